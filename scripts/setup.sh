@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, when any is missing.
+# Sourced by scripts/run and scripts/test.
+set -euo pipefail
+
+KORVO_PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+  libasound2-dev alsa-utils
+  multimon-ng sox
+)
+
+korvo_missing_packages() {
+  local missing=()
+  for p in "${KORVO_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  echo "${missing[@]:-}"
+}
+
+korvo_install_packages() {
+  local missing
+  missing=$(korvo_missing_packages)
+  [ -z "$missing" ] && return 0
+  echo "Installing: $missing"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then sudo=(sudo); else
+      echo "These packages are missing and I am not root and have no sudo: $missing" >&2
+      return 1
+    fi
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q
+  # shellcheck disable=SC2086
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends $missing
+}
+
+korvo_build() {
+  local root build
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  build="${KORVO_BUILD_DIR:-$root/build}"
+  cmake -S "$root" -B "$build" -G Ninja "$@"
+  cmake --build "$build" -j "$(nproc)"
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Each subcommand lives in its own file and registers itself here, so that adding one
+// needs no edit elsewhere.
+#include <CLI/CLI.hpp>
+#include <functional>
+
+#include "cli/terminal_ui.h"
+
+namespace korvo::cli {
+
+// Exit status: 0 success, 1 success with report entries or warnings, 2 refused or failed.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitWarnings = 1;
+inline constexpr int kExitFailed = 2;
+
+struct CliContext {
+  TerminalUi ui;
+  int exitCode = kExitOk;
+};
+
+using CommandSetup = std::function<void(CLI::App& app, CliContext& ctx)>;
+// `order` sorts the subcommands in --help.
+bool registerCommand(int order, CommandSetup setup);
+
+}  // namespace korvo::cli

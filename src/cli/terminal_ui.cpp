@@ -1,0 +1,92 @@
+#include "cli/terminal_ui.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace korvo::cli {
+
+volatile int TerminalUi::interrupted = 0;
+
+std::string toTerminalText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+Answer safeAnswer(const MessageBoxSpec& box) {
+  auto buttons = buttonsOf(box.buttons);
+  for (Answer a : {Answer::No, Answer::Cancel, Answer::Abort})
+    if (std::find(buttons.begin(), buttons.end(), a) != buttons.end()) return a;
+  return defaultAnswer(box);
+}
+
+Answer TerminalUi::message(const MessageBoxSpec& box) {
+  if (progressVisible_ && tty_) std::fputc('\n', stderr);
+  Answer answer;
+  auto it = answersByTitle.find(box.title);
+  bool given = it != answersByTitle.end();
+  answer = given ? it->second : safeAnswer(box);
+  std::fprintf(stderr, "[%s] %s\n%s\n", iconName(box.icon), box.title.c_str(), toTerminalText(box.text).c_str());
+  if (buttonsOf(box.buttons).size() > 1)
+    std::fprintf(stderr, "-> %s%s\n", answerName(answer), given ? "" : " (no answer given: the safe choice)");
+  std::fflush(stderr);
+  return answer;
+}
+
+std::optional<std::string> TerminalUi::input(const std::string& title, const std::string& prompt,
+                                             const std::string&) {
+  std::fprintf(stderr, "[input] %s\n%s\n", title.c_str(), toTerminalText(prompt).c_str());
+  if (inputs.empty()) {
+    std::fprintf(stderr, "-> cancelled (no answer given)\n");
+    return std::nullopt;
+  }
+  auto v = inputs.front();
+  inputs.pop_front();
+  std::fprintf(stderr, "-> %s\n", v ? v->c_str() : "cancelled");
+  return v;
+}
+
+void TerminalUi::progressShow(const ProgressSpec& spec) {
+  progress_ = spec;
+  value_ = spec.minimum;
+  progressVisible_ = true;
+  tty_ = !quiet && ::isatty(STDERR_FILENO);
+  drawBar();
+}
+
+void TerminalUi::progressSetValue(long value) {
+  value_ = value;
+  drawBar();
+}
+
+void TerminalUi::progressSetLabel(const std::string& label) {
+  progress_.label = label;
+  drawBar();
+}
+
+void TerminalUi::progressHide() {
+  if (progressVisible_ && tty_) std::fputc('\n', stderr);
+  progressVisible_ = false;
+}
+
+bool TerminalUi::progressCancelled() { return interrupted != 0; }
+
+void TerminalUi::drawBar() {
+  if (!tty_ || !progressVisible_) return;
+  long span = std::max(1L, progress_.maximum - progress_.minimum);
+  long done = std::clamp(value_ - progress_.minimum, 0L, span);
+  int width = 30;
+  int filled = static_cast<int>(done * width / span);
+  std::string bar(static_cast<size_t>(filled), '#');
+  bar.append(static_cast<size_t>(width - filled), '.');
+  std::fprintf(stderr, "\r%s [%s] %3ld%% %-30.30s", progress_.caption.c_str(), bar.c_str(), done * 100 / span,
+               progress_.label.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace korvo::cli

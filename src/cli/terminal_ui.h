@@ -1,0 +1,57 @@
+#pragma once
+// The command line's Ui: every box is printed to standard error; questions are answered
+// from the command's options, and a question nobody answered takes the safe choice and
+// says so.
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "platform/ui.h"
+
+namespace korvo::cli {
+
+class TerminalUi : public Ui {
+ public:
+  // Answers for boxes by title; a box whose title is not here takes `safeAnswer`'s choice.
+  std::map<std::string, Answer> answersByTitle;
+  std::deque<std::optional<std::string>> inputs;
+  bool quiet = false;
+
+  Answer message(const MessageBoxSpec& box) override;
+  std::optional<std::string> input(const std::string& title, const std::string& prompt,
+                                   const std::string& initial) override;
+  std::optional<std::string> openFileDialog(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> saveFileDialog(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  void beep() override {}
+  void showPleaseWait(const std::string&, const std::string&) override {}
+  void hidePleaseWait() override {}
+  void progressShow(const ProgressSpec& spec) override;
+  void progressSetValue(long value) override;
+  void progressSetLabel(const std::string& label) override;
+  void progressHide() override;
+  bool progressCancelled() override;
+  void processEvents() override {}
+  void openInEditor(const std::string&) override {}
+
+  // Set by SIGINT during long work.
+  static volatile int interrupted;
+
+ private:
+  void drawBar();
+  ProgressSpec progress_;
+  long value_ = 0;
+  bool progressVisible_ = false;
+  bool tty_ = false;
+};
+
+// The answer a box gets when nobody said: No or Cancel where offered, else the default.
+Answer safeAnswer(const MessageBoxSpec& box);
+// Box texts use CR LF; a terminal wants LF.
+std::string toTerminalText(const std::string& text);
+
+}  // namespace korvo::cli

@@ -1,0 +1,37 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "datfile/ini_file.h"
+#include "model/settings.h"
+
+namespace korvo {
+
+class Ui;
+struct Configuration;
+
+// One step of the writer: the keys written for each index, in order. The index range
+// comes from the keys' own declaration (all keys of a step share it); courtesy tones run
+// tone by tone, and ports inside each tone.
+struct WriteStep {
+  std::vector<SettingId> keys;
+};
+// Steps 2 to 35, in the order the DAT file has always been written (step 1 is the header).
+const std::vector<WriteStep>& writerSteps();
+
+// Writes the whole record into `doc` (keys not written stay as they are), applying the
+// write-time changes to the record. `perIndex` runs once before each index of a loop.
+void writeRecord(Configuration& cfg, IniDocument& doc, const std::function<void()>& perIndex = {});
+
+// Writes the record to cfg.DatFilePath, as Save does. On success sets the saved flag and
+// returns true; on failure reports it, says the file must not be used, and returns false
+// (the file on disk is left as it was).
+bool FileWrite(Configuration& cfg, Ui& ui);
+
+// "Please wait" window texts and the failure box text.
+inline constexpr const char* kSavingCaption = "Saving Database";
+inline constexpr const char* kSavingText = "Please wait while your database is saved";
+std::string fileWriteFailureText(const std::string& path);
+
+}  // namespace korvo

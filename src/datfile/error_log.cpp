@@ -1,0 +1,75 @@
+#include "datfile/error_log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+
+#include "model/configuration.h"
+#include "platform/errors.h"
+#include "platform/ui.h"
+
+namespace korvo {
+
+std::string ReportErrorText(const std::string& module, const std::string& procedure, const std::string& detail,
+                            const std::string& text, int errorNumber, const std::string& errorText) {
+  std::string location = module + ": " + procedure;
+  if (!detail.empty()) location += ": " + detail;
+  return joinLines({"Error Number = " + std::to_string(errorNumber), "Error = " + errorText,
+                    "Location = " + location, "", text, "", "Please save this information for support assistance"});
+}
+
+void ReportError(Ui& ui, const std::string& module, const std::string& procedure, const std::string& detail,
+                 const std::string& text, int errorNumber, const std::string& errorText) {
+  MessageBoxSpec box;
+  box.icon = Icon::Critical;
+  box.buttons = Buttons::Ok;
+  box.title = kSystemErrorTitle;
+  box.text = ReportErrorText(module, procedure, detail, text, errorNumber, errorText);
+  ui.message(box);
+}
+
+void ReportError(Ui& ui, const std::string& module, const std::string& procedure, const std::string& detail,
+                 const std::string& text, const std::exception& error) {
+  int number = 0;
+  if (auto* k = dynamic_cast<const KorvoError*>(&error)) number = k->number();
+  ReportError(ui, module, procedure, detail, text, number, error.what());
+}
+
+std::string reportTimestamp(const LocalDateTime& w) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d %02d%02d", w.year, w.month, w.day, w.hour, w.minute);
+  return buf;
+}
+
+void ErrorLog::WriteReportHeader(const std::string& datPath, bool loadFromDownload, const LocalDateTime& when) {
+  std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+  if (!out) throw fileError(errno ? errno : EACCES, "Cannot create", path_.string());
+  out << "RESULTS OF dat EDIT/VALIDATION\r\n"
+      << (loadFromDownload ? "Download from controller into file: " : "Load of file: ") << datPath << "\r\n"
+      << "Initiated at: " << reportTimestamp(when) << "\r\n";
+  out.flush();
+  if (!out) throw fileError(errno ? errno : EIO, "Cannot write", path_.string());
+}
+
+void ErrorLog::append(const std::string& data) {
+  // Opened for each entry: a log removed while loading is simply created again.
+  std::ofstream out(path_, std::ios::binary | std::ios::app);
+  if (!out) throw fileError(errno ? errno : EACCES, "Cannot write", path_.string());
+  out << data;
+  out.flush();
+  if (!out) throw fileError(errno ? errno : EIO, "Cannot write", path_.string());
+}
+
+void ErrorLog::LogValidationEntry(Configuration& cfg, const std::string& text, int severity) {
+  std::string entry = "\r\n******************************************\r\n";
+  if (severity == kSeverityWarning) entry += "WARNING ONLY\r\n";
+  entry += text;
+  entry += "\r\n";
+  append(entry);
+  if (severity == kSeverityWarning)
+    cfg.ReportHasWarnings = true;
+  else
+    cfg.ReportHasErrors = true;
+}
+
+}  // namespace korvo

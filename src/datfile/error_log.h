@@ -1,0 +1,50 @@
+#pragma once
+// The error reporter every procedure's handler calls, and the validation report
+// ("error.log") that each load writes.
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace korvo {
+
+class Ui;
+struct Configuration;
+
+inline constexpr const char* kSystemErrorTitle = "***** KORVO SYSTEM ERROR *****";
+
+// Shows the critical box: error number and text, location module: procedure[: detail],
+// the caller's text and the request to keep the information.
+void ReportError(Ui& ui, const std::string& module, const std::string& procedure, const std::string& detail,
+                 const std::string& text, int errorNumber, const std::string& errorText);
+// The same for a caught exception (a KorvoError carries its number; others report 0).
+void ReportError(Ui& ui, const std::string& module, const std::string& procedure, const std::string& detail,
+                 const std::string& text, const std::exception& error);
+// The box text alone, for tests and for the command line's standard error.
+std::string ReportErrorText(const std::string& module, const std::string& procedure, const std::string& detail,
+                            const std::string& text, int errorNumber, const std::string& errorText);
+
+// "error.log": the report of the most recent load. Lines end in CR LF.
+class ErrorLog {
+ public:
+  explicit ErrorLog(std::filesystem::path path) : path_(std::move(path)) {}
+  const std::filesystem::path& path() const { return path_; }
+
+  // Creates the log anew and writes the three header lines. Throws KorvoError.
+  void WriteReportHeader(const std::string& datPath, bool loadFromDownload, const LocalDateTime& when);
+  // Appends an entry: empty line, 42 asterisks, "WARNING ONLY" for a warning (severity 0),
+  // then the text. Sets ReportHasErrors or ReportHasWarnings. Recreates a missing log.
+  void LogValidationEntry(Configuration& cfg, const std::string& text, int severity);
+
+ private:
+  void append(const std::string& data);
+  std::filesystem::path path_;
+};
+
+inline constexpr int kSeverityWarning = 0;
+inline constexpr int kSeverityError = 1;
+
+std::string reportTimestamp(const LocalDateTime& when);
+
+}  // namespace korvo
