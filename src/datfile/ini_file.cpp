@@ -14,76 +14,191 @@
 
 namespace korvo {
 
-std::string toLowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+namespace {
 
-std::string trimSpaceTab(std::string_view s) {
+inline char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string_view trimView(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
   while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  return std::string(s.substr(b, e - b));
+  return s.substr(b, e - b);
 }
 
-namespace {
+bool equalNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+// Hashes eight bytes at a time; setting bit 5 of every byte folds upper case onto lower
+// case (and a few punctuation marks onto others, which the equality check sorts out).
+uint64_t hashNoCase(std::string_view section, std::string_view key) {
+  uint64_t h = 0x9e3779b97f4a7c15ull;
+  auto mix = [&](std::string_view s) {
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      h = (h ^ (w | 0x2020202020202020ull)) * 0xff51afd7ed558ccdull;
+      h ^= h >> 29;
+    }
+    uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, s.size() - i);
+    w |= 0x2020202020202020ull >> (8 * (8 - (s.size() - i)) % 64);
+    h = (h ^ w ^ s.size()) * 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 32;
+  };
+  mix(section);
+  mix(key);
+  return h;
+}
 
 // The section name of a "[name]" line, or nullopt for any other line.
-std::optional<std::string> sectionName(std::string_view line) {
-  std::string t = trimSpaceTab(line);
-  if (t.size() < 2 || t.front() != '[') return std::nullopt;
-  size_t close = t.find(']');
-  if (close == std::string::npos) return std::nullopt;
-  return trimSpaceTab(std::string_view(t).substr(1, close - 1));
+std::optional<std::string_view> sectionName(std::string_view line) {
+  size_t p = 0;
+  while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+  if (p >= line.size() || line[p] != '[') return std::nullopt;
+  size_t close = line.find(']', p);
+  if (close == std::string_view::npos) return std::nullopt;
+  return trimView(line.substr(p + 1, close - p - 1));
 }
 
-// The key of a "key=value" line (lower case), or nullopt for comments and other lines.
-std::optional<std::string> lineKey(std::string_view line) {
+// The key of a "key=value" line; nullopt for comments, blank lines and other lines.
+std::optional<std::string_view> lineKey(std::string_view line) {
   size_t eq = line.find('=');
   if (eq == std::string_view::npos) return std::nullopt;
-  std::string key = trimSpaceTab(line.substr(0, eq));
+  std::string_view key = trimView(line.substr(0, eq));
   if (key.empty() || key[0] == ';') return std::nullopt;
-  return toLowerAscii(key);
+  return key;
 }
 
-std::string lineValue(std::string_view line) {
-  size_t eq = line.find('=');
-  return trimSpaceTab(line.substr(eq + 1));
-}
+std::string_view lineValue(std::string_view line) { return trimView(line.substr(line.find('=') + 1)); }
 
-bool isBlank(std::string_view line) { return trimSpaceTab(line).empty(); }
+bool isBlank(std::string_view line) { return trimView(line).empty(); }
 
 }  // namespace
 
-void IniDocument::Section::reindex() {
-  firstKey.clear();
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (auto k = lineKey(lines[i])) firstKey.emplace(*k, i);
+std::string toLowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = lower(c);
+  return out;
+}
+
+std::string trimSpaceTab(std::string_view s) { return std::string(trimView(s)); }
+
+std::string_view IniDocument::keep(std::string text) {
+  written_->push_back(std::move(text));
+  return written_->back();
 }
 
 IniDocument IniDocument::parse(std::string_view text) {
-  IniDocument doc;
-  doc.sections_.push_back(Section{});  // lines before the first section header
+  IniDocument doc;  // starts with the part before any section header
+  auto original = std::make_shared<std::string>(text);
+  doc.original_ = original;
+  std::string_view all = *original;
   size_t start = 0;
-  while (start < text.size()) {
-    size_t nl = text.find('\n', start);
-    std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-    start = nl == std::string_view::npos ? text.size() : nl + 1;
+  doc.sections_.front().lines.reserve(4);
+  while (start < all.size()) {
+    size_t nl = all.find('\n', start);
+    std::string_view line = all.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    start = nl == std::string_view::npos ? all.size() : nl + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (auto name = sectionName(line)) {
       Section s;
-      s.header = std::string(line);
-      s.lowerName = toLowerAscii(*name);
+      s.header = line;
+      s.name = *name;
       doc.sections_.push_back(std::move(s));
-      doc.firstSection_.emplace(doc.sections_.back().lowerName, doc.sections_.size() - 1);
     } else {
-      doc.sections_.back().lines.emplace_back(line);
+      doc.sections_.back().lines.push_back(line);
     }
   }
-  for (auto& s : doc.sections_) s.reindex();
+  doc.rebuildIndex();
   return doc;
+}
+
+void IniDocument::rebuildIndex() {
+  size_t keys = 0;
+  for (auto& s : sections_) keys += s.lines.size();
+  size_t cap = 64;
+  while (cap < keys * 2) cap *= 2;
+  slots_.assign(cap, Slot{});
+  usedSlots_ = 0;
+  for (size_t si = 1; si < sections_.size(); ++si) {
+    Section& s = sections_[si];
+    s.first = true;
+    for (size_t k = 1; k < si; ++k)
+      if (sections_[k].first && equalNoCase(sections_[k].name, s.name)) {
+        s.first = false;
+        break;
+      }
+    if (!s.first) continue;
+    for (size_t li = 0; li < s.lines.size(); ++li) insertKey(static_cast<uint32_t>(si), static_cast<uint32_t>(li));
+  }
+}
+
+size_t IniDocument::probe(uint64_t h, std::string_view section, std::string_view key, bool& found) const {
+  size_t mask = slots_.size() - 1;
+  size_t p = h & mask;
+  for (; slots_[p].used; p = (p + 1) & mask) {
+    const Slot& s = slots_[p];
+    if (s.hash != h) continue;
+    const Section& sec = sections_[s.section];
+    if (!equalNoCase(sec.name, section)) continue;
+    auto k = lineKey(sec.lines[s.line]);
+    if (k && equalNoCase(*k, key)) {
+      found = true;
+      return p;
+    }
+  }
+  found = false;
+  return p;
+}
+
+void IniDocument::indexKey(uint32_t section, uint32_t line) {
+  auto key = lineKey(sections_[section].lines[line]);
+  if (!key) return;
+  if ((usedSlots_ + 1) * 2 > slots_.size()) {
+    // Grow and index everything again; rare (only while writing many new keys).
+    slots_.assign(slots_.empty() ? 64 : slots_.size() * 2, Slot{});
+    usedSlots_ = 0;
+    for (size_t si = 1; si < sections_.size(); ++si) {
+      if (!sections_[si].first) continue;
+      for (size_t li = 0; li < sections_[si].lines.size(); ++li)
+        if (si != section || li != line) insertKey(static_cast<uint32_t>(si), static_cast<uint32_t>(li));
+    }
+  }
+  insertKey(section, line);
+}
+
+void IniDocument::insertKey(uint32_t section, uint32_t line) {
+  auto key = lineKey(sections_[section].lines[line]);
+  if (!key) return;
+  const std::string_view name = sections_[section].name;
+  uint64_t h = hashNoCase(name, *key);
+  bool found = false;
+  size_t p = probe(h, name, *key, found);
+  if (found) return;  // the first of two equal keys wins
+  slots_[p] = {h, section, line, true};
+  ++usedSlots_;
+}
+
+const IniDocument::Slot* IniDocument::findSlot(std::string_view section, std::string_view key) const {
+  if (slots_.empty()) return nullptr;
+  bool found = false;
+  size_t p = probe(hashNoCase(section, key), section, key, found);
+  return found ? &slots_[p] : nullptr;
+}
+
+IniDocument IniDocument::load(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    if (ec && ec != std::errc::no_such_file_or_directory)
+      throw KorvoError(ec.value(), "Cannot reach " + file.string() + ": " + ec.message());
+    return IniDocument();
+  }
+  return parse(readWholeFile(file));
 }
 
 std::string readWholeFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
@@ -97,6 +212,7 @@ std::string readWholeFile(const std::filesystem::path& file, std::uintmax_t maxB
   std::ifstream in(file, std::ios::binary);
   if (!in) throw fileError(errno ? errno : EACCES, "Cannot open", file.string());
   std::string data;
+  if (!ec) data.reserve(static_cast<size_t>(size));
   char buf[65536];
   while (in.read(buf, sizeof buf) || in.gcount() > 0) {
     data.append(buf, static_cast<size_t>(in.gcount()));
@@ -106,95 +222,83 @@ std::string readWholeFile(const std::filesystem::path& file, std::uintmax_t maxB
   return data;
 }
 
-IniDocument IniDocument::load(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
-    if (ec && ec != std::errc::no_such_file_or_directory)
-      throw KorvoError(ec.value(), "Cannot reach " + file.string() + ": " + ec.message());
-    return parse("");
-  }
-  return parse(readWholeFile(file));
+long IniDocument::findSectionIndex(std::string_view section) const {
+  for (size_t i = 1; i < sections_.size(); ++i)
+    if (sections_[i].first && equalNoCase(sections_[i].name, section)) return static_cast<long>(i);
+  return -1;
 }
 
-const IniDocument::Section* IniDocument::findSection(std::string_view section) const {
-  auto it = firstSection_.find(toLowerAscii(section));
-  return it == firstSection_.end() ? nullptr : &sections_[it->second];
-}
-
-IniDocument::Section* IniDocument::findSection(std::string_view section) {
-  auto it = firstSection_.find(toLowerAscii(section));
-  return it == firstSection_.end() ? nullptr : &sections_[it->second];
-}
-
-bool IniDocument::hasSection(std::string_view section) const { return findSection(section) != nullptr; }
+bool IniDocument::hasSection(std::string_view section) const { return findSectionIndex(section) >= 0; }
 
 std::optional<std::string> IniDocument::find(std::string_view section, std::string_view key) const {
-  const Section* s = findSection(section);
+  const Slot* s = findSlot(section, key);
   if (!s) return std::nullopt;
-  auto it = s->firstKey.find(toLowerAscii(key));
-  if (it == s->firstKey.end()) return std::nullopt;
-  return lineValue(s->lines[it->second]);
+  return std::string(lineValue(sections_[s->section].lines[s->line]));
 }
 
 std::string IniDocument::ReadSetting(std::string_view section, std::string_view key) const {
-  auto v = find(section, key);
-  if (!v || *v == "Default") return {};
-  return *v;
+  const Slot* s = findSlot(section, key);
+  if (!s) return {};
+  std::string_view v = lineValue(sections_[s->section].lines[s->line]);
+  if (v == "Default") return {};
+  return std::string(v);
 }
 
 void IniDocument::WriteSetting(std::string_view section, std::string_view key,
                                std::optional<std::string_view> value) {
-  Section* s = findSection(section);
-  const std::string lowerKey = toLowerAscii(key);
   if (!value) {
-    if (!s) return;
-    auto it = s->firstKey.find(lowerKey);
-    if (it == s->firstKey.end()) return;
-    s->lines.erase(s->lines.begin() + static_cast<std::ptrdiff_t>(it->second));
-    s->reindex();
+    if (const Slot* s = findSlot(section, key)) {
+      auto& lines = sections_[s->section].lines;
+      lines.erase(lines.begin() + s->line);
+      rebuildIndex();
+    }
     return;
   }
-  if (!s) {
+  if (const Slot* s = findSlot(section, key)) {
+    std::string_view& line = sections_[s->section].lines[s->line];
+    // Keep the key as it is spelled in the file.
+    std::string_view stored = trimView(line.substr(0, line.find('=')));
+    std::string text;
+    text.reserve(stored.size() + 1 + value->size());
+    text.append(stored).append("=").append(*value);
+    line = keep(std::move(text));
+    return;
+  }
+  long si = findSectionIndex(section);
+  if (si < 0) {
     // A new section goes at the end, set off from what is above by one empty line.
     Section& last = sections_.back();
     bool empty = sections_.size() == 1 && last.lines.empty();
     if (!empty && (last.lines.empty() || !isBlank(last.lines.back()))) last.lines.emplace_back();
     Section ns;
-    ns.header = "[" + std::string(section) + "]";
-    ns.lowerName = toLowerAscii(section);
+    ns.header = keep("[" + std::string(section) + "]");
+    ns.name = ns.header.substr(1, section.size());
+    ns.first = true;
     sections_.push_back(std::move(ns));
-    firstSection_.emplace(sections_.back().lowerName, sections_.size() - 1);
-    s = &sections_.back();
+    si = static_cast<long>(sections_.size() - 1);
   }
-  auto it = s->firstKey.find(lowerKey);
-  if (it != s->firstKey.end()) {
-    std::string& line = s->lines[it->second];
-    // Keep the key as it is spelled in the file.
-    line = trimSpaceTab(std::string_view(line).substr(0, line.find('='))) + "=" + std::string(*value);
-    return;
-  }
-  // A new key follows the last non-empty line of its section.
-  size_t pos = s->lines.size();
-  while (pos > 0 && isBlank(s->lines[pos - 1])) --pos;
-  s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(pos), std::string(key) + "=" + std::string(*value));
-  if (pos == s->lines.size() - 1) {
-    s->firstKey.emplace(lowerKey, pos);
-  } else {
-    s->reindex();
-  }
+  // A new key follows the last non-empty line of its section; only empty lines move.
+  auto& lines = sections_[static_cast<size_t>(si)].lines;
+  size_t pos = lines.size();
+  while (pos > 0 && isBlank(lines[pos - 1])) --pos;
+  std::string text;
+  text.reserve(key.size() + 1 + value->size());
+  text.append(key).append("=").append(*value);
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos), keep(std::move(text)));
+  indexKey(static_cast<uint32_t>(si), static_cast<uint32_t>(pos));
 }
 
 std::string IniDocument::text() const {
-  std::string out;
+  size_t n = 0;
   for (const auto& s : sections_) {
-    if (!s.header.empty()) {
-      out += s.header;
-      out += "\r\n";
-    }
-    for (const auto& l : s.lines) {
-      out += l;
-      out += "\r\n";
-    }
+    n += s.header.size() + 2;
+    for (const auto& l : s.lines) n += l.size() + 2;
+  }
+  std::string out;
+  out.reserve(n);
+  for (const auto& s : sections_) {
+    if (!s.header.empty()) out.append(s.header).append("\r\n");
+    for (const auto& l : s.lines) out.append(l).append("\r\n");
   }
   return out;
 }

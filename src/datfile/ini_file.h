@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <vector>
 
 namespace korvo {
@@ -19,7 +21,7 @@ inline constexpr std::uintmax_t kMaxIniFileBytes = 16u * 1024 * 1024;
 
 class IniDocument {
  public:
-  IniDocument() = default;
+  IniDocument() : sections_(1) {}
   // Reads and parses a file. A missing file gives an empty document; an unreadable one,
   // a folder or an over-large file throws KorvoError.
   static IniDocument load(const std::filesystem::path& file);
@@ -45,17 +47,34 @@ class IniDocument {
 
  private:
   struct Section {
-    std::string header;       // the "[name]" line as it stands; empty for the lines before any section
-    std::string lowerName;
-    std::vector<std::string> lines;
-    std::unordered_map<std::string, size_t> firstKey;  // lower-case key -> line index
-    void reindex();
+    std::string_view header;  // the "[name]" line as it stands; empty before any section
+    std::string_view name;    // the name between the brackets, blanks trimmed
+    bool first = false;       // the first section of this name: the one lookups see
+    std::vector<std::string_view> lines;
   };
-  Section* findSection(std::string_view section);
-  const Section* findSection(std::string_view section) const;
+  // Open-addressing index over (section, key), both compared without case. Only the first
+  // section of a name and the first key of a name in it are indexed, which is what lookups see.
+  struct Slot {
+    uint64_t hash = 0;
+    uint32_t section = 0;
+    uint32_t line = 0;
+    bool used = false;
+  };
+  std::string_view keep(std::string text);
+  long findSectionIndex(std::string_view section) const;
+  const Slot* findSlot(std::string_view section, std::string_view key) const;
+  size_t probe(uint64_t hash, std::string_view section, std::string_view key, bool& found) const;
+  void indexKey(uint32_t section, uint32_t line);   // grows the index when needed
+  void insertKey(uint32_t section, uint32_t line);  // index has room
+  void rebuildIndex();
 
+  // Lines are views into the file as read or into an append-only store of written lines;
+  // both are shared by copies and never change, so the views stay valid.
+  std::shared_ptr<const std::string> original_;
+  std::shared_ptr<std::deque<std::string>> written_ = std::make_shared<std::deque<std::string>>();
   std::vector<Section> sections_;
-  std::unordered_map<std::string, size_t> firstSection_;  // lower-case name -> index
+  std::vector<Slot> slots_;
+  size_t usedSlots_ = 0;
 };
 
 // Writes `content` to `file` through a temporary file in the same folder and a rename.
