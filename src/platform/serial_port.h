@@ -26,6 +26,7 @@ class SerialPort {
   virtual size_t waiting() = 0;
   // Waits up to `ms` for data to arrive; true when something is waiting.
   virtual bool waitReadable(int ms) = 0;
+  // Line states asked for while the port is closed take effect when it opens.
   virtual void setDtr(bool on) = 0;
   virtual void setRts(bool on) = 0;
   // True once the device has gone away (read or write error since the open).

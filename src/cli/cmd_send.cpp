@@ -1,0 +1,123 @@
+// korvo-cli send: one command line by hand, over the cable or as tones by radio.
+#include <cstdio>
+#include <memory>
+
+#include "cli/commands.h"
+#include "link/controller_link.h"
+#include "link/link_settings.h"
+#include "link/manual_send.h"
+#include "model/configuration.h"
+#include "platform/alsa_sound.h"
+#include "platform/app_folder.h"
+#include "platform/clock.h"
+#include "platform/posix_serial.h"
+#include "platform/wav_recorder.h"
+
+namespace korvo::cli {
+namespace {
+
+struct SendOptions {
+  std::string line;
+  std::string port;
+  bool dtmf = false;
+  std::string ptt;
+  std::string pttLine;
+  std::string audioOut;
+};
+
+int runSend(const SendOptions& opts, CliContext& ctx) {
+  // Typed as on the window's box: letters upper-cased, anything but the DTMF characters refused.
+  std::string line;
+  for (char c : opts.line) {
+    auto k = ManualSendKeyChar(c);
+    if (!k) {
+      std::fprintf(stderr, "'%c' cannot be sent: a line holds only 0-9, *, #, A-D.\n", c);
+      return kExitFailed;
+    }
+    line += *k;
+  }
+
+  LinkSettings settings;
+  std::filesystem::path settingsFile;
+  try {
+    settingsFile = settingsFilePath(appFolder());
+    settings = LoadLinkSettings(settingsFile);
+  } catch (const std::exception&) {
+    // no program folder: the defaults serve
+  }
+  auto inRange = [](int port) { return port >= 1 && port <= kSerialPortCount; };
+  std::string device;
+  bool keying = true;
+  if (!opts.port.empty()) {
+    // The port number of korvo.ini stays for the messages; the device is the one given.
+    if (!inRange(settings.ComPort)) settings.ComPort = 1;
+    device = opts.port;
+  } else {
+    settings.ComPort = 0;
+    if (opts.ptt.empty()) {
+      keying = false;
+    } else {
+      if (!inRange(settings.DTMFComPort)) settings.DTMFComPort = 1;
+      device = opts.ptt;
+    }
+    if (opts.pttLine == "dtr") settings.WhichSend = 1;
+    if (opts.pttLine == "rts") settings.WhichSend = 2;
+  }
+
+  std::unique_ptr<SoundOutput> sound;
+  if (!opts.audioOut.empty())
+    sound = std::make_unique<WavRecorder>(opts.audioOut);
+  else
+    sound = makeSystemSoundOutput();
+  // Tones into a file with no transmitter to key: nothing real to wait for.
+  SystemClock systemClock;
+  VirtualClock virtualClock;
+  Clock& clock = (opts.dtmf && !opts.audioOut.empty() && !keying) ? static_cast<Clock&>(virtualClock)
+                                                                    : static_cast<Clock&>(systemClock);
+  PosixSerialPort port;
+  Configuration record;
+  ControllerLink link(ctx.ui, clock, port, *sound, record);
+  link.settings = settings;
+  link.settingsFile = settingsFile;
+  link.keyingEnabled = keying;
+  link.portDevice = [device](int) { return device; };
+
+  bool empty = line.empty();
+  bool sent = SendManualLine(link, line);
+  if (empty) {
+    std::fprintf(stderr, "The line is empty: nothing was sent.\n");
+    return kExitOk;
+  }
+  if (!sent) return kExitFailed;
+  std::fprintf(stderr, opts.dtmf ? "The line was played as tones.\n" : "The controller accepted the line.\n");
+  return kExitOk;
+}
+
+const bool registered = registerCommand(60, [](CLI::App& app, CliContext& ctx) {
+  auto opts = std::make_shared<SendOptions>();
+  auto* cmd = app.add_subcommand("send", "Send one command line to the controller by hand, as typed "
+                                         "(the port digit included; by radio, the unlock code and terminators too)");
+  cmd->add_option("LINE", opts->line, "the command line: 0-9, *, #, A-D")->required();
+  auto* port = cmd->add_option("--port", opts->port, "serial device cabled to the controller, e.g. /dev/ttyUSB0");
+  auto* dtmf = cmd->add_flag("--dtmf", opts->dtmf, "send by DTMF tones through the sound output");
+  auto* ptt = cmd->add_option("--ptt", opts->ptt,
+                              "serial device whose RTS or DTR keys the transmitter (without it nothing is keyed)");
+  auto* pttLine = cmd->add_option("--ptt-line", opts->pttLine, "line that keys the transmitter (default: korvo.ini)")
+                      ->check(CLI::IsMember({"rts", "dtr"}));
+  auto* audio = cmd->add_option("--audio-out", opts->audioOut, "write the tones to this WAV file instead of playing them");
+  port->excludes(dtmf);
+  ptt->needs(dtmf);
+  pttLine->needs(dtmf);
+  audio->needs(dtmf);
+  cmd->callback([opts, &ctx] {
+    if (opts->port.empty() && !opts->dtmf) {
+      std::fprintf(stderr, "Give either --port DEVICE or --dtmf.\n");
+      ctx.exitCode = kExitFailed;
+      return;
+    }
+    ctx.exitCode = runSend(*opts, ctx);
+  });
+});
+
+}  // namespace
+}  // namespace korvo::cli

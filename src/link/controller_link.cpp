@@ -1,0 +1,348 @@
+#include "link/controller_link.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+
+#include "datfile/error_log.h"
+#include "datfile/ini_file.h"
+#include "link/tones.h"
+#include "model/configuration.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/serial_port.h"
+#include "platform/sound_output.h"
+#include "platform/ui.h"
+
+namespace korvo {
+
+namespace {
+
+constexpr int64_t kPollMs = 10;
+constexpr int64_t kTickMs = 1000;
+// Ticks without an answer that make one missed period, and missed periods that fail.
+constexpr int kTicksPerPeriod = 2;
+constexpr int kMissedPeriodsAllowed = 2;
+
+std::string openFailureText(const std::string& firstLine, const std::string& reason2, const std::string& detail) {
+  std::string text = joinLines({
+      firstLine,
+      "",
+      "This is most likely caused by one of the following reasons:",
+      "1. Your serial cable (or USB cable) is not connected to the computer",
+      reason2,
+      "3. You are using a USB cable and have not loaded the drivers for the USB-to-serial adapter",
+      "4. You do not have power to the Quell",
+      "5. Your USB-to-serial adapter is not working properly (often happens with less expensive adapters based on "
+      "the 'Prolific' adapter chip)",
+      "6. The serial port is in use by another program",
+      "",
+      "Please check your connections and try again",
+  });
+  // The device and the system's reason, which the user needs on Linux to put it right.
+  if (!detail.empty()) text += std::string(kCrLf) + kCrLf + detail;
+  return text;
+}
+
+// The one-second timer of the acknowledgement wait, counted from the Clock: every whole
+// second since the wait began is one tick.
+class TickTimer {
+ public:
+  explicit TickTimer(Clock& clock) : clock_(clock), start_(clock.monotonicMs()) {}
+  // Ticks that have fallen since the last call.
+  int newTicks() {
+    int64_t total = (clock_.monotonicMs() - start_) / kTickMs;
+    int fresh = static_cast<int>(total - counted_);
+    counted_ = total;
+    return fresh;
+  }
+
+ private:
+  Clock& clock_;
+  int64_t start_;
+  int64_t counted_ = 0;
+};
+
+}  // namespace
+
+std::string SerialPortErrorText(int comPort, const std::string& detail) {
+  return openFailureText("COM" + std::to_string(comPort) + " could not be opened",
+                         "2. You have configured Korvo with the wrong serial port (Configure Korvo --> Use Serial "
+                         "Port --> Com#)",
+                         detail);
+}
+
+std::string KeyingPortErrorText(int dtmfComPort, const std::string& detail) {
+  return openFailureText("COM" + std::to_string(dtmfComPort) + " could not be opened to key the transmitter",
+                         "2. You have configured Korvo with the wrong DTMF port (Configure Korvo --> Use DTMF --> "
+                         "Com # For PTT)",
+                         detail);
+}
+
+std::string ComPortMissingText(int port, const std::string& detail) {
+  std::string text = joinLines({"ComPort " + std::to_string(port) + " does not currently exist on this system.", "",
+                                "This is normal in Windows if you are using a USB cable and you do not currently "
+                                "have the cable plugged into the computer."});
+  if (!detail.empty()) text += std::string(kCrLf) + kCrLf + detail;
+  return text;
+}
+
+std::string CommunicationsErrorText(const std::string& reason, const std::string& commandText,
+                                    const std::string& lastResponse, const std::string& location) {
+  return joinLines({reason, "", "The command string send was: ", commandText, "",
+                    "The last response from the Quell was: ", lastResponse, "",
+                    std::string("Location = ") + kLinkModule + ": " + "CheckInput" + ": " + location, "",
+                    "Update will terminate"});
+}
+
+ControllerLink::ControllerLink(Ui& ui, Clock& clock, SerialPort& port, SoundOutput& sound,
+                               const Configuration& record)
+    : ui_(ui), clock_(clock), port_(port), sound_(sound), record_(record) {}
+
+std::string ControllerLink::deviceFor(int port) const {
+  if (portDevice) return portDevice(port);
+  if (settingsFile.empty()) return DefaultPortDevice(port);
+  try {
+    return PortDevice(IniDocument::load(settingsFile), port);
+  } catch (const std::exception&) {
+    return DefaultPortDevice(port);  // an unreadable korvo.ini leaves the usual devices
+  }
+}
+
+void ControllerLink::showOpenFailure(bool keying, const std::string& detail) {
+  MessageBoxSpec box;
+  box.icon = Icon::Exclamation;
+  box.buttons = Buttons::Ok;
+  if (keying) {
+    box.title = "Com Port for PTT Port Error";
+    box.text = KeyingPortErrorText(settings.DTMFComPort, detail);
+  } else {
+    box.title = "Serial Port Error";
+    box.text = SerialPortErrorText(settings.ComPort, detail);
+  }
+  ui_.message(box);
+}
+
+void ControllerLink::OpenSerialPort() {
+  std::string detail;
+  bool ok = false;
+  try {
+    ui_.processEvents();
+    if (!port_.isOpen() && settings.ComPort != 0) {
+      portNumber_ = settings.ComPort;
+      SerialOpenResult r = port_.open(deviceFor(portNumber_));
+      if (!r.ok) detail = r.detail;
+    }
+    if (!detail.empty()) {
+      // the open failed; the detail says why
+    } else if (!port_.isOpen()) {
+      detail = "No serial port is chosen for the cable link (Configure Korvo --> Use Serial Port).";
+    } else if (!port_.write("\r")) {
+      detail = "Device " + port_.device() + ": writing to the port failed.";
+    } else {
+      clock_.sleepMs(settings.SerialDelay);
+      ok = true;
+    }
+  } catch (const std::exception& e) {
+    detail = e.what();
+  }
+  if (ok) {
+    portOpenFailed = false;
+    return;
+  }
+  showOpenFailure(false, detail);
+  portOpenFailed = true;
+}
+
+void ControllerLink::KeyTransmitter(bool on) {
+  if (!keyingEnabled) {
+    portOpenFailed = false;
+    return;
+  }
+  std::string detail;
+  try {
+    if (!port_.isOpen()) portNumber_ = settings.DTMFComPort;
+    if (on) {
+      bool dtr = settings.WhichSend == 1;
+      port_.setDtr(dtr);
+      port_.setRts(!dtr);
+      if (!port_.isOpen()) {
+        SerialOpenResult r = port_.open(deviceFor(portNumber_));
+        if (!r.ok) detail = r.detail;
+      }
+      if (detail.empty() && port_.failed())
+        detail = "Device " + port_.device() + ": the " + (dtr ? "DTR" : "RTS") + " line could not be set.";
+    } else if (port_.isOpen()) {
+      port_.close();
+    }
+  } catch (const std::exception& e) {
+    detail = e.what();
+  }
+  if (detail.empty()) {
+    portOpenFailed = false;
+    return;
+  }
+  showOpenFailure(true, detail);
+  portOpenFailed = true;
+}
+
+void ControllerLink::SendStr(const std::string& text) {
+  try {
+    if (port_.isOpen() && !port_.write(text))
+      throw KorvoError(EIO, "Writing to the serial port " + port_.device() + " failed");
+  } catch (const std::exception& e) {
+    ReportError(ui_, kLinkModule, "SendStr", "", "", e);
+    return;
+  }
+  clock_.sleepMs(settings.SerialDelay);
+}
+
+void ControllerLink::pollPause() {
+  // Wait for a reply rather than sleep blindly, so an answer is read the moment it arrives;
+  // without one, the poll lasts its 10 ms on the Clock.
+  int64_t start = clock_.monotonicMs();
+  bool ready = pollWaitMs > 0 && port_.waitReadable(static_cast<int>(std::min<int64_t>(pollWaitMs, kPollMs)));
+  int64_t spent = clock_.monotonicMs() - start;
+  if (!ready && spent < kPollMs) clock_.sleepMs(kPollMs - spent);
+}
+
+void ControllerLink::CheckInput(const std::string& commandText) {
+  if (commandText == kUnawaitedCommand) {
+    commandError = false;
+    return;
+  }
+  std::string location = "Begin";
+  try {
+    TickTimer timer(clock_);
+    int idleTicks = 0;
+    int missedPeriods = 0;
+    commandError = false;
+    lastResponse_.clear();
+    for (;;) {
+      location = "Get InputBuffer";
+      if (!port_.isOpen()) break;
+      lastResponse_ = port_.readAll();
+      // Only the first character of each read counts; a "+" behind anything else is not seen.
+      location = "Check for ACK";
+      if (!lastResponse_.empty() && lastResponse_[0] == '+') break;
+      location = "Check for NACK";
+      if (!lastResponse_.empty() && lastResponse_[0] == '-') {
+        showCommandFailure(kNackReason, commandText, location);
+        break;
+      }
+      location = "Check UpdateCheckTimer";
+      pollPause();
+      idleTicks += timer.newTicks();
+      if (idleTicks > kTicksPerPeriod) {
+        ++missedPeriods;
+        idleTicks = 0;
+      }
+      location = "Check ErrorCounter";
+      if (missedPeriods > kMissedPeriodsAllowed) {
+        showCommandFailure(kNoAnswerReason, commandText, location);
+        break;
+      }
+      ui_.processEvents();
+      location = "End of loop";
+    }
+  } catch (const std::exception& e) {
+    ReportError(ui_, kLinkModule, "CheckInput", location, "", e);
+    commandError = true;
+  }
+}
+
+void ControllerLink::showCommandFailure(const std::string& reason, const std::string& commandText,
+                                        const std::string& location) {
+  MessageBoxSpec box;
+  box.icon = Icon::Exclamation;
+  box.buttons = Buttons::Ok;
+  box.title = "Quell Communications Error";
+  box.text = CommunicationsErrorText(reason, commandText, lastResponse_, location);
+  ui_.message(box);
+  commandError = true;
+}
+
+void ControllerLink::Pause(int64_t ms) {
+  if (ms <= 0) return;
+  clock_.sleepMs(ms);
+  sound_.silence(static_cast<int>(ms));
+}
+
+void ControllerLink::playTone(int low, int high) {
+  if (PlayTonePair(sound_, low, high, kDtmfToneSeconds)) {
+    soundErrorShown_ = false;
+    return;
+  }
+  // Nothing reached the transmitter: the sender must not go on as if it had.
+  commandError = true;
+  if (soundErrorShown_) return;  // one box for a run of failures, not one per digit
+  soundErrorShown_ = true;
+  MessageBoxSpec box;
+  box.icon = Icon::Exclamation;
+  box.buttons = Buttons::Ok;
+  box.title = "Sound Output Error";
+  box.text = joinLines({sound_.lastError(), "", "The DTMF tones could not be played."});
+  ui_.message(box);
+}
+
+void ControllerLink::PlayDigit(const std::string& code) {
+  try {
+    Pause(settings.DTMFDelay);
+    if (auto pair = DtmfTonePair(code)) playTone(pair->first, pair->second);
+    ui_.processEvents();
+  } catch (const std::exception& e) {
+    ReportError(ui_, kLinkModule, "PlayDigit", code, "", e);
+  }
+}
+
+void ControllerLink::PlayDigits(const std::string& text) {
+  for (char c : text) {
+    char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    PlayDigit(std::string(1, upper));
+  }
+}
+
+void ControllerLink::SendUnlock(int port) {
+  if (SerialMode()) return;
+  if (port < 1 || port > 3) return;
+  for (char c : trimSpaceTab(record_.CurrentPortUnlock[port])) PlayDigit(std::string(1, c));
+  PlayDigit(record_.Terminator);
+  ui_.processEvents();
+}
+
+void ControllerLink::SendLock() {
+  for (char c : record_.Lock) PlayDigit(std::string(1, c));
+  PlayDigit(record_.Terminator);
+}
+
+void ControllerLink::CheckComPort() {
+  std::string detail;
+  bool ok = true;
+  try {
+    if (!port_.isOpen()) {
+      portNumber_ = SerialMode() ? settings.ComPort : settings.DTMFComPort;
+      SerialOpenResult r = port_.open(deviceFor(portNumber_));
+      if (!r.ok) {
+        ok = false;
+        detail = r.detail;
+      }
+    }
+    port_.close();
+  } catch (const std::exception& e) {
+    ok = false;
+    detail = e.what();
+  }
+  if (ok) return;
+  MessageBoxSpec box;
+  box.icon = Icon::Information;
+  box.buttons = Buttons::Ok;
+  box.title = "Com Port";
+  box.text = ComPortMissingText(portNumber_, detail);
+  ui_.message(box);
+}
+
+void ControllerLink::ClosePort() {
+  if (port_.isOpen()) port_.close();
+}
+
+}  // namespace korvo

@@ -1,0 +1,125 @@
+#include "link/link_menu.h"
+
+#include <climits>
+#include <cmath>
+
+#include "datfile/app_settings.h"
+#include "datfile/ini_file.h"
+#include "link/controller_link.h"
+#include "model/checks.h"
+#include "platform/ui.h"
+
+namespace korvo {
+
+namespace {
+
+void writeMain(ControllerLink& link, const char* key, const std::string& value) {
+  WriteSetting(link.ui(), "Main", key, value, link.settingsFile);
+}
+
+// The two delay items that only differ in their key.
+void askDtmfDelay(ControllerLink& link, const char* key, int& target) {
+  link.settings.ComPort = 0;  // the radio link from now on; the file and the marks stay
+  std::string current = ReadSetting(link.ui(), "Main", key, link.settingsFile);
+  std::string entered =
+      link.ui().input("DTMF Interdigit Delay", "Enter the delay time in milliseconds", current).value_or("");
+  target = EnteredDelay(entered);
+  writeMain(link, key, entered);
+}
+
+}  // namespace
+
+int EnteredDelay(std::string_view text) {
+  auto v = numericValue(text);
+  if (!v) return 0;
+  double r = std::nearbyint(*v);
+  if (r > INT_MAX) return INT_MAX;
+  if (r < INT_MIN) return INT_MIN;
+  return static_cast<int>(r);
+}
+
+LinkMenuChecks InitialLinkMenuChecks(const LinkSettings& s) {
+  LinkMenuChecks c;
+  if (s.ComPort >= 1 && s.ComPort <= kSerialPortCount) c.serialPort = s.ComPort;
+  if (s.DTMFComPort >= 1 && s.DTMFComPort <= kSerialPortCount) c.dtmfPort = s.DTMFComPort;
+  return c;
+}
+
+void fClearSerialPortChecks(LinkMenuChecks& checks) { checks.serialPort = 0; }
+void fClearDTMFPortChecks(LinkMenuChecks& checks) { checks.dtmfPort = 0; }
+
+std::string SerialPortItemCaption(int port, const std::string& device) {
+  return "Com" + std::to_string(port) + (device.empty() ? "" : " (" + device + ")");
+}
+
+std::string PttPortItemCaption(int port, const std::string& device) {
+  return "Use Com" + std::to_string(port) + " for PTT" + (device.empty() ? "" : " (" + device + ")");
+}
+
+void mnuCom_Click(ControllerLink& link, LinkMenuChecks& checks, int n) {
+  link.settings.ComPort = n;
+  link.settings.DTMFComPort = 0;
+  link.CheckComPort();
+  writeMain(link, "ComPort", std::to_string(link.settings.ComPort));
+  writeMain(link, "DTMFComPort", std::to_string(link.settings.DTMFComPort));
+  fClearSerialPortChecks(checks);
+  checks.serialPort = n;
+  checks.dtr = checks.rts = false;
+  fClearDTMFPortChecks(checks);
+}
+
+void mnuDTMFCom_Click(ControllerLink& link, LinkMenuChecks& checks, int n) {
+  link.settings.DTMFComPort = n;
+  link.settings.ComPort = 0;
+  link.CheckComPort();
+  writeMain(link, "DTMFComPort", std::to_string(link.settings.DTMFComPort));
+  writeMain(link, "ComPort", std::to_string(link.settings.ComPort));
+  fClearDTMFPortChecks(checks);
+  checks.dtmfPort = n;
+  fClearSerialPortChecks(checks);
+}
+
+void mnuUseDTMFDTR_Click(ControllerLink& link, LinkMenuChecks& checks) {
+  link.settings.WhichSend = 1;
+  link.settings.ComPort = 0;
+  writeMain(link, "WhichSend", "1");
+  writeMain(link, "ComPort", "0");
+  fClearSerialPortChecks(checks);
+  checks.dtr = true;
+  checks.rts = false;
+}
+
+void mnuUseDTMFRTS_Click(ControllerLink& link, LinkMenuChecks& checks) {
+  link.settings.WhichSend = 2;
+  link.settings.ComPort = 0;
+  writeMain(link, "WhichSend", "2");
+  writeMain(link, "ComPort", "0");
+  // Like "DTR for PTT": the cable link is no longer in use, so its mark goes too.
+  fClearSerialPortChecks(checks);
+  checks.dtr = false;
+  checks.rts = true;
+}
+
+void mnuSerialDelay_Click(ControllerLink& link) {
+  std::string preset = std::to_string(link.settings.SerialDelay);
+  std::string entered;
+  for (;;) {
+    entered = link.ui()
+                  .input("Serial Port Delay", "Enter the delay time in milliseconds (1ms max)", preset)
+                  .value_or("");
+    link.settings.SerialDelay = EnteredDelay(entered);
+    if (link.settings.SerialDelay <= 1) break;
+    MessageBoxSpec box;
+    box.buttons = Buttons::Ok;
+    box.text = "Value may be no greater than 1";  // untitled: the program's own title
+    link.ui().message(box);
+    preset = entered;
+  }
+  writeMain(link, "SerialDelay", entered);
+}
+
+void mnuDTMFDelay_Click(ControllerLink& link) { askDtmfDelay(link, "DTMFDelay", link.settings.DTMFDelay); }
+
+void mnuConfigureTXDelay_Click(ControllerLink& link) { askDtmfDelay(link, "TxTemp", link.settings.TxTemp); }
+
+}  // namespace korvo

@@ -1,0 +1,46 @@
+#pragma once
+// What the link items of the "Configure Korvo" menu do. The desktop program draws the
+// menu and calls these; the check marks are kept here so that every shell shows the same.
+#include <string>
+#include <string_view>
+
+namespace korvo {
+
+class ControllerLink;
+struct LinkSettings;
+
+struct LinkMenuChecks {
+  int serialPort = 0;  // the "Com1".."Com8" item that carries a check; 0 none
+  int dtmfPort = 0;    // the "Use Com1 for PTT".."Use Com8 for PTT" item; 0 none
+  bool dtr = false;    // "DTR for PTT"
+  bool rts = false;    // "RTS for PTT"
+  bool operator==(const LinkMenuChecks&) const = default;
+};
+
+// The marks at start-up: the ports of the settings file when they are 1..8.
+LinkMenuChecks InitialLinkMenuChecks(const LinkSettings& settings);
+void fClearSerialPortChecks(LinkMenuChecks& checks);
+void fClearDTMFPortChecks(LinkMenuChecks& checks);
+
+// Captions with the device beside the number: "Com1 (/dev/ttyUSB0)".
+std::string SerialPortItemCaption(int port, const std::string& device);
+std::string PttPortItemCaption(int port, const std::string& device);
+
+// "Com1".."Com8": the cable link on port n.
+void mnuCom_Click(ControllerLink& link, LinkMenuChecks& checks, int n);
+// "Use Com1 for PTT".."Use Com8 for PTT": the radio link, keyed through port n.
+void mnuDTMFCom_Click(ControllerLink& link, LinkMenuChecks& checks, int n);
+// "DTR for PTT", "RTS for PTT".
+void mnuUseDTMFDTR_Click(ControllerLink& link, LinkMenuChecks& checks);
+void mnuUseDTMFRTS_Click(ControllerLink& link, LinkMenuChecks& checks);
+// "DelayTime": the pause after every serial line, at most 1 ms.
+void mnuSerialDelay_Click(ControllerLink& link);
+// "Set Interdigit Delay" and "Set KeyUp Delay": both also switch to the radio link in memory.
+void mnuDTMFDelay_Click(ControllerLink& link);
+void mnuConfigureTXDelay_Click(ControllerLink& link);
+
+// An entered delay: the text's numeric value rounded to the nearest whole number (ties to
+// even); a text that is not a number counts as 0.
+int EnteredDelay(std::string_view text);
+
+}  // namespace korvo

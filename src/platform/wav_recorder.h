@@ -1,0 +1,65 @@
+#pragma once
+// A sound output that plays nothing: it appends every sound, and the silence of every
+// pause, to one WAV file, so a tone sequence can be checked, decoded or sent elsewhere.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sound_output.h"
+
+namespace korvo {
+
+// The format and samples of an in-memory PCM WAV image.
+struct WavImage {
+  uint32_t sampleRate = 0;
+  uint16_t channels = 0;
+  uint16_t bitsPerSample = 0;
+  const uint8_t* data = nullptr;
+  size_t dataSize = 0;  // bytes of whole frames
+  size_t frameBytes() const { return static_cast<size_t>(channels) * bitsPerSample / 8; }
+  size_t frames() const { return frameBytes() ? dataSize / frameBytes() : 0; }
+};
+// nullopt unless `wav` is a RIFF WAVE image of 8- or 16-bit PCM, mono or stereo.
+std::optional<WavImage> ParseWavImage(const std::vector<uint8_t>& wav);
+
+class WavRecorder : public SoundOutput {
+ public:
+  // The file is created (replacing any earlier one) with the first sound or pause.
+  explicit WavRecorder(std::filesystem::path file);
+  ~WavRecorder() override;
+  WavRecorder(const WavRecorder&) = delete;
+  WavRecorder& operator=(const WavRecorder&) = delete;
+
+  // Appends the image's samples. Every image must share the format of the first; a
+  // recording that began with a pause takes 8000 Hz, 16 bits, stereo.
+  bool play(const std::vector<uint8_t>& wav) override;
+  void stop() override { ++stops; }
+  void silence(int ms) override;
+  std::string lastError() const override { return lastError_; }
+
+  const std::filesystem::path& file() const { return file_; }
+
+  // What was recorded, in order, for checks of timing.
+  struct Segment {
+    bool sound;       // false: a pause
+    uint32_t frames;
+  };
+  std::vector<Segment> segments;
+  int stops = 0;
+
+ private:
+  bool begin(uint32_t rate, uint16_t channels, uint16_t bits);
+  bool append(const uint8_t* data, size_t size);
+  std::filesystem::path file_;
+  std::FILE* out_ = nullptr;
+  bool failedOpen_ = false;
+  uint32_t rate_ = 0;
+  uint16_t channels_ = 0, bits_ = 0;
+  uint64_t dataBytes_ = 0;
+  std::string lastError_;
+};
+
+}  // namespace korvo

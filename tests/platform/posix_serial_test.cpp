@@ -1,0 +1,167 @@
+#include "platform/posix_serial.h"
+
+#include <fcntl.h>
+#include <termios.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "platform/pty.h"
+#include "support/test_support.h"
+
+namespace korvo {
+namespace {
+
+class PosixSerialTest : public ::testing::Test {
+ protected:
+  PseudoTerminal pty;
+  PosixSerialPort port;
+
+  void openPort() {
+    auto r = port.open(pty.slavePath());
+    ASSERT_TRUE(r.ok) << r.detail;
+  }
+  // Data written by one end shows at the other only after the line has passed it on.
+  std::string readPortFor(size_t bytes) {
+    std::string got;
+    for (int i = 0; i < 100 && got.size() < bytes; ++i) {
+      port.waitReadable(20);
+      got += port.readAll();
+    }
+    return got;
+  }
+};
+
+TEST_F(PosixSerialTest, OpensRaw9600EightNOneWithoutFlowControl) {
+  openPort();
+  EXPECT_TRUE(port.isOpen());
+  EXPECT_EQ(port.device(), pty.slavePath());
+  termios t{};
+  ASSERT_EQ(tcgetattr(pty.slaveFd(), &t), 0);
+  EXPECT_EQ(cfgetospeed(&t), B9600);
+  EXPECT_EQ(cfgetispeed(&t), B9600);
+  EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_FALSE(t.c_cflag & PARENB);
+  EXPECT_FALSE(t.c_cflag & CSTOPB);
+  EXPECT_FALSE(t.c_cflag & CRTSCTS);
+  EXPECT_TRUE(t.c_cflag & CLOCAL);
+  EXPECT_TRUE(t.c_cflag & CREAD);
+  EXPECT_FALSE(t.c_iflag & (IXON | IXOFF | ICRNL | INLCR | IGNCR));
+  EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
+  EXPECT_FALSE(t.c_oflag & OPOST) << "a CR goes out as CR, never CR LF";
+  EXPECT_EQ(t.c_cc[VMIN], 0);
+  EXPECT_EQ(t.c_cc[VTIME], 0);
+}
+
+TEST_F(PosixSerialTest, WritesAndReadsEverythingWaitingWithoutBlocking) {
+  openPort();
+  EXPECT_EQ(port.readAll(), "") << "nothing waiting: an empty read at once";
+  EXPECT_FALSE(port.waitReadable(10));
+  EXPECT_EQ(port.waiting(), 0u);
+
+  ASSERT_TRUE(port.write("2*10005\r"));
+  EXPECT_EQ(pty.readUntil('\r', 2000), "2*10005\r");
+
+  ASSERT_TRUE(pty.write("\r\n+"));
+  ASSERT_TRUE(port.waitReadable(2000));
+  for (int i = 0; i < 100 && port.waiting() < 3; ++i) port.waitReadable(10);
+  EXPECT_EQ(port.waiting(), 3u);
+  EXPECT_EQ(readPortFor(3), "\r\n+") << "CR and LF arrive untranslated";
+  EXPECT_EQ(port.readAll(), "");
+  EXPECT_FALSE(port.failed());
+}
+
+TEST_F(PosixSerialTest, ModemLinesAreRememberedAcrossClosing) {
+  // A pseudo-terminal has no modem lines; asking for them must not count as a failure.
+  EXPECT_TRUE(port.dtr());
+  EXPECT_TRUE(port.rts());
+  port.setDtr(true);
+  port.setRts(false);
+  openPort();
+  EXPECT_FALSE(port.failed());
+  port.setRts(true);
+  port.setDtr(false);
+  EXPECT_FALSE(port.failed());
+  port.close();
+  EXPECT_FALSE(port.isOpen());
+  EXPECT_FALSE(port.dtr());
+  EXPECT_TRUE(port.rts());
+  port.close();  // twice is harmless
+}
+
+TEST_F(PosixSerialTest, ASecondOpenerIsToldThePortIsBusy) {
+  openPort();
+  PosixSerialPort other;
+  auto r = other.open(pty.slavePath());
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.errorNumber, EBUSY);
+  EXPECT_EQ(r.detail, "Device " + pty.slavePath() + ": in use by another program.");
+  EXPECT_FALSE(other.isOpen());
+  port.close();
+  EXPECT_TRUE(other.open(pty.slavePath()).ok) << "free again once closed";
+}
+
+TEST_F(PosixSerialTest, FailedOpensNameTheDeviceAndTheCause) {
+  test::TempDir dir;
+  test::writeFile(dir / "plain-file", "not a tty");
+  struct Case {
+    std::string device;
+    int errorNumber;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"/dev/ttyKORVO-none", ENOENT,
+       "Device /dev/ttyKORVO-none: no such device (is the cable or the USB adapter plugged in?)."},
+      {(dir / "plain-file").string(), ENOTTY, "Device " + (dir / "plain-file").string() + ": not a serial device."},
+      {"", ENODEV, "No device is set for this port number (korvo.ini, section Ports, keys Com1 to Com8)."},
+  };
+  for (const auto& c : cases) {
+    auto r = port.open(c.device);
+    EXPECT_FALSE(r.ok) << c.device;
+    EXPECT_EQ(r.errorNumber, c.errorNumber) << c.device;
+    EXPECT_EQ(r.detail, c.detail);
+    EXPECT_FALSE(port.isOpen());
+  }
+}
+
+TEST(SerialOpenErrorDetail, PermissionNamesTheDialoutGroup) {
+  // Root may open anything, so the refusal itself cannot be staged here; its line can.
+  EXPECT_EQ(serialOpenErrorDetail("/dev/ttyUSB0", EACCES),
+            "Device /dev/ttyUSB0: permission denied; your user must be in the dialout group "
+            "(sudo adduser $USER dialout, then log in again).");
+  EXPECT_EQ(serialOpenErrorDetail("/dev/ttyUSB0", EPERM), serialOpenErrorDetail("/dev/ttyUSB0", EACCES));
+  EXPECT_EQ(serialOpenErrorDetail("/dev/ttyS1", EIO), "Device /dev/ttyS1: Input/output error.");
+}
+
+TEST(PosixSerialHangUp, AVanishedPeerFailsQuicklyInsteadOfHanging) {
+  PosixSerialPort port;
+  {
+    PseudoTerminal pty;
+    ASSERT_TRUE(port.open(pty.slavePath()).ok);
+  }  // the far end is gone, as when a USB adapter is pulled
+  EXPECT_FALSE(port.waitReadable(5000)) << "returns at once on hang-up";
+  EXPECT_EQ(port.readAll(), "");
+  EXPECT_TRUE(port.failed());
+  EXPECT_FALSE(port.write("1\r"));
+}
+
+TEST(PtyLinePeer, AnswersEveryLineAndKeepsWhatCame) {
+  PseudoTerminal pty;
+  PosixSerialPort port;
+  ASSERT_TRUE(port.open(pty.slavePath()).ok);
+  PtyLinePeer peer(pty, [](const std::string& line) { return line.empty() ? "" : "+"; });
+  ASSERT_TRUE(port.write("\r1*21999\r"));
+  std::string got;
+  for (int i = 0; i < 200 && got.empty(); ++i) {
+    port.waitReadable(10);
+    got += port.readAll();
+  }
+  EXPECT_EQ(got, "+");
+  EXPECT_EQ(peer.lines(), (std::vector<std::string>{"", "1*21999"}));
+  EXPECT_EQ(peer.received(), "\r1*21999\r");
+}
+
+}  // namespace
+}  // namespace korvo
