@@ -1,0 +1,77 @@
+// korvo-cli sim: a simulated controller on a pseudo-terminal, for trying the program
+// without a controller.
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include "cli/commands.h"
+#include "datfile/ini_file.h"
+#include "model/settings.h"
+#include "sim/simulator.h"
+
+namespace korvo::cli {
+namespace {
+
+struct SimOptions {
+  std::string link, state, log;
+  long nackAfter = -1, silentAfter = -1;
+  bool pace = false;
+};
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+// The simulator starts from the file's values as they stand (a controller holds what it
+// was given); keys the file lacks take their defaults.
+Configuration stateFrom(const std::string& path) {
+  Configuration rec;
+  IniDocument doc = IniDocument::load(path);
+  rec.HasRTC = doc.ReadSetting("Version", "HasRTC") == "1";
+  FillDefaults(rec);
+  forEachSettingValue(rec.HasRTC, false, [&](const SettingDef& def, int i, int j) {
+    if (auto v = doc.find(def.section, datKey(def, i, j))) def.ref(rec, i, j) = *v;
+  });
+  // The file spells "every hour" as "0A".
+  for (int i = 1; i <= 20; ++i)
+    if (rec.Hours[i] == "0A") rec.Hours[i] = "99";
+  return rec;
+}
+
+const bool registered = registerCommand(80, [](CLI::App& app, CliContext& ctx) {
+  auto o = std::make_shared<SimOptions>();
+  auto* cmd = app.add_subcommand("sim", "Run a simulated controller on a pseudo-terminal until interrupted");
+  cmd->add_option("--link", o->link, "also reach the device through this symbolic link");
+  cmd->add_option("--state", o->state, "DAT file the controller starts from (defaults otherwise)")
+      ->check(CLI::ExistingFile);
+  cmd->add_option("--nack-after", o->nackAfter, "refuse every command after the first N");
+  cmd->add_option("--silent-after", o->silentAfter, "answer nothing after the first N commands");
+  cmd->add_flag("--pace", o->pace, "answer as slowly as a 9600-baud line would");
+  cmd->add_option("--log", o->log, "append every line received to this file");
+  cmd->callback([o, &ctx] {
+    SimulatorOptions so;
+    so.nackAfter = o->nackAfter;
+    so.silentAfter = o->silentAfter;
+    so.pace9600 = o->pace;
+    ControllerSimulator sim(so);
+    try {
+      if (!o->state.empty()) sim.setRecord(stateFrom(o->state));
+      if (!o->log.empty()) sim.setLog(o->log);
+      SimulatorServer server(sim);
+      if (!o->link.empty()) server.linkAs(o->link);
+      std::printf("%s\n", server.devicePath().c_str());
+      if (!o->link.empty()) std::printf("%s\n", o->link.c_str());
+      std::fflush(stdout);
+      std::signal(SIGINT, [](int) { stopRequested = 1; });
+      std::signal(SIGTERM, [](int) { stopRequested = 1; });
+      while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      server.stop();
+      std::fprintf(stderr, "Simulated controller stopped after %ld commands.\n", sim.commandsSeen());
+      ctx.exitCode = kExitOk;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "Cannot run the simulated controller: %s\n", e.what());
+      ctx.exitCode = kExitFailed;
+    }
+  });
+});
+
+}  // namespace
+}  // namespace korvo::cli

@@ -1,0 +1,88 @@
+#pragma once
+// A simulated controller: takes the serial lines the program sends, applies each to a
+// configuration record of its own and answers as the controller does ("+" accepted, "-"
+// refused). It serves on a pseudo-terminal, so the program talks to it exactly as to a
+// controller on a serial cable.
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model/configuration.h"
+
+namespace korvo {
+
+class PseudoTerminal;
+
+// Applies one serial line (without its CR) to `rec`; false when the line is not a command
+// the controller knows. The clock setting lands in `clock` when given.
+bool ApplyControllerLine(Configuration& rec, const std::string& line, std::string* clock = nullptr);
+
+struct SimulatorOptions {
+  // Lines answered normally before the fault starts; -1: never.
+  long nackAfter = -1;    // every later command is refused with "-"
+  long silentAfter = -1;  // every later command goes unanswered
+  // Answers take as long as they would at 9600 baud (the line in, the answer out).
+  bool pace9600 = false;
+  std::string firmwareVersion = "552";
+};
+
+class ControllerSimulator {
+ public:
+  explicit ControllerSimulator(SimulatorOptions options = {});
+  // Starts from a record (usually loaded from a DAT file); defaults otherwise.
+  void setRecord(const Configuration& rec);
+  Configuration record() const;
+  SimulatorOptions& options() { return options_; }
+
+  // The answer to one line: "+", "-", "" (no answer) or the version text.
+  std::string handleLine(const std::string& line);
+
+  long commandsSeen() const { return commands_; }
+  std::vector<std::string> lines() const;
+  std::string clockSetting() const;
+  void setLog(const std::filesystem::path& file);
+
+ private:
+  mutable std::mutex mutex_;
+  SimulatorOptions options_;
+  Configuration rec_;
+  long commands_ = 0;
+  std::vector<std::string> lines_;
+  std::string clock_;
+  std::unique_ptr<std::ofstream> log_;
+};
+
+// Serves a simulator on a pseudo-terminal from a thread of its own.
+class SimulatorServer {
+ public:
+  explicit SimulatorServer(ControllerSimulator& sim);
+  ~SimulatorServer();
+  SimulatorServer(const SimulatorServer&) = delete;
+  SimulatorServer& operator=(const SimulatorServer&) = delete;
+
+  // The device path the program opens.
+  std::string devicePath() const;
+  // Adds a symbolic link to the device (replacing an earlier link of that name).
+  void linkAs(const std::filesystem::path& link);
+  void stop();
+
+ private:
+  void run();
+  ControllerSimulator& sim_;
+  std::unique_ptr<PseudoTerminal> pty_;
+  std::filesystem::path link_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Wire time of `bytes` characters at 9600 baud, 8N1: ten bits each.
+inline double wireMs9600(size_t bytes) { return static_cast<double>(bytes) * 10.0 * 1000.0 / 9600.0; }
+
+}  // namespace korvo
