@@ -98,6 +98,13 @@ struct Configuration : Settings, PendingFlags {
   // Set when the load defaulted an autopatch or special-code setting, or an autodial or
   // toll entry was applied; never cleared while the program runs.
   bool AutopatchChanged = false;
+  // The RTC and DVR menus as the last load left them: which item is ticked, and whether
+  // the menu is enabled. The desktop program shows them; the record does not depend on them.
+  struct OptionMenus {
+    bool rtcYes = false, rtcNo = false, rtcEnabled = false;
+    bool dvrWrite = false, dvrNoWrite = false, dvrEnabled = false;
+    bool operator==(const OptionMenus&) const = default;
+  } Menus;
   // Per page: the field with unapplied edits, -1 when none.
   IndexedArray<int, kPageCount> UnappliedMarker{};
 

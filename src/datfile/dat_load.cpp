@@ -1,0 +1,948 @@
+#include "datfile/dat_load.h"
+
+#include <vector>
+
+#include "datfile/error_log.h"
+#include "datfile/ini_file.h"
+#include "model/checks.h"
+#include "model/choice_tables.h"
+#include "model/configuration.h"
+#include "model/macro_functions.h"
+#include "model/settings.h"
+#include "model/version.h"
+#include "model/vocabulary.h"
+#include "platform/clock.h"
+#include "platform/ui.h"
+
+namespace korvo {
+
+namespace {
+
+using S = SettingId;
+
+// How a report entry is worded (see entryText).
+enum class Form { A, B, C, D, E, F, G, H, I };
+
+enum class Check {
+  None,             // read as it is
+  Whole,            // CheckWholeNumber lo..hi
+  WholeLong,        // CheckWholeNumberLong lo..hi
+  Flag,             // "0" or "1"
+  Dtmf,             // CheckDtmfDigits, length lo..hi
+  List,             // a value of a choice table
+  Ports,            // a port combination (with the context's extra "None" value)
+  PendingIdSpeech,  // against the same port's PIDTime
+  ClockCorrection,  // an optional "A" (minus), then 0..59
+  MeterValue,       // an optional "A" (minus), then 0..35000
+  VoiceId,
+  CwId,
+  CwTone2,  // 200..3500, or 0
+  MessageMacro,
+  DtmfMemory,
+  MacroSubset,
+  Macro,  // every code a macro function, at most hi of them; two entries of its own
+};
+
+// What a value that passed becomes.
+enum class Rewrite { None, TwoDigits, Plain, SignedPlain };
+
+// Silent replacements and tidying before the check; never reported.
+enum class Prep {
+  None,
+  ZeroTo90,
+  Hours,           // "0A" and "254" mean every hour
+  MeterNum,        // "0" is channel 1, with the alarm switched off
+  MeterSetPoint,   // "" is 0, "-" is written "A"
+  Yaesu,           // only a Yaesu radio has a model
+  Words,           // single blanks between words
+  MessageMacro,    // words; an empty slot above 40 is "NONE STORED"
+  DtmfMemory,      // one blank after each digit; an empty slot above 20 is "NONE STORED"
+  MacroSubset,     // "0", "" or "NONE" is the full range; short values padded to 4
+  Was208,          // an old "208" means on
+  RcvMacro,        // "" is 90, and the port's flag is set
+  CommandPrefix,   // an older file keeps the prefix under CommandPrefix
+};
+
+// What a replacement by the default also does.
+enum class Effect { None, DTMFRegenPending, AutopatchChanged, RcvActivePending, RcvInactivePending };
+
+struct Rule {
+  SettingId id;
+  // Label, with {i} for the index, {j} for the second index and {i+40} for a short
+  // macro's macro number.
+  const char* label;
+  Check check = Check::Whole;
+  int lo = 0, hi = 0;
+  Form form = Form::A;
+  Rewrite rewrite = Rewrite::None;
+  bool upper = false;
+  const char* emptyTo = nullptr;
+  Prep prep = Prep::None;
+  Effect effect = Effect::None;
+  const ChoiceTable& (*table)() = nullptr;
+  PortContext ports = PortContext::MacroRestriction;
+  const char* lastLine = nullptr;  // form G
+  const char* label2 = nullptr;    // macros: too many functions
+
+  constexpr Rule whole(int l, int h) const { return with([&](Rule& r) { r.check = Check::Whole, r.lo = l, r.hi = h; }); }
+  constexpr Rule wholeLong(int l, int h) const {
+    return with([&](Rule& r) { r.check = Check::WholeLong, r.lo = l, r.hi = h; });
+  }
+  constexpr Rule dtmf(int l, int h) const { return with([&](Rule& r) { r.check = Check::Dtmf, r.lo = l, r.hi = h; }); }
+  constexpr Rule flag() const { return is(Check::Flag); }
+  constexpr Rule list(const ChoiceTable& (*t)()) const {
+    return with([&](Rule& r) { r.check = Check::List, r.table = t; });
+  }
+  constexpr Rule portsIn(PortContext c) const { return with([&](Rule& r) { r.check = Check::Ports, r.ports = c; }); }
+  constexpr Rule is(Check c) const { return with([&](Rule& r) { r.check = c; }); }
+  constexpr Rule macro(int most, const char* tooMany) const {
+    return with([&](Rule& r) { r.check = Check::Macro, r.hi = most, r.label2 = tooMany; });
+  }
+  constexpr Rule form_(Form f) const { return with([&](Rule& r) { r.form = f; }); }
+  constexpr Rule formG(const char* last) const { return with([&](Rule& r) { r.form = Form::G, r.lastLine = last; }); }
+  constexpr Rule twoDigits() const { return with([&](Rule& r) { r.rewrite = Rewrite::TwoDigits; }); }
+  constexpr Rule plain() const { return with([&](Rule& r) { r.rewrite = Rewrite::Plain; }); }
+  constexpr Rule signedPlain() const { return with([&](Rule& r) { r.rewrite = Rewrite::SignedPlain; }); }
+  constexpr Rule upperCase() const { return with([&](Rule& r) { r.upper = true; }); }
+  constexpr Rule empty(const char* to) const { return with([&](Rule& r) { r.emptyTo = to; }); }
+  constexpr Rule prep_(Prep p) const { return with([&](Rule& r) { r.prep = p; }); }
+  constexpr Rule effect_(Effect e) const { return with([&](Rule& r) { r.effect = e; }); }
+
+ private:
+  template <class Fn>
+  constexpr Rule with(Fn fn) const {
+    Rule r = *this;
+    fn(r);
+    return r;
+  }
+};
+
+constexpr Rule R(SettingId id, const char* label) { return Rule{id, label}; }
+constexpr Rule B(SettingId id, const char* label) { return Rule{id, label}.form_(Form::B); }
+
+class Loader;
+using Special = void (Loader::*)();
+
+// One step of the checking order: the rules run for each index of the first key's
+// range (indexes in use only), all keys of one index before the next; courtesy tones run
+// tone by tone and port by port inside; a special step has code of its own.
+struct Step {
+  enum class Loop { Once, Each, Courtesy, Special } loop;
+  std::vector<Rule> rules;
+  Special special = nullptr;
+};
+
+std::string labelText(std::string_view tmpl, int i, int j) {
+  std::string out;
+  out.reserve(tmpl.size() + 8);
+  for (size_t p = 0; p < tmpl.size(); ++p) {
+    if (tmpl[p] != '{') {
+      out += tmpl[p];
+      continue;
+    }
+    size_t close = tmpl.find('}', p);
+    std::string_view name = tmpl.substr(p + 1, close - p - 1);
+    out += std::to_string(name == "i" ? i : name == "j" ? j : i + 40);
+    p = close;
+  }
+  return out;
+}
+
+std::string entryText(Form form, const std::string& label, const std::string& key, const std::string& value,
+                      const std::string& def, const char* lastLine = nullptr) {
+  const std::string notValid = label + " not valid -- DAT item: " + key;
+  const std::string quotedIs = "Value received is '" + value + "'";
+  const std::string defaulted = "Value has been defaulted to " + def;
+  switch (form) {
+    case Form::A: return joinLines({notValid, "Value received was '" + value + "'", "Defaulted to " + def});
+    case Form::B: return joinLines({notValid, quotedIs, defaulted});
+    case Form::C: return joinLines({notValid, "Value received was '" + value + "'", "Defaulted to '" + def});
+    case Form::D:
+      return joinLines({notValid, "Value received was '" + value + "'",
+                        "Defaulted to value of Pending ID Timer (in SECONDS) = " + def});
+    case Form::E: return joinLines({label + " -- DAT item: " + key, "Value received is " + value, defaulted});
+    case Form::F: return joinLines({notValid, "Value received is " + value, defaulted});
+    case Form::G: return joinLines({notValid, quotedIs, lastLine ? lastLine : ""});
+    case Form::H: return joinLines({label + " is not valid -- DAT item: " + key, quotedIs, defaulted});
+    case Form::I: return joinLines({label + " -- DAT item: " + key, quotedIs, defaulted});
+  }
+  return {};
+}
+
+// The value of a text that passed a digits-only check, however many leading zeros it has.
+long digitsToLong(std::string_view digits) {
+  size_t p = 0;
+  while (p + 1 < digits.size() && digits[p] == '0') ++p;
+  long v = 0;
+  for (char c : digits.substr(p)) v = v * 10 + (c - '0');
+  return v;
+}
+
+std::string twoDigits(std::string_view digits) {
+  long v = digitsToLong(digits);
+  return v < 10 ? "0" + std::to_string(v) : std::to_string(v);
+}
+
+std::string removeBlanks(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s)
+    if (c != ' ') out += c;
+  return out;
+}
+
+bool hasMinus(std::string_view v) { return !v.empty() && (v[0] == 'A' || v[0] == 'a'); }
+
+const std::vector<Step>& checkingOrder();
+
+class Loader {
+ public:
+  Loader(Configuration& cfg, Ui& ui, Clock& clock, const std::filesystem::path& logPath, const LoadOptions& options)
+      : cfg_(cfg), ui_(ui), clock_(clock), log_(logPath), options_(options) {}
+
+  LoadResult run(LoadCounts* counts) {
+    ClearConfiguration(cfg_);
+    cfg_.ReportHasErrors = cfg_.ReportHasWarnings = false;
+    // The flag describes the codes of this load only.
+    cfg_.LockTerminatorClash = false;
+    LoadResult result = LoadResult::Failed;
+    try {
+      result = load();
+    } catch (const std::exception& e) {
+      ReportError(ui_, "Declarations", "FileLoad", step_, fileLoadFailureText(cfg_.DatFilePath), e);
+      result = LoadResult::Failed;
+    }
+    if (counts) *counts = counts_;
+    return result;
+  }
+
+  void remoteMemories();
+  void unlockCodes();
+
+ private:
+  LoadResult load() {
+    step_ = "Firmware Version";
+    doc_ = IniDocument::load(cfg_.DatFilePath);
+    if (!firmwareVersion()) {
+      cfg_.FirmwareVersion.clear();
+      return LoadResult::Refused;
+    }
+
+    step_ = "Open Error File";
+    log_.WriteReportHeader(cfg_.DatFilePath, cfg_.LoadFromDownload, clock_.localNow());
+
+    step_ = "Determine RTC";
+    realTimeClock();
+
+    step_ = "Determine DVR Write";
+    cfg_.Menus.dvrWrite = cfg_.Menus.dvrNoWrite = false;
+    const std::string dvr = doc_.ReadSetting("Version", "DVRWrite");
+    cfg_.Menus.dvrNoWrite = dvr == "0";
+    cfg_.Menus.dvrWrite = dvr == "1";
+    cfg_.Menus.dvrEnabled = true;
+
+    MacroFunctions();  // built before the macro checks need it
+    step_.clear();
+
+    for (const Step& s : checkingOrder()) runStep(s);
+
+    if (cfg_.ReportHasErrors || cfg_.ReportHasWarnings) offerLog();
+    cfg_.ReportHasErrors = cfg_.ReportHasWarnings = false;
+    cfg_.ConfigurationLoaded = true;
+    return LoadResult::Loaded;
+  }
+
+  Answer box(Icon icon, Buttons buttons, const std::string& title, const std::vector<std::string>& lines,
+             std::optional<Answer> defaultButton = std::nullopt) {
+    MessageBoxSpec b;
+    b.icon = icon;
+    b.buttons = buttons;
+    b.defaultButton = defaultButton;
+    b.title = title;
+    b.text = joinLines(lines);
+    return ui_.message(b);
+  }
+
+  // A key the load writes back: into the document, and at once into the file unless the
+  // caller asked to leave the file alone. A failed write is reported and the load goes on.
+  void writeBack(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
+    doc_.WriteSetting(section, key, value);
+    if (!options_.writeBack) return;
+    try {
+      doc_.save(cfg_.DatFilePath);
+    } catch (const std::exception& e) {
+      ReportError(ui_, "Declarations", "WriteSetting", "", cfg_.DatFilePath, e);
+    }
+  }
+
+  bool firmwareVersion() {
+    const std::string family = FirmwareFamily();
+    std::string fw = doc_.ReadSetting("Version", "FirmwareVersion");
+    while (true) {
+      cfg_.FirmwareVersion = fw;
+      if (!fw.empty() && fw.compare(0, family.size(), family) == 0) return true;
+      if (!fw.empty()) {
+        Answer a = box(Icon::Critical, Buttons::YesNo, kVersionDifferenceTitle,
+                       {"This version of Korvo is for use with Firmware version " + family + "xx",
+                        "This DAT file is for Firmware version " + fw, "",
+                        "This version of the Korvo is NOT consistent with the Firmware version of the DAT file",
+                        "Editing the DAT file with this version of the Korvo could create errors in your data", "",
+                        "Do you wish to continue editing this DAT file?"},
+                       Answer::No);
+        return a == Answer::Yes;
+      }
+      Answer a = box(Icon::Question, Buttons::YesNo, kVersionDifferenceTitle,
+                     {"This DAT file does not have a Firmware version", "",
+                      "Would you like to enter the version manually now?"});
+      std::optional<std::string> typed;
+      if (a == Answer::Yes)
+        typed = ui_.input(kEnterFirmwareTitle,
+                          "Enter Firmware Version for this DAT file in format mnn where m is major version and nn is "
+                          "minor version (e.g., 528)");
+      // A cancelled input box is the answer No: asking again would trap the user.
+      if (!typed) {
+        box(Icon::Critical, Buttons::Ok, kVersionDifferenceTitle,
+            {"Editing a DAT file for one version of the firmware with Korvo for a different version can create "
+             "errors in your data",
+             "", "This Korvo is for Firmware version: " + family + "xx"});
+        return true;
+      }
+      std::string answer;
+      for (char c : *typed)
+        if (c != '.') answer += c;
+      fw = trimBlanks(answer);
+      writeBack("Version", "FirmwareVersion", fw);
+    }
+  }
+
+  void realTimeClock() {
+    cfg_.Menus.rtcNo = cfg_.Menus.rtcYes = false;
+    const std::string v = doc_.ReadSetting("Version", "HasRTC");
+    if (v == "0" || v == "1") {
+      cfg_.HasRTC = v == "1";
+    } else {
+      ui_.beep();
+      Answer a = box(Icon::Question, Buttons::YesNo, kRtcInstalledTitle,
+                     {"Is this file for a controller with an RTC installed?"});
+      cfg_.HasRTC = a == Answer::Yes;
+      writeBack("Version", "HasRTC", cfg_.HasRTC ? "1" : "0");
+    }
+    cfg_.Menus.rtcYes = cfg_.HasRTC;
+    cfg_.Menus.rtcNo = !cfg_.HasRTC;
+    cfg_.Menus.rtcEnabled = true;
+  }
+
+  void offerLog() {
+    const std::string path = log_.path().string();
+    Answer a = box(Icon::Exclamation, Buttons::YesNo, kDatFileErrorsTitle,
+                   {"There were errors and/or warnings in your dat file and default values have been assigned.", "",
+                    "The error log is located at ", path, "", "Do you want to view the error log now?",
+                    "  YES to view error log", "  NO to bypass viewing for now",
+                    "  (you can always view it later by clicking File|View Error Log",
+                    "   or by opening it with Notepad or some other text editor)"});
+    if (a == Answer::Yes) ui_.openInEditor(path);
+  }
+
+  void entry(const std::string& text, int severity = kSeverityError) {
+    log_.LogValidationEntry(cfg_, text, severity);
+    ++(severity == kSeverityWarning ? counts_.warnings : counts_.errors);
+  }
+
+  std::string read(const SettingDef& def, const std::string& key) { return doc_.ReadSetting(def.section, key); }
+
+  void runStep(const Step& s) {
+    switch (s.loop) {
+      case Step::Loop::Special: (this->*s.special)(); return;
+      case Step::Loop::Once:
+        for (const Rule& r : s.rules) checkRule(r, 0, 0);
+        return;
+      case Step::Loop::Each: {
+        const int n = slotCount(settingDef(s.rules.front().id), cfg_.HasRTC);
+        for (int i = 1; i <= n; ++i)
+          for (const Rule& r : s.rules) checkRule(r, i, 0);
+        return;
+      }
+      case Step::Loop::Courtesy: {
+        const SettingDef& first = settingDef(s.rules.front().id);
+        for (int tone = 1; tone <= first.count2; ++tone)
+          for (int port = 1; port <= first.count1; ++port)
+            for (const Rule& r : s.rules) checkRule(r, port, tone);
+        return;
+      }
+    }
+  }
+
+  // Silent replacements; false when the preparation settled the value itself.
+  bool prepare(const Rule& r, std::string& v, int i) {
+    switch (r.prep) {
+      case Prep::None: break;
+      case Prep::ZeroTo90:
+        if (v == "0") v = "90";
+        break;
+      case Prep::Hours:
+        if (v == "0A" || v == "254") v = "99";
+        break;
+      case Prep::MeterNum:
+        if (v.empty()) {
+          v = "1";
+        } else if (v == "0") {
+          v = "1";
+          cfg_.MeterAlarmType[i] = "0";
+        }
+        break;
+      case Prep::MeterSetPoint:
+        if (v.empty()) v = "0";
+        for (char& c : v)
+          if (c == '-') c = 'A';
+        break;
+      case Prep::Yaesu:
+        if (cfg_.RadioType != "3") {
+          cfg_.YaesuType = "0";
+          return false;
+        }
+        break;
+      case Prep::Words: v = NormaliseWords(v); break;
+      case Prep::MessageMacro:
+        v = NormaliseWords(v);
+        if (v.empty() && i > 40) v = kNoneStored;
+        break;
+      case Prep::DtmfMemory:
+        if (v.empty() && i > 20) v = kNoneStored;
+        v = DtmfMemorySpaced(v);
+        break;
+      case Prep::MacroSubset:
+        if (v == "0" || v.empty() || v == "NONE")
+          v = "0190";
+        else if (v.size() < 4)
+          v = std::string(4 - v.size(), '0') + v;
+        break;
+      case Prep::Was208:
+        if (v == "208") v = "1";
+        break;
+      case Prep::RcvMacro:
+        if (v.empty()) {
+          v = "90";
+          applyEffect(r.effect, i);
+        }
+        break;
+      case Prep::CommandPrefix:
+        if (v.empty()) {
+          std::string old = upperAscii(doc_.ReadSetting("Unlock", "CommandPrefix"));
+          if (!old.empty()) {
+            writeBack("Unlock", "CommandPrefix", std::nullopt);
+            writeBack("Unlock", "DTMFRegenPrefix", old);
+            v = old;
+          }
+        }
+        break;
+    }
+    return true;
+  }
+
+  bool passes(const Rule& r, const std::string& v, int i) const {
+    switch (r.check) {
+      case Check::None: return true;
+      case Check::Whole: return CheckWholeNumber(v, static_cast<int16_t>(r.lo), static_cast<int16_t>(r.hi)) == kValid;
+      case Check::WholeLong: return CheckWholeNumberLong(v, r.lo, r.hi) == kValid;
+      case Check::Flag: return CheckFlag(v) == kValid;
+      case Check::Dtmf: return CheckDtmfDigits(v, static_cast<int16_t>(r.lo), static_cast<int16_t>(r.hi)) == kValid;
+      case Check::List: return FindValue(r.table(), v).has_value();
+      case Check::Ports: return FindPortSelection(v, r.ports).has_value();
+      case Check::PendingIdSpeech: return CheckPendingIdSpeech(v, cfg_.PIDTime[i]) == kValid;
+      case Check::ClockCorrection:
+        return CheckWholeNumber(std::string_view(v).substr(hasMinus(v) ? 1 : 0), 0, 59) == kValid;
+      case Check::MeterValue: return MeterValueValid(v);
+      case Check::VoiceId: return VoiceIdValid(v);
+      case Check::CwId: return CwIdValid(v);
+      case Check::CwTone2: return CheckWholeNumber(v, 200, 3500) == kValid || CheckWholeNumber(v, 0, 0) == kValid;
+      case Check::MessageMacro: return MessageMacroValid(v);
+      case Check::DtmfMemory: return DtmfMemoryValid(v);
+      case Check::MacroSubset: return MacroSubsetValid(v);
+      case Check::Macro: return MacroValid(v);
+    }
+    return false;
+  }
+
+  static std::string rewritten(Rewrite rw, const std::string& v) {
+    switch (rw) {
+      case Rewrite::None: return v;
+      case Rewrite::TwoDigits: return twoDigits(v);
+      case Rewrite::Plain: return std::to_string(digitsToLong(v));
+      case Rewrite::SignedPlain: {
+        bool minus = hasMinus(v);
+        return (minus ? "A" : "") + std::to_string(digitsToLong(std::string_view(v).substr(minus ? 1 : 0)));
+      }
+    }
+    return v;
+  }
+
+  void applyEffect(Effect e, int i) {
+    switch (e) {
+      case Effect::None: break;
+      case Effect::DTMFRegenPending: cfg_.DTMFRegenPending = true; break;
+      case Effect::AutopatchChanged: cfg_.AutopatchChanged = true; break;
+      case Effect::RcvActivePending: cfg_.RcvMacroActivePending[i] = true; break;
+      case Effect::RcvInactivePending: cfg_.RcvMacroInactivePending[i] = true; break;
+    }
+  }
+
+  void checkRule(const Rule& r, int i, int j) {
+    const SettingDef& def = settingDef(r.id);
+    const std::string key = datKey(def, i, j);
+    std::string v = read(def, key);
+    if (r.upper) v = upperAscii(v);
+    if (r.emptyTo && v.empty()) v = r.emptyTo;
+    if (!prepare(r, v, i)) return;
+    std::string& field = def.ref(cfg_, i, j);
+    if (r.check == Check::Macro) {
+      if (v != kNoneStored) v = NormaliseMacro(v);
+      const char* failedLabel = nullptr;
+      Form form = r.form;
+      if (!MacroValid(v)) {
+        failedLabel = r.label;
+      } else if (CountItems(v) > r.hi) {
+        failedLabel = r.label2;
+        form = Form::E;
+      }
+      if (!failedLabel) {
+        field = v;
+        return;
+      }
+      const std::string d = defaultValue(def, cfg_, i, j);
+      entry(entryText(form, labelText(failedLabel, i, j), key, v, d));
+      field = d;
+      return;
+    }
+    if (passes(r, v, i)) {
+      field = rewritten(r.rewrite, v);
+      return;
+    }
+    const std::string d = defaultValue(def, cfg_, i, j);
+    entry(entryText(r.form, labelText(r.label, i, j), key, v, d, r.lastLine));
+    field = d;
+    applyEffect(r.effect, i);
+  }
+
+  Configuration& cfg_;
+  Ui& ui_;
+  Clock& clock_;
+  ErrorLog log_;
+  LoadOptions options_;
+  IniDocument doc_;
+  std::string step_;
+  LoadCounts counts_;
+};
+
+void Loader::remoteMemories() {
+  const int count = RemoteMemoryCount(cfg_.HasRTC);
+  const SettingDef& freqDef = settingDef(S::FreqString);
+  const SettingDef& ctcssDef = settingDef(S::CTCSS);
+  const SettingDef& modeDef = settingDef(S::CTCSSMode);
+  const SettingDef& radioDef = settingDef(S::RadioMode);
+  for (int m = 1; m <= count; ++m) {
+    const std::string label = "Logic Alarms/R Base: Remote Base Memories: Memory Number " + std::to_string(m);
+    const bool noneAllowed = m > 10;
+
+    std::string key = datKey(freqDef, m);
+    std::string f = upperAscii(removeBlanks(read(freqDef, key)));
+    if (f.empty() && noneAllowed) f = "NONE";
+    if (f != "NONE" && f.size() < 7) {
+      std::string padded = std::string(7 - f.size(), '0') + f;
+      entry(joinLines({label + ": Frequency less than required number of digits -- DAT item: " + key,
+                       "Value received is '" + f + "'", "Value has been padded to " + padded}),
+            kSeverityWarning);
+      f = padded;
+    }
+    if (!RemoteFrequencyValid(f, m)) {
+      const std::string d = defaultValue(freqDef, cfg_, m);
+      entry(entryText(Form::B, label + ": Frequency", key, f, d));
+      f = d;
+    }
+    if (f != "NONE") {
+      const std::string offset(1, f.back());
+      if (CheckWholeNumber(offset, 1, 3) != kValid) {
+        entry(entryText(Form::B, label + ": Offset", key, offset, "2"));
+        f.back() = '2';
+      }
+    }
+    cfg_.FreqString[m] = f;
+
+    auto field = [&](const SettingDef& def, const std::string& fieldLabel, bool (*valid)(std::string_view, int),
+                     bool padTwo) {
+      const std::string k = datKey(def, m);
+      std::string v = upperAscii(read(def, k));
+      if (v.empty() && noneAllowed) v = "NONE";
+      if (padTwo && v.size() == 1) v = "0" + v;
+      if (!valid(v, m)) {
+        const std::string d = defaultValue(def, cfg_, m);
+        entry(entryText(Form::B, fieldLabel, k, v, d));
+        v = d;
+      }
+      def.ref(cfg_, m, 0) = v;
+    };
+    field(ctcssDef, label + ": CTCSS Code", RemoteCtcssValid, true);
+    field(modeDef, label + ": CTCSS Off/En/Dec", RemoteCtcssModeValid, false);
+    field(radioDef, "Logic Alarms/R Base: Memory Number " + std::to_string(m) + ": Mode", RemoteRadioModeValid,
+          false);
+
+    const int none = (cfg_.FreqString[m] == "NONE") + (cfg_.CTCSS[m] == "NONE") + (cfg_.CTCSSMode[m] == "NONE") +
+                     (cfg_.RadioMode[m] == "NONE");
+    if (none > 0 && none < 4)
+      entry(joinLines({"Logic Alarms/R Base: Memory Number " + std::to_string(m),
+                       "Some of the parameters for the Remote Base Memory have been entered and some have not been "
+                       "entered (value of 'NONE')",
+                       "  FreqString = '" + cfg_.FreqString[m] + "'", "  CTCSS = '" + cfg_.CTCSS[m] + "'",
+                       "  CTCSS Mode = '" + cfg_.CTCSSMode[m] + "'", "  Radio Mode = '" + cfg_.RadioMode[m] + "'",
+                       "This Remote Base Memory will not be uploaded to the controller as is"}),
+            kSeverityWarning);
+  }
+}
+
+void Loader::unlockCodes() {
+  const std::string prefix = "Special Codes/Autopatch: Unlock/Lock/Terminator: ";
+  // Reads one code; on a bad one reports it, takes the default and returns true.
+  auto code = [&](SettingId id, int i, int16_t most, const std::string& label) {
+    const SettingDef& def = settingDef(id);
+    const std::string key = datKey(def, i);
+    std::string v = upperAscii(read(def, key));
+    std::string& field = def.ref(cfg_, i, 0);
+    if (CheckDtmfDigits(v, 1, most) == kValid) {
+      field = v;
+      return false;
+    }
+    const std::string d = defaultValue(def, cfg_, i);
+    entry(entryText(Form::B, label, key, v, d));
+    field = d;
+    return true;
+  };
+  auto pending = [&](SettingId id, int i) {
+    const SettingDef& def = settingDef(id);
+    def.ref(cfg_, i, 0) = upperAscii(read(def, datKey(def, i)));
+  };
+
+  for (int port = 1; port <= 3; ++port) {
+    if (code(S::CurrentPortUnlock, port, 8, prefix + "Port " + std::to_string(port)))
+      box(Icon::Critical, Buttons::Ok, "INVALID UNLOCK CODE",
+          {"The DAT file does not have a valid Unlock Code for Port " + std::to_string(port) +
+               " and will use the factory default unlock code as specified in the Quell Operations Manual",
+           "",
+           "If that is not the Unlock Code, you must correct the Unlock Code data before you can upload any other "
+           "changes to the controller"});
+    pending(S::NewPortUnlock, port);
+  }
+  if (code(S::Lock, 0, 4, prefix + "Lock"))
+    box(Icon::Critical, Buttons::Ok, "INVALID LOCK CODE",
+        {"The DAT file does not have a valid Lock Code and will use the factory default lock code as specified in "
+         "the Quell Operations Manual",
+         "",
+         "If that is not the Lock Code, you must correct the Lock Code data before you can upload any other changes "
+         "to the controller"});
+  pending(S::NewLock, 0);
+  if (code(S::Terminator, 0, 1, prefix + "Terminator"))
+    box(Icon::Critical, Buttons::Ok, "INVALID TERMINATOR CODE",
+        {"The DAT file does not have a valid Terminator Code and will use the factory default lock code as "
+         "specified in the Quell Operations Manual",
+         "",
+         "If that is not the Terminator Code, you must correct the Terminator Code data before you can upload any "
+         "other changes to the controller"});
+  pending(S::NewTerminator, 0);
+  if (cfg_.Lock == cfg_.Terminator) {
+    box(Icon::None, Buttons::Ok, "Error!",
+        {"ERROR! Your Current Lock Code and Current Terminator Digit are the same. This is not allowed! You must "
+         "change one or the other before you proceed further"});
+    cfg_.LockTerminatorClash = true;
+  }
+}
+
+const std::vector<Step>& checkingOrder() {
+  using L = Step::Loop;
+  constexpr const char* kSegmentTone0 = "Value has been defaulted to '0'";
+  static const std::vector<Step> steps = {
+      {L::Each,
+       {
+           R(S::HangTime, "Timers: Port {i}: Hang Timer").whole(0, 255),
+           R(S::TimeOut, "Timers: Port {i}: Timeout Timer").whole(0, 32767),
+           R(S::TOTReset, "Timers: Port {i}: TOT Reset Point").whole(0, 4),
+           R(S::IIDTime, "Timers: Port {i}: Initial ID Timer").whole(0, 255),
+           R(S::PIDTime, "Timers: Port {i}: Pending ID Timer").whole(0, 255),
+           R(S::InActiveTime, "Timers: Port {i}: Inactivity Timer").whole(0, 255),
+           R(S::InActivityMacro, "Timers: Port {i}: Inactivity Timer Macro").whole(1, 90).twoDigits(),
+           R(S::DTMFTime, "Timers: Port {i}: DTMF Mute Timer").whole(0, 99),
+           R(S::CTCSSTime, "Timers: Port {i}: Encode Timer").whole(0, 255),
+           R(S::KerchunkTime, "Timers: Port {i}: Kerchunk Timer").whole(0, 32000),
+           R(S::IDSpeakTime, "Timers: Port {i}: Pending ID Speech Timer").is(Check::PendingIdSpeech).form_(Form::D),
+           R(S::AnnounceTime, "Timers: Port {i}: TailMessage Timer").whole(0, 3600),
+           B(S::TailMessageNum, "Port Switches: Port {i}: Tail Message: Msg Nbr").list(TailMessageChoices),
+           B(S::TailCounter, "Port Switches: Port {i}: Tail Message: Tail Counter:").whole(0, 254),
+       }},
+      {L::Each,
+       {
+           B(S::P1MessageNum, "Port Switches: Port 1: Tail Message: Msg Nbr: {i}: Macro To Use").whole(1, 90).twoDigits(),
+           B(S::P2MessageNum, "Port Switches: Port 2: Tail Message: Msg Nbr: {i}: Macro To Use").whole(1, 90).twoDigits(),
+           B(S::P3MessageNum, "Port Switches: Port 3: Tail Message: Msg Nbr: {i}: Macro To Use").whole(1, 90).twoDigits(),
+       }},
+      {L::Each, {R(S::AuxTime, "Timers: public: Aux Audio Timers {i}").whole(0, 32767).plain().form_(Form::C)}},
+      {L::Each,
+       {
+           R(S::GeneralTimer, "Timers: public: General Timers: Timer {i}").whole(0, 32767),
+           R(S::GeneralTimerMacro, "Timers: public: General Timers {i}: Macro To Use").whole(1, 90).twoDigits(),
+       }},
+      {L::Once,
+       {
+           R(S::FanTime, "Timers: public: Fan").whole(0, 255),
+           R(S::FanSelect, "Timers: public: Fan: All Xmt Activity").flag(),
+           R(S::XmtDelay, "Timers: public: Speech/CW Delay Before Transmit").whole(0, 32767),
+           R(S::TimeoutLink, "Timers: public: Timeout Timer Control: Enable Linking Control").flag(),
+       }},
+      {L::Each,
+       {
+           R(S::AlarmLowMacroNum,
+             "LgcAlrms/RBase/AuxAudio: Logic Alarm Setup: Alarm Number {i} Low-to-High Macro To Use")
+               .prep_(Prep::ZeroTo90)
+               .whole(1, 90)
+               .twoDigits(),
+           R(S::AlarmHighMacroNum, "LgcAlrms/RBase/AuxAudio: Logic Alarm Setup: Alarm Number {i} Alarm High-to-Low Macro")
+               .prep_(Prep::ZeroTo90)
+               .whole(1, 90)
+               .twoDigits(),
+           B(S::Alarm, "LgcAlrms/RBase/AuxAudio: Logic Alarm Setup").flag(),
+       }},
+      {L::Each,
+       {
+           B(S::DOW, "Scheduler/Clock: Scheduler: Setpoint {i}: Day Of The Week").list(SchedulerDays),
+           B(S::Monthly, "Scheduler/Clock: Scheduler: Setpoint {i}: Monthly").empty("0").flag(),
+           B(S::Week, "Scheduler/Clock: Scheduler: Setpoint {i}: Week Of The Month").empty("1").list(SchedulerWeeks),
+           B(S::Hours, "Scheduler/Clock: Scheduler: Setpoint {i}: Start Hours")
+               .prep_(Prep::Hours)
+               .list(SchedulerHours)
+               .twoDigits(),
+           B(S::Minutes, "Scheduler/Clock: Scheduler: Setpoint {i}: Start Minutes").whole(0, 59).twoDigits(),
+           B(S::MacroToRun, "Scheduler/Clock: Scheduler: Setpoint {i}: Macro To Run").whole(1, 90).twoDigits(),
+       }},
+      {L::Once,
+       {
+           B(S::TwentyFour, "Scheduler/Clock: Real Time Clock: 24 Hour Readback").flag(),
+           B(S::SayHour, "Scheduler/Clock: Real Time Clock: Say Hours").flag(),
+           B(S::SayYear, "Scheduler/Clock: Real Time Clock: Say Year").flag(),
+           B(S::ClockCorrection, "Scheduler/Clock: Real Time Clock: Clock Correction")
+               .is(Check::ClockCorrection)
+               .signedPlain(),
+       }},
+      {L::Each,
+       {
+           B(S::Meter, "Analog: Ch {i}: Meter Type").list(MeterTypes),
+           B(S::RealLow, "Analog: Ch {i}: Actual Low Value").wholeLong(0, 32767),
+           B(S::MeterLow, "Analog: Ch {i}: Meter Low Value").wholeLong(0, 32767),
+           B(S::RealHigh, "Analog: Ch {i}: Actual High Value").wholeLong(0, 32767),
+           B(S::MeterHigh, "Analog: Ch {i}: Meter High Value").wholeLong(0, 32767),
+       }},
+      {L::Once, {B(S::Vref, "Analog: Reference / Meter Alarms: Reference Voltage").whole(0, 520)}},
+      {L::Each,
+       {
+           B(S::MeterAlarmType, "Analog: Reference / Meter Alarms: Alarm Number: {i}: Alarm Type")
+               .empty("0")
+               .list(MeterAlarmTypes),
+           B(S::MeterNum, "Analog: Reference / Meter Alarms: Alarm Number: {i}: Meter Number")
+               .prep_(Prep::MeterNum)
+               .whole(1, 8),
+           R(S::MeterSetPoint, "Analog: Reference / Meter Alarms: Alarm Number: {i}: Trip Value")
+               .prep_(Prep::MeterSetPoint)
+               .upperCase()
+               .is(Check::MeterValue)
+               .form_(Form::H),
+           B(S::MeterMacro, "Analog: Reference / Meter Alarms: Alarm Number: {i}: Macro To Call")
+               .empty("90")
+               .whole(1, 90)
+               .twoDigits(),
+       }},
+      {L::Once,
+       {
+           B(S::RadioType, "Logic Alarms/R Base: Remote Base Setup: Radio Type").list(RadioTypes),
+           B(S::YaesuType, "Logic Alarms/R Base: Remote Base Setup: Yaesu Type")
+               .prep_(Prep::Yaesu)
+               .list(YaesuTypes)
+               .plain(),
+           B(S::RemoteBasePrefix, "Logic Alarms/R Base: Remote Base Setup: Remote Base Prefix").upperCase().dtmf(1, 5),
+       }},
+      {L::Special, {}, &Loader::remoteMemories},
+      {L::Each,
+       {
+           B(S::VoiceID1, "IDs: Port {i}: Voice ID 1").upperCase().prep_(Prep::Words).is(Check::VoiceId),
+           B(S::VoiceID2, "IDs: Port {i}: Voice ID 2").upperCase().prep_(Prep::Words).is(Check::VoiceId),
+           B(S::VoiceID3, "IDs: Port {i}: Voice ID 3").upperCase().prep_(Prep::Words).is(Check::VoiceId),
+           B(S::CWID1, "IDs: Port {i}: CW ID 1").prep_(Prep::Words).is(Check::CwId),
+           B(S::CWID2, "IDs: Port {i}: CW ID 2").prep_(Prep::Words).is(Check::CwId),
+           B(S::CWSpeed, "IDs: Port {i}: CW Speed").whole(5, 50),
+           B(S::CWTone1, "IDs: Port {i}: CW Tone 1").whole(200, 3500),
+           B(S::CWTone2, "IDs: Port {i}: CW Tone 2").is(Check::CwTone2),
+           B(S::SpeechEnable, "IDs: Port {i}: Speech IDs").flag(),
+           B(S::ID1Extras, "IDs: Port {i}: ID Extras ID1").list(IDExtrasChoices),
+           B(S::ID2Extras, "IDs: Port {i}: ID Extras ID2").list(IDExtrasChoices),
+           B(S::ID3Extras, "IDs: Port {i}: ID Extras ID3").list(IDExtrasChoices),
+       }},
+      {L::Special, {}, &Loader::unlockCodes},
+      {L::Once,
+       {
+           B(S::DTMFRegenPrefix, "Special Codes/Autopatch: User DTMF Regenerate: User DTMF Prefix")
+               .upperCase()
+               .prep_(Prep::CommandPrefix)
+               .dtmf(1, 6)
+               .effect_(Effect::DTMFRegenPending),
+           B(S::DTMFPort, "Special Codes/Autopatch: User DTMF Regenerate: Send To Port")
+               .portsIn(PortContext::DtmfRegenPort)
+               .effect_(Effect::DTMFRegenPending),
+           R(S::DTMFSpeech, "Special Codes/Autopatch: User DTMF Regenerate: Macro To Use")
+               .whole(0, 90)
+               .twoDigits()
+               .formG("Value has been defaulted to '0' (NONE)")
+               .effect_(Effect::DTMFRegenPending),
+           B(S::APPrefix, "Special Codes/Autopatch: Prefix").dtmf(1, 8).effect_(Effect::AutopatchChanged),
+           B(S::AnswerCode, "Special Codes/Autopatch: Answer Code")
+               .empty("5871")
+               .dtmf(1, 15)
+               .effect_(Effect::AutopatchChanged),
+       }},
+      {L::Each, {R(S::AutoDial, "").is(Check::None)}},
+      {L::Each, {R(S::TollRestrict, "").is(Check::None)}},
+      {L::Once,
+       {
+           B(S::RingNumber, "Special Codes/Autopatch: Number of Rings to Answer")
+               .empty("2")
+               .whole(1, 8)
+               .plain()
+               .effect_(Effect::AutopatchChanged),
+           B(S::APTimeOut, "Special Codes/Autopatch: Timeout")
+               .empty("120")
+               .whole(1, 32767)
+               .plain()
+               .effect_(Effect::AutopatchChanged),
+           B(S::EnablePatch, "Special Codes/Autopatch: Ports To Allow")
+               .portsIn(PortContext::AutopatchPorts)
+               .effect_(Effect::AutopatchChanged),
+           B(S::PatchMute, "Special Codes/Autopatch: Patch Muting").flag().effect_(Effect::AutopatchChanged),
+           B(S::DTMFTestPrefix, "Special Codes/Autopatch: DTMF Pad Test: Prefix")
+               .dtmf(1, 5)
+               .effect_(Effect::AutopatchChanged),
+           B(S::PreAccessPrefix, "Special Codes/Autopatch: Pre Access Code")
+               .upperCase()
+               .dtmf(1, 3)
+               .effect_(Effect::AutopatchChanged),
+           B(S::PreProgramPrefix, "Special Codes/Autopatch: Pre Program Prefix")
+               .upperCase()
+               .empty("0")
+               .dtmf(1, 4)
+               .effect_(Effect::AutopatchChanged),
+           B(S::MacroSubset, "Special Codes/Autopatch: Macro Subset: Range")
+               .prep_(Prep::MacroSubset)
+               .is(Check::MacroSubset),
+           B(S::MacroSubsetEnable, "Special Codes/Autopatch: Macro Subset: Enable").flag(),
+           B(S::DTMFMuteDigitSelect, "Special Codes/Autopatch: DTMF Mute Select").empty("1").whole(1, 2),
+       }},
+      {L::Each,
+       {
+           R(S::Macro, "Macros: Macro Number {i}: Contains invalid macro functions")
+               .upperCase()
+               .macro(kMaxMacroFunctions, "Macros: Macro Number {i}: Exceeds allowed number of macro functions")
+               .form_(Form::E),
+           R(S::MacroCode, "Macros: Macro Number {i}: Code").upperCase().dtmf(1, 8).form_(Form::F),
+       }},
+      {L::Each,
+       {
+           R(S::ShortMacro, "Macros: Macro Number {i+40} (Short Macro {i}): Contains invalid macro functions")
+               .upperCase()
+               .macro(kMaxShortMacroFunctions,
+                      "Macros: Macro Number {i+40} (Short Macro {i}): Exceeds allowed number of macro functions")
+               .form_(Form::I),
+           B(S::ShortMacroCode, "Macros: Macro Number {i+40} (Short Macro {i}): Code").upperCase().dtmf(1, 8),
+       }},
+      {L::Each,
+       {B(S::PortToAllow, "Macros: Port Restrictions: Port {i}").portsIn(PortContext::MacroRestriction)}},
+      {L::Each,
+       {
+           B(S::RcvMacroActive, "Macros: Port {i} RcvMacroActive")
+               .prep_(Prep::RcvMacro)
+               .whole(1, 90)
+               .effect_(Effect::RcvActivePending),
+           B(S::RcvMacroInactive, "Macros: Port {i} RcvMacroInactive")
+               .prep_(Prep::RcvMacro)
+               .whole(1, 90)
+               .effect_(Effect::RcvInactivePending),
+       }},
+      {L::Each,
+       {B(S::MessageMacro, "Message: Number {i}").upperCase().prep_(Prep::MessageMacro).is(Check::MessageMacro)}},
+      {L::Courtesy,
+       {
+           B(S::Delay1, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 1: Delay to This Segment").whole(0, 10000).plain(),
+           B(S::Delay2, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 2: Delay to This Segment").whole(0, 10000).plain(),
+           B(S::Delay3, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 3: Delay to This Segment").whole(0, 10000).plain(),
+           B(S::Delay4, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 4: Delay to This Segment").whole(0, 10000).plain(),
+           B(S::Dur1, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 1: Duration").whole(0, 10000).plain(),
+           B(S::Dur2, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 2: Duration").whole(0, 10000).plain(),
+           B(S::Dur3, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 3: Duration").whole(0, 10000).plain(),
+           B(S::Dur4, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 4: Duration").whole(0, 10000).plain(),
+           B(S::Tone1, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 1: Tone 1").whole(0, 3500).plain(),
+           B(S::Tone2, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 1: Tone 2").whole(0, 3500).plain(),
+           B(S::Tone3, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 2: Tone 1").whole(0, 3500).plain(),
+           B(S::Tone4, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 2: Tone 2").whole(0, 3500).plain(),
+           R(S::Tone5, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 3: Tone 1").whole(0, 3500).plain().formG(kSegmentTone0),
+           R(S::Tone6, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 3: Tone 2").whole(0, 3500).plain().formG(kSegmentTone0),
+           R(S::Tone7, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 4: Tone 1").whole(0, 3500).plain().formG(kSegmentTone0),
+           R(S::Tone8, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 4: Tone 2").whole(0, 3500).plain().formG(kSegmentTone0),
+       }},
+      {L::Each, {B(S::DTMF, "DTMF: Message {i}").prep_(Prep::DtmfMemory).is(Check::DtmfMemory)}},
+      {L::Once,
+       {
+           B(S::DTMFDur, "DTMF: DTMF Parameters: Duration").whole(1, 255),
+           B(S::DTMFDelay, "DTMF: DTMF Parameters: Delay").whole(1, 255),
+       }},
+      {L::Each,
+       {
+           B(S::TxEnable, "Port Switches: Port {i}: Transmitter Enable").flag(),
+           B(S::RxEnable, "Port Switches: Port {i}: Receiver Enable").empty("1").flag(),
+           B(S::FDup, "Port Switches: Port {i}: Repeater Mode").flag(),
+           B(S::SpeechOverride, "Port Switches: Port {i}: Timer Encode Control: ON During ID/Speech")
+               .prep_(Prep::Was208)
+               .flag(),
+           B(S::SpeechIDOverride, "Port Switches: Port {i}: Timer Encode Control: ON During ID/Speech").flag(),
+           B(S::PLAccess, "Port Switches: Port {i}: Access Mode").list(AccessModes),
+           B(S::DTMFEnable, "Port Switches: Port {i}: DTMF Enable").flag(),
+           B(S::DTMFNeedPL, "Port Switches: Port {i}: DTMF Require Tone").flag(),
+           B(S::DTMFMute, "Port Switches: Port {i}: DTMF Mute").flag(),
+           B(S::DTMFCovertone, "Port Switches: Port {i}: DTMF Covertone").flag(),
+           B(S::MonMix, "Port Switches: Port {i}: Monitor Mix").flag(),
+           B(S::Kerchunk, "Port Switches: Port {i}: Kerchunk Filter").flag(),
+           B(S::CTCSSID, "Port Switches: Port {i}: Tone Encode Control: ON During ID/Speech").flag(),
+           B(S::CTCSSCT, "Port Switches: Port {i}: Tone Encode Control: Timer Starts After").flag(),
+           B(S::PLEncodePolarity, "Port Switches: Tone Encode Polarity: Port {i}").flag(),
+           B(S::COSClose, "Port Switches: DTMF Evaluate On Closure: Port {i}").empty("0").flag(),
+       }},
+      {L::Once,
+       {
+           B(S::AllowTerminatorSpeech, "Port Switches: Allow Speech w/ Terminator").flag(),
+           B(S::IDStartSelect, "Port Switches: ID Start Select").flag(),
+       }},
+      {L::Each, {R(S::DVRSeconds, "").empty("0").is(Check::None)}},
+      {L::Each, {R(S::DVRTracks, "").empty("0").is(Check::None)}},
+      {L::Each, {R(S::DVRRowsUsed, "").empty("0").is(Check::None)}},
+  };
+  return steps;
+}
+
+}  // namespace
+
+std::string fileLoadFailureText(const std::string& datPath) {
+  return joinLines({"An error occurred while loading from dat file:", "", datPath, "",
+                    "THE DATA FROM THE dat FILE IS INCOMPLETE OR ERRONEOUS.  DO NOT USE IT!!!",
+                    "The program will now terminate.  Please check the dat file for errors, and the run the program "
+                    "again.",
+                    "If the error continues, please notify Norvane and make sure you give them the information "
+                    "above."});
+}
+
+LoadResult FileLoad(Configuration& cfg, Ui& ui, Clock& clock, const std::filesystem::path& errorLogPath,
+                    const LoadOptions& options, LoadCounts* counts) {
+  Loader loader(cfg, ui, clock, errorLogPath, options);
+  return loader.run(counts);
+}
+
+}  // namespace korvo

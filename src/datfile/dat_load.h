@@ -1,0 +1,46 @@
+#pragma once
+// FileLoad: reads the DAT file named by DatFilePath into the record, checking every value
+// on the way in. An invalid value is never refused: it is replaced by the setting's
+// default and reported in the error log.
+#include <filesystem>
+#include <string>
+
+namespace korvo {
+
+class Ui;
+class Clock;
+struct Configuration;
+
+enum class LoadResult {
+  Loaded,   // ran to its end; ConfigurationLoaded is set
+  Refused,  // the user declined a file for other firmware; the record stays empty
+  Failed,   // a run-time error was reported; the caller must end the program (or command)
+};
+
+struct LoadOptions {
+  // Keys the load writes back (a typed-in firmware version, the RTC answer, the move of an
+  // old CommandPrefix) go to the DAT file too; false keeps them in memory, so a check
+  // leaves the user's file as it was.
+  bool writeBack = true;
+};
+
+// Entries the load wrote into the error log (the record's report flags are cleared at the
+// end of a load, as the pages expect).
+struct LoadCounts {
+  int errors = 0;
+  int warnings = 0;
+};
+
+LoadResult FileLoad(Configuration& cfg, Ui& ui, Clock& clock, const std::filesystem::path& errorLogPath,
+                    const LoadOptions& options = {}, LoadCounts* counts = nullptr);
+
+// The text of the run-time error report of a load.
+std::string fileLoadFailureText(const std::string& datPath);
+
+// Titles of the boxes the load shows, for callers that answer them.
+inline constexpr const char* kVersionDifferenceTitle = "VERSION DIFFERENCE";
+inline constexpr const char* kEnterFirmwareTitle = "Enter Firmware Version";
+inline constexpr const char* kRtcInstalledTitle = "RTC Installed?";
+inline constexpr const char* kDatFileErrorsTitle = "DAT File Errors";
+
+}  // namespace korvo
