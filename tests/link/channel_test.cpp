@@ -1,0 +1,429 @@
+// The command channel against a real pseudo-terminal playing the controller.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "link/controller_link.h"
+#include "link/link_test_helpers.h"
+#include "link/tones.h"
+#include "model/configuration.h"
+#include "platform/clock.h"
+#include "platform/posix_serial.h"
+#include "platform/pty.h"
+#include "platform/wav_recorder.h"
+#include "support/test_support.h"
+
+namespace korvo {
+namespace {
+
+using test::PeerUi;
+using test::RecordingPort;
+
+const std::string kMissingDevice = "/dev/ttyKORVO-missing";
+
+class ChannelTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  PseudoTerminal pty;
+  PosixSerialPort realPort;
+  RecordingPort port{realPort};
+  PeerUi ui;
+  VirtualClock clock;
+  WavRecorder sound{dir / "tones.wav"};
+  Configuration record;
+  ControllerLink link{ui, clock, port, sound, record};
+  std::vector<int> devicesAskedFor;
+
+  void SetUp() override {
+    link.settings.ComPort = 2;
+    link.settings.SerialDelay = 1;
+    // Silent-peer cases must cost no real time; every reply below is made readable before
+    // the program polls again, so nothing depends on how fast the line is.
+    link.pollWaitMs = 0;
+    link.portDevice = [this](int n) {
+      devicesAskedFor.push_back(n);
+      return pty.slavePath();
+    };
+  }
+
+  // Writes to the program and waits (in real time) until it can read it.
+  void reply(const std::string& data) {
+    ASSERT_TRUE(pty.write(data));
+    ASSERT_TRUE(realPort.waitReadable(2000)) << "the line did not pass the reply on";
+  }
+  void openForData() {
+    link.OpenSerialPort();
+    ASSERT_FALSE(link.portOpenFailed);
+    ASSERT_EQ(pty.readUntil('\r', 2000), "\r");
+  }
+};
+
+TEST_F(ChannelTest, OpenSerialPortOpensComPortAndPrimesTheLine) {
+  link.portOpenFailed = true;
+  link.OpenSerialPort();
+  EXPECT_FALSE(link.portOpenFailed);
+  EXPECT_TRUE(realPort.isOpen());
+  EXPECT_EQ(devicesAskedFor, std::vector<int>{2});
+  EXPECT_EQ(link.portNumber(), 2);
+  EXPECT_EQ(pty.readUntil('\r', 2000), "\r");
+  EXPECT_EQ(clock.sleptMs, 1) << "SerialDelay after the CR";
+  EXPECT_EQ(ui.processEventsCalls, 1);
+
+  link.OpenSerialPort();  // already open: another CR, no second open
+  EXPECT_EQ(pty.readUntil('\r', 2000), "\r");
+  EXPECT_EQ(port.log, std::vector<std::string>{"open " + pty.slavePath()});
+  EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(ChannelTest, OpenSerialPortFailureShowsTheBoxWithTheDevice) {
+  link.settings.ComPort = 3;
+  link.portDevice = [](int) { return kMissingDevice; };
+  link.OpenSerialPort();
+  EXPECT_TRUE(link.portOpenFailed);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  const auto box = ui.messages()[0];
+  EXPECT_EQ(box.icon, Icon::Exclamation);
+  EXPECT_EQ(box.buttons, Buttons::Ok);
+  EXPECT_EQ(box.title, "Serial Port Error");
+  EXPECT_EQ(box.text,
+            "COM3 could not be opened\r\n\r\n"
+            "This is most likely caused by one of the following reasons:\r\n"
+            "1. Your serial cable (or USB cable) is not connected to the computer\r\n"
+            "2. You have configured Korvo with the wrong serial port (Configure Korvo --> Use Serial Port --> Com#)\r\n"
+            "3. You are using a USB cable and have not loaded the drivers for the USB-to-serial adapter\r\n"
+            "4. You do not have power to the Quell\r\n"
+            "5. Your USB-to-serial adapter is not working properly (often happens with less expensive adapters "
+            "based on the 'Prolific' adapter chip)\r\n"
+            "6. The serial port is in use by another program\r\n\r\n"
+            "Please check your connections and try again\r\n\r\n"
+            "Device /dev/ttyKORVO-missing: no such device (is the cable or the USB adapter plugged in?).");
+  EXPECT_EQ(clock.sleptMs, 0);
+}
+
+TEST_F(ChannelTest, OpenSerialPortOnABusyPortOrInDtmfModeFails) {
+  PosixSerialPort other;
+  ASSERT_TRUE(other.open(pty.slavePath()).ok);
+  link.OpenSerialPort();
+  EXPECT_TRUE(link.portOpenFailed);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text,
+            SerialPortErrorText(2, "Device " + pty.slavePath() + ": in use by another program."));
+  other.close();
+
+  link.settings.ComPort = 0;  // nothing to open: the CR cannot be written
+  link.OpenSerialPort();
+  EXPECT_TRUE(link.portOpenFailed);
+  ASSERT_EQ(ui.messages().size(), 2u);
+  EXPECT_EQ(ui.messages()[1].text.substr(0, 26), "COM0 could not be opened\r\n");
+}
+
+TEST_F(ChannelTest, SendStrWritesWhenOpenAndAlwaysPauses) {
+  link.SendStr("2*10005\r");  // closed: nothing written, still the pause
+  EXPECT_EQ(clock.sleptMs, 1);
+  openForData();
+  link.SendStr("2*10005\r");
+  EXPECT_EQ(pty.readUntil('\r', 2000), "2*10005\r");
+  EXPECT_EQ(clock.sleptMs, 3);
+  EXPECT_TRUE(ui.messages().empty());
+}
+
+struct AckCase {
+  const char* name;
+  std::string first;                                 // waiting when the wait begins
+  std::vector<std::pair<std::string, std::string>> then;  // after reading X, the controller sends Y
+  bool accepted;
+  std::string reason, lastResponse, location;
+};
+
+class CheckInputCases : public ChannelTest, public ::testing::WithParamInterface<AckCase> {};
+
+TEST_P(CheckInputCases, DecidesOnTheFirstCharacterOfEachRead) {
+  const AckCase& c = GetParam();
+  openForData();
+  size_t step = 0;
+  ui.onProcessEvents = [&] {
+    if (step < c.then.size() && link.lastResponse() == c.then[step].first) reply(c.then[step++].second);
+  };
+  if (!c.first.empty()) reply(c.first);
+  link.commandError = !c.accepted;  // the flag must end up the other way round
+  clock.sleptMs = 0;
+  link.CheckInput("2*10005");
+  EXPECT_EQ(step, c.then.size()) << "every scripted reply was read";
+  EXPECT_EQ(link.commandError, !c.accepted);
+  if (c.accepted) {
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_LT(clock.nowMs, 1000) << "no time-out was waited";
+    return;
+  }
+  ASSERT_EQ(ui.messages().size(), 1u);
+  const auto box = ui.messages()[0];
+  EXPECT_EQ(box.icon, Icon::Exclamation);
+  EXPECT_EQ(box.buttons, Buttons::Ok);
+  EXPECT_EQ(box.title, "Quell Communications Error");
+  EXPECT_EQ(box.text, c.reason + "\r\n\r\nThe command string send was: \r\n2*10005\r\n\r\n"
+                                 "The last response from the Quell was: \r\n" +
+                          c.lastResponse + "\r\n\r\nLocation = Declarations: CheckInput: " + c.location +
+                          "\r\n\r\nUpdate will terminate");
+}
+
+const std::string kNack = "Korvo receive a NACK from the Quell after sending it a command string";
+const std::string kSilent = "Korvo did not receive a valid response from the Quell after sending it a command string";
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, CheckInputCases,
+    ::testing::Values(
+        AckCase{"plus", "+", {}, true},
+        AckCase{"plus_with_more_behind", "+\r\n", {}, true},
+        AckCase{"minus_plus_is_refusal", "-+", {}, false, kNack, "-+", "Check for NACK"},
+        AckCase{"cr_ignored_then_plus", "\r", {{"\r", "+"}}, true},
+        AckCase{"lf_ignored_then_minus", "\n", {{"\n", "-"}}, false, kNack, "-", "Check for NACK"},
+        AckCase{"plus_behind_cr_lf_is_not_seen", "\r\n+", {}, false, kSilent, "", "Check ErrorCounter"},
+        AckCase{"plus_behind_other_text_then_plus", "x+", {{"x+", "+"}}, true},
+        AckCase{"silence", "", {}, false, kSilent, "", "Check ErrorCounter"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChannelTest, SilenceFailsAfterNineSecondsOfClockTime) {
+  openForData();
+  clock.nowMs = 5000;  // wherever the clock stands
+  link.CheckInput("2*10005");
+  EXPECT_TRUE(link.commandError);
+  EXPECT_GE(clock.nowMs - 5000, 9000);
+  EXPECT_LE(clock.nowMs - 5000, 9010);
+  EXPECT_EQ(ui.processEventsCalls, 1 + 899) << "one event-loop turn per 10 ms poll";
+}
+
+TEST_F(ChannelTest, AnAnswerJustInsideTheTimeOutIsAccepted) {
+  openForData();
+  bool sent = false;
+  ui.onProcessEvents = [&] {
+    if (!sent && clock.nowMs >= 8900) {
+      sent = true;
+      reply("+");
+    }
+  };
+  link.CheckInput("2*10005");
+  EXPECT_TRUE(sent);
+  EXPECT_FALSE(link.commandError);
+  EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(ChannelTest, TheResetCommandIsNotAwaited) {
+  openForData();
+  reply("-");
+  link.commandError = true;
+  link.CheckInput("1*219999");
+  EXPECT_FALSE(link.commandError);
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_EQ(clock.nowMs, 1);
+  EXPECT_EQ(realPort.readAll(), "-") << "nothing was read";
+}
+
+TEST_F(ChannelTest, AClosedPortSucceedsAtOnce) {
+  link.commandError = true;
+  link.CheckInput("2*10005");
+  EXPECT_FALSE(link.commandError);
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_EQ(clock.nowMs, 0);
+}
+
+TEST_F(ChannelTest, TheUploadKeepsItsOwnLastCommandText) {
+  link.lastCommandText = "2*10005";
+  openForData();
+  reply("+");
+  link.CheckInput("2*10006");
+  EXPECT_EQ(link.lastCommandText, "2*10005");
+}
+
+// Keying the transmitter: which line, in which order, on which port.
+struct KeyCase {
+  int whichSend;
+  std::vector<std::string> onLog;
+};
+
+TEST_F(ChannelTest, KeyTransmitterSetsTheChosenLineThenOpensTheKeyingPort) {
+  for (const KeyCase& c : {KeyCase{1, {"DTR on", "RTS off"}}, KeyCase{2, {"DTR off", "RTS on"}},
+                           KeyCase{0, {"DTR off", "RTS on"}}}) {
+    port.log.clear();
+    devicesAskedFor.clear();
+    link.settings.ComPort = 0;
+    link.settings.DTMFComPort = 5;
+    link.settings.WhichSend = c.whichSend;
+    link.portOpenFailed = true;
+    link.KeyTransmitter(true);
+    EXPECT_FALSE(link.portOpenFailed);
+    EXPECT_EQ(devicesAskedFor, std::vector<int>{5});
+    EXPECT_EQ(link.portNumber(), 5);
+    auto expected = c.onLog;
+    expected.push_back("open " + pty.slavePath());
+    EXPECT_EQ(port.log, expected) << "WhichSend " << c.whichSend;
+    EXPECT_EQ(realPort.dtr(), c.whichSend == 1);
+    EXPECT_EQ(realPort.rts(), c.whichSend != 1);
+    link.KeyTransmitter(false);
+    expected.push_back("close");
+    EXPECT_EQ(port.log, expected);
+    EXPECT_FALSE(realPort.isOpen());
+  }
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_EQ(pty.read(), "") << "no data goes to a keying port";
+}
+
+TEST_F(ChannelTest, KeyTransmitterOnAnOpenPortOnlySetsTheLine) {
+  openForData();
+  port.log.clear();
+  link.settings.WhichSend = 1;
+  link.KeyTransmitter(true);
+  EXPECT_EQ(port.log, (std::vector<std::string>{"DTR on", "RTS off"}));
+  EXPECT_EQ(link.portNumber(), 2);
+}
+
+TEST_F(ChannelTest, KeyingWithoutAnyPortNamesCom0) {
+  link.settings.ComPort = 0;
+  link.settings.DTMFComPort = 0;
+  link.portDevice = nullptr;  // korvo.ini's devices: port 0 has none
+  link.KeyTransmitter(true);
+  EXPECT_TRUE(link.portOpenFailed);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  const auto box = ui.messages()[0];
+  EXPECT_EQ(box.icon, Icon::Exclamation);
+  EXPECT_EQ(box.title, "Com Port for PTT Port Error");
+  EXPECT_EQ(box.text,
+            "COM0 could not be opened to key the transmitter\r\n\r\n"
+            "This is most likely caused by one of the following reasons:\r\n"
+            "1. Your serial cable (or USB cable) is not connected to the computer\r\n"
+            "2. You have configured Korvo with the wrong DTMF port (Configure Korvo --> Use DTMF --> Com # For PTT)\r\n"
+            "3. You are using a USB cable and have not loaded the drivers for the USB-to-serial adapter\r\n"
+            "4. You do not have power to the Quell\r\n"
+            "5. Your USB-to-serial adapter is not working properly (often happens with less expensive adapters "
+            "based on the 'Prolific' adapter chip)\r\n"
+            "6. The serial port is in use by another program\r\n\r\n"
+            "Please check your connections and try again\r\n\r\n"
+            "No device is set for this port number (korvo.ini, section Ports, keys Com1 to Com8).");
+}
+
+TEST_F(ChannelTest, KeyingCanBeLeftToOtherMeans) {
+  link.keyingEnabled = false;
+  link.portOpenFailed = true;
+  link.KeyTransmitter(true);
+  link.KeyTransmitter(false);
+  EXPECT_FALSE(link.portOpenFailed);
+  EXPECT_TRUE(port.log.empty());
+}
+
+TEST_F(ChannelTest, PortDevicesComeFromTheSettingsFile) {
+  link.portDevice = nullptr;
+  link.settingsFile = dir / "korvo.ini";
+  test::writeFile(link.settingsFile, "[Ports]\r\nCom2=" + pty.slavePath() + "\r\n");
+  EXPECT_EQ(link.deviceFor(2), pty.slavePath());
+  EXPECT_EQ(link.deviceFor(1), "/dev/ttyUSB0");
+  EXPECT_EQ(link.deviceFor(8), "/dev/ttyS3");
+  openForData();
+}
+
+// Tones.
+class ToneLinkTest : public ChannelTest {
+ protected:
+  void SetUp() override {
+    ChannelTest::SetUp();
+    link.settings.ComPort = 0;
+    link.settings.DTMFDelay = 40;
+    record.Terminator = "D";
+  }
+};
+
+TEST_F(ToneLinkTest, PlayDigitPausesThenPlaysSixtyMilliseconds) {
+  link.PlayDigit("5");
+  ASSERT_EQ(sound.segments.size(), 2u);
+  EXPECT_FALSE(sound.segments[0].sound);
+  EXPECT_EQ(sound.segments[0].frames, 320u) << "40 ms at 8000 frames a second";
+  EXPECT_TRUE(sound.segments[1].sound);
+  EXPECT_EQ(sound.segments[1].frames, 480u);
+  EXPECT_EQ(clock.sleptMs, 40);
+  EXPECT_EQ(test::playedDigits(sound), "5");
+  EXPECT_EQ(ui.processEventsCalls, 1);
+}
+
+TEST_F(ToneLinkTest, DigitCodesAndWhatTheyPlay) {
+  struct Case {
+    std::string code;
+    std::string played;
+  };
+  const Case cases[] = {{"0", "0"},  {"11", "*"}, {"*", "*"}, {"12", "#"}, {"#", "#"}, {"13", "A"}, {"D", "D"},
+                        {"16", "D"}, {"a", ""},   {"10", ""}, {"", ""},    {"x", ""}};
+  for (const auto& c : cases) {
+    WavRecorder rec(dir / "one.wav");
+    ControllerLink one{ui, clock, port, rec, record};
+    one.settings = link.settings;
+    int64_t before = clock.sleptMs;
+    one.PlayDigit(c.code);
+    EXPECT_EQ(test::playedDigits(rec), c.played) << '"' << c.code << '"';
+    EXPECT_EQ(clock.sleptMs - before, 40) << "the pause comes even when nothing plays";
+  }
+}
+
+TEST_F(ToneLinkTest, PlayDigitsUpperCasesEveryCharacter) {
+  link.PlayDigits("a*#b10");
+  EXPECT_EQ(test::playedDigits(sound), "A*#B10");
+  link.PlayDigits("");
+  EXPECT_EQ(sound.segments.size(), 12u);
+}
+
+TEST_F(ToneLinkTest, UnlockPlaysTheTrimmedCodeAndTheTerminator) {
+  record.CurrentPortUnlock[2] = " *#12 ";
+  record.CurrentPortUnlock[1] = "999";
+  link.SendUnlock(2);
+  EXPECT_EQ(test::playedDigits(sound), "*#12D") << "star and hash keep their own tones";
+  EXPECT_EQ(clock.sleptMs, 5 * 40);
+
+  link.settings.ComPort = 1;  // serial port mode: nothing
+  link.SendUnlock(1);
+  EXPECT_EQ(test::playedDigits(sound), "*#12D");
+}
+
+TEST_F(ToneLinkTest, LockPlaysTheLockCodeAndTheTerminator) {
+  record.Lock = "1A7";
+  record.Terminator = "#";
+  link.SendLock();
+  EXPECT_EQ(test::playedDigits(sound), "1A7#");
+}
+
+TEST_F(ToneLinkTest, PauseKeepsItsSilenceInTheRecording) {
+  link.Pause(250);
+  link.Pause(0);
+  EXPECT_EQ(clock.sleptMs, 250);
+  ASSERT_EQ(sound.segments.size(), 1u);
+  EXPECT_EQ(sound.segments[0].frames, 2000u);
+}
+
+TEST_F(ToneLinkTest, NoSoundIsOneBoxAndAFailedCommand) {
+  WavRecorder broken(dir / "missing-folder" / "x.wav");
+  ControllerLink deaf{ui, clock, port, broken, record};
+  deaf.settings = link.settings;
+  deaf.PlayDigits("123");
+  EXPECT_TRUE(deaf.commandError) << "the sender must not go on as if the tones went out";
+  ASSERT_EQ(ui.messages().size(), 1u) << "one box for the run, not one per digit";
+  EXPECT_EQ(ui.messages()[0].title, "Sound Output Error");
+  EXPECT_EQ(ui.messages()[0].text, broken.lastError() + "\r\n\r\nThe DTMF tones could not be played.");
+}
+
+// A whole programming sequence as it leaves the sound card, decoded by multimon-ng.
+TEST_F(ToneLinkTest, RecordedSequenceDecodesToExactlyTheDigitsPlayed) {
+  link.settings.DTMFDelay = 50;
+  link.settings.DTMFComPort = 1;
+  link.settings.WhichSend = 2;
+  link.settings.TxTemp = 300;
+  record.CurrentPortUnlock[3] = "*3#9";
+  record.Lock = "0000";
+  link.KeyTransmitter(true);
+  ASSERT_FALSE(link.portOpenFailed);
+  link.Pause(link.settings.TxTemp);
+  link.SendUnlock(3);
+  for (const char* code : {"11", "1", "0", "0", "0", "5"}) link.PlayDigit(code);
+  link.PlayDigit(record.Terminator);
+  link.SendLock();
+  link.KeyTransmitter(false);
+  EXPECT_EQ(test::playedDigits(sound), "*3#9D*10005D0000D");
+  EXPECT_EQ(test::decodeDtmf(sound.file()), "*3#9D*10005D0000D");
+}
+
+}  // namespace
+}  // namespace korvo

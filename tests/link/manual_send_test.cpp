@@ -1,0 +1,150 @@
+// Sending a typed line by hand, over a pseudo-terminal or as recorded tones.
+#include "link/manual_send.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "link/controller_link.h"
+#include "link/link_test_helpers.h"
+#include "model/configuration.h"
+#include "platform/clock.h"
+#include "platform/posix_serial.h"
+#include "platform/pty.h"
+#include "platform/wav_recorder.h"
+
+namespace korvo {
+namespace {
+
+TEST(ManualSendKeyChar, TypingKeepsDtmfCharactersOnly) {
+  std::string shown;
+  int beeps = 0;
+  for (char c : std::string("1x*a")) {
+    if (auto k = ManualSendKeyChar(c))
+      shown += *k;
+    else
+      ++beeps;
+  }
+  EXPECT_EQ(shown, "1*A");
+  EXPECT_EQ(beeps, 1);
+  for (char c : std::string("\r\n eE+-/"))
+    EXPECT_FALSE(ManualSendKeyChar(c)) << static_cast<int>(c);
+  for (char c : std::string("0123456789*#ABCDabcd")) EXPECT_TRUE(ManualSendKeyChar(c)) << c;
+}
+
+class ManualSendTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  PseudoTerminal pty;
+  PosixSerialPort realPort;
+  test::RecordingPort port{realPort};
+  test::PeerUi ui;
+  VirtualClock clock;
+  WavRecorder sound{dir / "tones.wav"};
+  Configuration record;
+  ControllerLink link{ui, clock, port, sound, record};
+  std::string heard;  // everything the controller received
+
+  void SetUp() override {
+    link.settings.ComPort = 1;
+    link.pollWaitMs = 0;
+    link.portDevice = [this](int) { return pty.slavePath(); };
+    record.Lock = "999";
+    record.Terminator = "D";
+  }
+  // The controller answers `reply` once the whole line has come in.
+  void answerLine(const std::string& line, const std::string& reply) {
+    ui.onProcessEvents = [this, line, reply] {
+      heard += pty.read();
+      if (heard.find(line + "\r") != std::string::npos && !reply.empty() && !answered_) {
+        answered_ = true;
+        ASSERT_TRUE(pty.write(reply));
+        ASSERT_TRUE(realPort.waitReadable(2000));
+      }
+    };
+  }
+  bool answered_ = false;
+};
+
+TEST_F(ManualSendTest, SerialLineIsWrittenAsTypedAwaitedAndThePortClosed) {
+  answerLine("1*21999", "+");
+  std::string line = "1*21999";
+  EXPECT_TRUE(SendManualLine(link, line));
+  heard += pty.read();
+  EXPECT_EQ(heard, "\r1*21999\r") << "the priming CR, then the line and CR, nothing added in front";
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(link.lastCommandText, "1*21999");
+  EXPECT_FALSE(realPort.isOpen());
+  EXPECT_FALSE(link.commandError);
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_GE(clock.sleptMs, 100);
+}
+
+TEST_F(ManualSendTest, TheResetLineIsWrittenButNotAwaited) {
+  std::string line = "1*219999";
+  EXPECT_TRUE(SendManualLine(link, line));
+  std::string got = pty.readUntil('\r', 2000);
+  while (std::count(got.begin(), got.end(), '\r') < 2 && pty.waitReadable(2000)) got += pty.read();
+  EXPECT_EQ(got, "\r1*219999\r");
+  EXPECT_EQ(clock.nowMs, 100) << "only the pause before the line";
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_FALSE(realPort.isOpen());
+}
+
+TEST_F(ManualSendTest, ARefusedLineIsToldAndTheBoxStillEmptied) {
+  answerLine("2*1000", "-");
+  std::string line = "2*1000";
+  EXPECT_FALSE(SendManualLine(link, line));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].title, "Quell Communications Error");
+  EXPECT_EQ(line, "");
+  EXPECT_FALSE(realPort.isOpen());
+  EXPECT_FALSE(link.commandError) << "cleared when the send is over";
+}
+
+TEST_F(ManualSendTest, AnEmptyLineWritesNothing) {
+  std::string line;
+  EXPECT_FALSE(SendManualLine(link, line));
+  EXPECT_TRUE(port.log.empty()) << "the port is not even opened";
+  EXPECT_EQ(pty.read(), "");
+  EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(ManualSendTest, APortThatWillNotOpenSendsNothing) {
+  link.portDevice = [](int) { return std::string("/dev/ttyKORVO-missing"); };
+  std::string line = "1*21999";
+  EXPECT_FALSE(SendManualLine(link, line));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].title, "Serial Port Error");
+  EXPECT_FALSE(link.portOpenFailed) << "cleared once its message was shown";
+  EXPECT_EQ(clock.sleptMs, 0);
+}
+
+TEST_F(ManualSendTest, DtmfLineIsPlayedWhileKeyedAndNothingElse) {
+  link.settings.ComPort = 0;
+  link.settings.DTMFComPort = 3;
+  link.settings.WhichSend = 1;
+  link.settings.DTMFDelay = 50;
+  std::string line = "1*a";
+  EXPECT_TRUE(SendManualLine(link, line));
+  EXPECT_EQ(test::playedDigits(sound), "1*A") << "no lock sequence once the transmitter is released";
+  EXPECT_EQ(port.log, (std::vector<std::string>{"DTR on", "RTS off", "open " + pty.slavePath(), "close"}));
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(clock.sleptMs, 3 * 50) << "no key-up delay in manual sending";
+  EXPECT_EQ(pty.read(), "");
+}
+
+TEST_F(ManualSendTest, DtmfKeyingFailurePlaysNothing) {
+  link.settings.ComPort = 0;
+  link.settings.DTMFComPort = 4;
+  link.portDevice = [](int) { return std::string("/dev/ttyKORVO-missing"); };
+  std::string line = "123";
+  EXPECT_FALSE(SendManualLine(link, line));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].title, "Com Port for PTT Port Error");
+  EXPECT_TRUE(sound.segments.empty());
+  EXPECT_FALSE(link.portOpenFailed);
+}
+
+}  // namespace
+}  // namespace korvo
