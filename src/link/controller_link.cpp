@@ -222,6 +222,12 @@ void ControllerLink::CheckInput(const std::string& commandText) {
       location = "Get InputBuffer";
       if (!port_.isOpen()) break;
       lastResponse_ = port_.readAll();
+      // A device that went away (an unplugged adapter) will never answer: say so now.
+      if (port_.failed()) {
+        showCommandFailure("The serial device " + port_.device() + " stopped working (was it unplugged?)",
+                           commandText, location);
+        break;
+      }
       // Only the first character of each read counts; a "+" behind anything else is not seen.
       location = "Check for ACK";
       if (!lastResponse_.empty() && lastResponse_[0] == '+') break;

@@ -197,7 +197,12 @@ Command simpleCommand(const Simple& s, const Configuration& cfg, int index) {
 
 std::string toneText(const std::vector<std::string>& codes) {
   std::string out;
-  for (const auto& c : codes) out += c;
+  for (const auto& c : codes) {
+    if (c.size() == 2 && c[0] == '1' && c[1] >= '1' && c[1] <= '6')
+      out += "*#ABCD"[c[1] - '1'];
+    else
+      out += c;
+  }
   return out;
 }
 

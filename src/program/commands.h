@@ -22,7 +22,7 @@ struct Command {
   bool operator==(const Command&) const = default;
 };
 
-// The tone codes as one text ("11" for the star), for messages and dry runs.
+// The tone codes as the digits dialled ("11" shows as the star), for messages and dry runs.
 std::string toneText(const std::vector<std::string>& codes);
 
 // The commands for one setting element. `index` is the port, slot, setpoint or channel

@@ -1,0 +1,61 @@
+#pragma once
+// Programming the controller from the record: the complete upload (everything, the codes,
+// then a reset) and the selective update (only what changed since the last upload). Both
+// walk the same fixed groups of commands, stop at the first command that is refused or not
+// answered, and clear an item's pending flag only once the controller took it.
+#include <functional>
+#include <string>
+
+namespace korvo {
+
+class ControllerLink;
+class Ui;
+struct Configuration;
+
+inline constexpr long kTotalStepsRtc = 1073;
+inline constexpr long kTotalStepsPlain = 983;
+
+struct UploadOptions {
+  // Write codes the controller accepted into the DAT file at once (off for a dry run).
+  bool persistCodes = true;
+  // Told about everything that goes out: "line" with the serial line, "tones" with the
+  // digit codes of a command, "unlock"/"lock" with the port or nothing.
+  std::function<void(const std::string& kind, const std::string& text)> trace;
+};
+
+class Uploader {
+ public:
+  Uploader(Configuration& cfg, ControllerLink& link, Ui& ui, UploadOptions options = {});
+
+  // Set by the Interrupt button; the walk stops after the command under way.
+  bool interruptFlag = false;
+  long totalSteps = 0;
+  long progressValue = 0;
+
+  // Walks the groups; true only when every group was walked to its end.
+  bool fSendUpdate(bool complete);
+  void AdvanceProgress();
+  // The percentage shown beside the bar.
+  std::string percentText() const;
+
+  // The upload window's two buttons without the window: the confirmation question (complete
+  // only), the walk, the closing message, and after a complete upload the reset. `askFirst`
+  // false skips the question (a command line that already said so).
+  bool CompleteUpload(bool askFirst = true, bool resetAfter = true);
+  bool SelectiveUpdate();
+
+ private:
+  struct Walk;
+  void sendReset();
+
+  Configuration& cfg_;
+  ControllerLink& link_;
+  Ui& ui_;
+  UploadOptions options_;
+};
+
+// The upload menu command's checks before the window opens: a file must be loaded, and a
+// firmware version other than this program's needs the user's yes.
+bool UploadPreconditions(const Configuration& cfg, Ui& ui);
+
+}  // namespace korvo

@@ -1,0 +1,274 @@
+#include "program/upload.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <chrono>
+#include <set>
+#include <thread>
+#include <type_traits>
+
+#include "datfile/dat_writer.h"
+#include "datfile/ini_file.h"
+#include "link/controller_link.h"
+#include "link/link_test_helpers.h"
+#include "model/settings.h"
+#include "platform/clock.h"
+#include "platform/posix_serial.h"
+#include "platform/scripted_ui.h"
+#include "program/commands.h"
+#include "sim/simulator.h"
+#include "support/test_support.h"
+
+namespace korvo {
+namespace {
+
+class SilentSound : public SoundOutput {
+ public:
+  bool play(const std::vector<uint8_t>&) override { return true; }
+  void stop() override {}
+};
+
+void setAllFlags(PendingFlags& f) {
+  // Every flag of the record, through its layout: the struct holds only bools and arrays of them.
+  static_assert(std::is_trivially_copyable_v<PendingFlags>);
+  std::memset(static_cast<void*>(&f), 1, sizeof f);
+}
+
+// Settings the serial commands carry from the record to the controller, given the values.
+bool carried(const Configuration& c, const SettingDef& def, int i, int j) {
+  using S = SettingId;
+  switch (def.id) {
+    case S::NewPortUnlock: case S::NewLock: case S::NewTerminator: return false;
+    case S::DVRSeconds: case S::DVRTracks: case S::DVRRowsUsed: return c.DVRWrite;
+    case S::Week: return c.Monthly[i] == "1";
+    case S::DTMF: return c.DTMF[i] != "NONE STORED";
+    case S::AlarmLowMacroNum: return c.AlarmLowMacroNum[i] != "0";
+    case S::AlarmHighMacroNum: return c.AlarmHighMacroNum[i] != "0";
+    case S::FreqString: case S::CTCSS: case S::CTCSSMode: case S::RadioMode:
+      return c.FreqString[i] != "NONE" && c.CTCSS[i] != "NONE" && c.CTCSSMode[i] != "NONE" && c.RadioMode[i] != "NONE";
+    default: return true;
+  }
+}
+
+class SimUploadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Configuration start;
+    start.HasRTC = true;
+    ClearConfiguration(start);  // the controller starts knowing nothing
+    sim.setRecord(start);
+    server = std::make_unique<SimulatorServer>(sim);
+    cfg.HasRTC = true;
+    FillDefaults(cfg);
+    cfg.FirmwareVersion = "552";
+    cfg.ConfigurationLoaded = true;
+    cfg.DatFilePath = (dir / "up.dat").string();
+    ASSERT_TRUE(FileWrite(cfg, ui));
+    ui.events.clear();
+    link.settings.ComPort = 1;
+    device = server->devicePath();
+    link.portDevice = [this](int) { return device; };
+  }
+
+  std::vector<std::string> linesSince(size_t from) {
+    auto all = sim.lines();
+    return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
+  }
+
+  test::TempDir dir;
+  ControllerSimulator sim;
+  std::unique_ptr<SimulatorServer> server;
+  std::string device;
+  test::PeerUi ui;
+  VirtualClock clock;
+  PosixSerialPort port;
+  SilentSound sound;
+  Configuration cfg;
+  ControllerLink link{ui, clock, port, sound, cfg};
+};
+
+TEST_F(SimUploadTest, CompleteUploadCarriesEverySettingAndResets) {
+  cfg.DVRWrite = true;
+  cfg.HangTime[2] = "99";
+  cfg.Macro[4] = "001 002";
+  cfg.NewLock = "7";
+  cfg.NewPortUnlock[2] = "2468";
+  const Configuration source = cfg;
+  Uploader up(cfg, link, ui);
+  ui.answers = {Answer::Yes};
+  ASSERT_TRUE(up.CompleteUpload());
+  // An empty message goes out without data and stays empty in the record until saved.
+  EXPECT_EQ(cfg.MessageMacro[1], "");
+  // The codes the controller accepted are in force and in the file at once.
+  EXPECT_EQ(cfg.Lock, "7");
+  EXPECT_EQ(cfg.NewLock, "");
+  EXPECT_EQ(cfg.CurrentPortUnlock[2], "2468");
+  auto doc = IniDocument::load(cfg.DatFilePath);
+  EXPECT_EQ(doc.ReadSetting("Unlock", "Lock"), "7");
+  EXPECT_EQ(doc.ReadSetting("Unlock", "CurrentPortUnlock(2)"), "2468");
+  EXPECT_EQ(doc.ReadSetting("Timers", "HangTime(2)"), "50");  // nothing else of the file is written
+
+  Configuration got = sim.record();
+  forEachSettingValue(true, true, [&](const SettingDef& def, int i, int j) {
+    if (def.id == SettingId::CurrentPortUnlock || def.id == SettingId::Lock) return;  // checked above
+    if (carried(source, def, i, j))
+      EXPECT_EQ(def.ref(got, i, j), def.ref(const_cast<Configuration&>(source), i, j)) << datKey(def, i, j);
+  });
+  // The reset is written without waiting for an answer: give the far end a moment to read it.
+  for (int k = 0; k < 200 && (sim.lines().empty() || sim.lines().back() != "1*21999"); ++k)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  auto lines = sim.lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "1*9020D");
+  EXPECT_EQ(lines.back(), "1*21999");
+  auto boxes = ui.messages();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].title, "Send Complete Configuration");
+  EXPECT_EQ(boxes[1].title, "Complete Upload");
+  EXPECT_FALSE(port.isOpen());
+  EXPECT_EQ(up.progressValue, 0);
+}
+
+TEST_F(SimUploadTest, SelectiveUpdateSendsExactlyTheChangedLine) {
+  Uploader up(cfg, link, ui);
+  cfg.HangTime[2] = "15";
+  cfg.HangTimePending[2] = true;
+  ASSERT_TRUE(up.SelectiveUpdate());
+  EXPECT_EQ(sim.lines(), std::vector<std::string>{"2*100015"});
+  EXPECT_FALSE(cfg.HangTimePending[2]);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].title, "Selective Update");
+  EXPECT_EQ(ui.messages()[0].text, "Update Complete");
+
+  // With nothing pending nothing goes out, and it still reports success.
+  ASSERT_TRUE(up.SelectiveUpdate());
+  EXPECT_EQ(sim.lines().size(), 1u);
+}
+
+TEST_F(SimUploadTest, RefusalStopsTheWalkAndTheNextUpdateSendsExactlyTheRest) {
+  setAllFlags(cfg);
+  Uploader first(cfg, link, ui);
+  // Everything pending: find where group 19 starts, and refuse a line inside it.
+  ControllerSimulator dry;
+  {
+    // A first pass on a copy tells the order of the lines.
+    Configuration copy = cfg;
+    ScriptedUi quiet;
+    ControllerLink l2(quiet, clock, port, sound, copy);
+    l2.settings = link.settings;
+    l2.portDevice = link.portDevice;
+    Uploader counter(copy, l2, quiet, UploadOptions{false, {}});
+    ASSERT_TRUE(counter.SelectiveUpdate());
+  }
+  auto everything = sim.lines();
+  size_t group19 = 0;
+  for (size_t k = 0; k < everything.size(); ++k)
+    if (everything[k] == "1*1018" + cfg.KerchunkTime[1]) group19 = k;  // port 1 kerchunk timer opens group 19
+  ASSERT_GT(group19, 0u);
+  const size_t refused = group19 + 5;
+
+  const long before = sim.commandsSeen();
+  sim.options().nackAfter = before + static_cast<long>(refused);
+  ASSERT_FALSE(first.SelectiveUpdate());
+  auto boxes = ui.messages();
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_EQ(boxes[boxes.size() - 2].title, "Quell Communications Error");
+  EXPECT_EQ(boxes.back().title, "Update Error");
+  EXPECT_FALSE(port.isOpen());
+
+  sim.options().nackAfter = -1;
+  const size_t mark = sim.lines().size();
+  ASSERT_TRUE(first.SelectiveUpdate());
+  auto rest = linesSince(mark);
+  std::vector<std::string> expected(everything.begin() + static_cast<long>(refused), everything.end());
+  EXPECT_EQ(rest, expected);
+  // Only the empty DTMF memories keep their flags (nothing is sent for them); a third
+  // update sends nothing.
+  const size_t mark2 = sim.lines().size();
+  ASSERT_TRUE(first.SelectiveUpdate());
+  EXPECT_EQ(sim.lines().size(), mark2);
+}
+
+TEST_F(SimUploadTest, SilenceFailsTheUpdateAndKeepsTheFlag) {
+  link.pollWaitMs = 0;
+  sim.options().silentAfter = 0;
+  cfg.FanTime = "9";
+  cfg.FanTimePending = true;
+  Uploader up(cfg, link, ui);
+  EXPECT_FALSE(up.SelectiveUpdate());
+  EXPECT_TRUE(cfg.FanTimePending);
+  EXPECT_GE(clock.nowMs, 8000);
+  auto boxes = ui.messages();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].text.find("did not receive a valid response"), std::string::npos);
+}
+
+TEST_F(SimUploadTest, InterruptStopsAfterTheCommandUnderWay) {
+  setAllFlags(cfg);
+  ui.cancelAfterPolls = 3;
+  Uploader up(cfg, link, ui);
+  ui.progressShow({"Send To Quell", "", 0, 10});
+  EXPECT_FALSE(up.SelectiveUpdate());
+  EXPECT_EQ(sim.lines().size(), 4u);
+  EXPECT_FALSE(up.interruptFlag);  // cleared at the end
+  EXPECT_EQ(ui.messages().back().title, "Update Error");
+}
+
+TEST_F(SimUploadTest, UnpluggedDeviceFailsWithAClearMessage) {
+  setAllFlags(cfg);
+  Uploader up(cfg, link, ui);
+  // The far end goes away in the middle of the walk, as an unplugged adapter does.
+  ui.onProcessEvents = [this] {
+    if (server && sim.lines().size() >= 20) server.reset();
+  };
+  EXPECT_FALSE(up.SelectiveUpdate());
+  EXPECT_FALSE(server);
+  auto boxes = ui.messages();
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_NE(boxes[boxes.size() - 2].text.find("stopped working (was it unplugged?)"), std::string::npos);
+  EXPECT_EQ(boxes.back().title, "Update Error");
+  EXPECT_LT(clock.nowMs, 1000);  // told at once, not after a time-out
+  EXPECT_FALSE(port.isOpen());
+}
+
+TEST(UploadDtmf, RecordedTonesDecodeToTheDryRunDigits) {
+  test::TempDir dir;
+  ScriptedUi ui;
+  VirtualClock clock;
+  PosixSerialPort port;
+  WavRecorder recorder(dir / "upload.wav");
+  Configuration cfg;
+  FillDefaults(cfg);
+  cfg.ConfigurationLoaded = true;
+  cfg.CurrentPortUnlock[2] = "2*#9";
+  cfg.HangTime[2] = "15";
+  cfg.HangTimePending[2] = true;
+  cfg.CWID1[3] = "K 9";
+  cfg.CWID1Pending[3] = true;
+  cfg.TxEnable[3] = "0";
+  cfg.TxEnablePending[3] = true;
+  ControllerLink link(ui, clock, port, recorder, cfg);
+  link.settings.ComPort = 0;
+  link.settings.DTMFDelay = 40;
+  link.settings.TxTemp = 200;
+  link.keyingEnabled = false;
+  std::string traced;
+  UploadOptions opts;
+  opts.persistCodes = false;
+  opts.trace = [&](const std::string& kind, const std::string& text) {
+    if (kind == "unlock") traced += cfg.CurrentPortUnlock[std::stoi(text)] + cfg.Terminator;
+    if (kind == "lock") traced += cfg.Lock + cfg.Terminator;
+    if (kind == "tones") traced += text + cfg.Terminator;
+  };
+  Uploader up(cfg, link, ui, opts);
+  ASSERT_TRUE(up.SelectiveUpdate());
+  // Port 2's unlock and hang time, port 3's transmitter switch, port 3's CW ID, each
+  // group closed by the lock sequence, and the final lock sequence.
+  EXPECT_EQ(traced, "2*#9D*100015DCD" "37306D3110DCD" "37306D*80025209DCD" "CD");
+  EXPECT_EQ(test::playedDigits(recorder), traced);
+  EXPECT_EQ(test::decodeDtmf(recorder.file()), traced);
+}
+
+}  // namespace
+}  // namespace korvo
