@@ -191,7 +191,33 @@ std::string removeBlanks(std::string_view s) {
   return out;
 }
 
+void toUpper(std::string& s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
 bool hasMinus(std::string_view v) { return !v.empty() && (v[0] == 'A' || v[0] == 'a'); }
+
+// Every key as the file spells it, built once: the load reads two thousand of them.
+const std::string& keyOf(const SettingDef& def, int i = 0, int j = 0) {
+  static const std::vector<std::vector<std::string>> keys = [] {
+    std::vector<std::vector<std::string>> k(settingsTable().size());
+    for (const SettingDef& d : settingsTable()) {
+      auto& list = k[static_cast<size_t>(d.id)];
+      if (d.count1 == 0) {
+        list.push_back(datKey(d));
+        continue;
+      }
+      for (int a = 1; a <= d.count1; ++a)
+        for (int b = d.count2 ? 1 : 0; b <= d.count2; ++b) list.push_back(datKey(d, a, b));
+    }
+    return k;
+  }();
+  const auto& list = keys[static_cast<size_t>(def.id)];
+  if (def.count1 == 0) return list.front();
+  const int stride = def.count2 ? def.count2 : 1;
+  return list.at(static_cast<size_t>((i - 1) * stride + (def.count2 ? j - 1 : 0)));
+}
 
 const std::vector<Step>& checkingOrder();
 
@@ -229,6 +255,10 @@ class Loader {
     }
 
     step_ = "Open Error File";
+    // A new file rather than a truncated one: some file systems flush on truncation.
+    std::error_code ignored;
+    if (std::filesystem::symlink_status(log_.path(), ignored).type() == std::filesystem::file_type::regular)
+      std::filesystem::remove(log_.path(), ignored);
     log_.WriteReportHeader(cfg_.DatFilePath, cfg_.LoadFromDownload, clock_.localNow());
 
     step_ = "Determine RTC";
@@ -488,9 +518,9 @@ class Loader {
 
   void checkRule(const Rule& r, int i, int j) {
     const SettingDef& def = settingDef(r.id);
-    const std::string key = datKey(def, i, j);
+    const std::string& key = keyOf(def, i, j);
     std::string v = read(def, key);
-    if (r.upper) v = upperAscii(v);
+    if (r.upper) toUpper(v);
     if (r.emptyTo && v.empty()) v = r.emptyTo;
     if (!prepare(r, v, i)) return;
     std::string& field = def.ref(cfg_, i, j);
@@ -505,7 +535,7 @@ class Loader {
         form = Form::E;
       }
       if (!failedLabel) {
-        field = v;
+        field = std::move(v);
         return;
       }
       const std::string d = defaultValue(def, cfg_, i, j);
@@ -514,7 +544,7 @@ class Loader {
       return;
     }
     if (passes(r, v, i)) {
-      field = rewritten(r.rewrite, v);
+      field = r.rewrite == Rewrite::None ? std::move(v) : rewritten(r.rewrite, v);
       return;
     }
     const std::string d = defaultValue(def, cfg_, i, j);
@@ -543,7 +573,7 @@ void Loader::remoteMemories() {
     const std::string label = "Logic Alarms/R Base: Remote Base Memories: Memory Number " + std::to_string(m);
     const bool noneAllowed = m > 10;
 
-    std::string key = datKey(freqDef, m);
+    const std::string& key = keyOf(freqDef, m);
     std::string f = upperAscii(removeBlanks(read(freqDef, key)));
     if (f.empty() && noneAllowed) f = "NONE";
     if (f != "NONE" && f.size() < 7) {
@@ -569,7 +599,7 @@ void Loader::remoteMemories() {
 
     auto field = [&](const SettingDef& def, const std::string& fieldLabel, bool (*valid)(std::string_view, int),
                      bool padTwo) {
-      const std::string k = datKey(def, m);
+      const std::string& k = keyOf(def, m);
       std::string v = upperAscii(read(def, k));
       if (v.empty() && noneAllowed) v = "NONE";
       if (padTwo && v.size() == 1) v = "0" + v;
@@ -603,7 +633,7 @@ void Loader::unlockCodes() {
   // Reads one code; on a bad one reports it, takes the default and returns true.
   auto code = [&](SettingId id, int i, int16_t most, const std::string& label) {
     const SettingDef& def = settingDef(id);
-    const std::string key = datKey(def, i);
+    const std::string& key = keyOf(def, i);
     std::string v = upperAscii(read(def, key));
     std::string& field = def.ref(cfg_, i, 0);
     if (CheckDtmfDigits(v, 1, most) == kValid) {
@@ -617,7 +647,7 @@ void Loader::unlockCodes() {
   };
   auto pending = [&](SettingId id, int i) {
     const SettingDef& def = settingDef(id);
-    def.ref(cfg_, i, 0) = upperAscii(read(def, datKey(def, i)));
+    def.ref(cfg_, i, 0) = upperAscii(read(def, keyOf(def, i)));
   };
 
   for (int port = 1; port <= 3; ++port) {

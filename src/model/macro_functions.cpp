@@ -238,9 +238,7 @@ std::string NormaliseMacro(std::string_view macro) {
 bool MacroValid(std::string_view macro) {
   if (macro == kNoneStored) return true;
   if (macro.empty()) return false;
-  for (const auto& item : splitBlanks(macro))
-    if (rowOf(item) < 0) return false;
-  return true;
+  return everyBlankSeparatedItem(macro, [](std::string_view item) { return rowOf(item) >= 0; });
 }
 
 int MacroSize(std::string_view macro) {

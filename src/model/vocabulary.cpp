@@ -99,10 +99,8 @@ std::string prepared(std::string_view text) { return upperAscii(trimBlanks(text)
 
 template <class Valid>
 bool allItems(std::string_view text, Valid valid) {
-  if (trimBlanks(text).empty()) return true;
-  for (const auto& item : splitBlanks(text))
-    if (!valid(item)) return false;
-  return true;
+  if (text.find_first_not_of(' ') == std::string_view::npos) return true;
+  return everyBlankSeparatedItem(text, valid);
 }
 
 }  // namespace
@@ -187,11 +185,11 @@ int CountItems(std::string_view text) {
 }
 
 bool WordItemsValid(std::string_view text) {
-  return allItems(text, [](const std::string& item) { return WordToRow(item).has_value(); });
+  return allItems(text, [](std::string_view item) { return WordToRow(item).has_value(); });
 }
 
 bool CwItemsValid(std::string_view text) {
-  return allItems(text, [](const std::string& item) { return CwCharacterToRow(item).has_value(); });
+  return allItems(text, [](std::string_view item) { return CwCharacterToRow(item).has_value(); });
 }
 
 bool VoiceIdValid(std::string_view text) {

@@ -71,4 +71,18 @@ std::vector<ListItem> FillCwList();
 // Upper case for the ASCII letters; other bytes stay as they are.
 std::string upperAscii(std::string_view text);
 
+// Calls valid(item) for every item of `text` split at single blanks (two blanks in a row
+// give an empty item), without copying; false as soon as one answers false.
+template <class Valid>
+bool everyBlankSeparatedItem(std::string_view text, Valid valid) {
+  size_t start = 0;
+  while (true) {
+    const size_t blank = text.find(' ', start);
+    if (!valid(text.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start)))
+      return false;
+    if (blank == std::string_view::npos) return true;
+    start = blank + 1;
+  }
+}
+
 }  // namespace korvo

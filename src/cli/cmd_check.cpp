@@ -1,0 +1,125 @@
+// korvo-cli check: loads a DAT file with every check the desktop program makes and prints
+// the validation report.
+#include <cstdio>
+#include <filesystem>
+
+#include "cli/commands.h"
+#include "datfile/app_settings.h"
+#include "datfile/dat_load.h"
+#include "datfile/dat_writer.h"
+#include "datfile/ini_file.h"
+#include "model/configuration.h"
+#include "platform/app_folder.h"
+#include "platform/clock.h"
+
+namespace korvo::cli {
+namespace {
+
+struct CheckOptions {
+  std::string file;
+  std::string firmware;
+  std::string rtc;
+  bool save = false;
+};
+
+// The terminal's Ui, with --firmware answering the question about a missing version.
+class CheckUi : public TerminalUi {
+ public:
+  bool firmwareGiven = false;
+  bool firmwareAsked = false;
+
+  Answer message(const MessageBoxSpec& box) override {
+    // Only the question about a missing version; the one about another family's version
+    // keeps the safe answer, No.
+    if (box.title == kVersionDifferenceTitle && box.icon == Icon::Question) {
+      firmwareAsked = true;
+      if (firmwareGiven) {
+        answersByTitle[box.title] = Answer::Yes;
+        Answer a = TerminalUi::message(box);
+        answersByTitle.erase(box.title);
+        return a;
+      }
+    }
+    return TerminalUi::message(box);
+  }
+};
+
+int check(const CheckOptions& opts, CheckUi& ui) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::exists(opts.file, ec)) {
+    std::fprintf(stderr, "check: %s does not exist\n", opts.file.c_str());
+    return kExitFailed;
+  }
+  fs::path logPath;
+  try {
+    logPath = errorLogPath(appFolder());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "check: %s\n", e.what());
+    return kExitFailed;
+  }
+
+  if (!opts.firmware.empty()) {
+    ui.firmwareGiven = true;
+    ui.inputs.push_back(opts.firmware);
+  }
+  if (!opts.rtc.empty()) ui.answersByTitle[kRtcInstalledTitle] = opts.rtc == "yes" ? Answer::Yes : Answer::No;
+
+  Configuration cfg;
+  cfg.DatFilePath = fs::absolute(opts.file, ec).string();
+  if (ec) cfg.DatFilePath = opts.file;
+  LoadOptions loadOptions;
+  loadOptions.writeBack = opts.save;
+  if (!opts.save)
+    std::fprintf(stderr,
+                 "check: %s is left as it is; answers and replacements stay in memory (--save writes them)\n",
+                 opts.file.c_str());
+
+  SystemClock clock;
+  LoadCounts counts;
+  LoadResult result = FileLoad(cfg, ui, clock, logPath, loadOptions, &counts);
+  if (result == LoadResult::Refused) {
+    std::fprintf(stderr, "check: the load was refused; nothing was checked\n");
+    return kExitFailed;
+  }
+  if (result == LoadResult::Failed) return kExitFailed;
+  if (!opts.firmware.empty() && !ui.firmwareAsked)
+    std::fprintf(stderr, "check: --firmware not used: the file has a firmware version\n");
+
+  try {
+    std::fputs(toTerminalText(readWholeFile(logPath)).c_str(), stdout);
+    std::fflush(stdout);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "check: cannot read the report: %s\n", e.what());
+    return kExitFailed;
+  }
+
+  if (opts.save) {
+    if (!FileWrite(cfg, ui)) return kExitFailed;
+    std::fprintf(stderr, "check: the checked record was saved to %s\n", opts.file.c_str());
+  }
+
+  const bool findings = counts.errors > 0 || counts.warnings > 0 || cfg.LockTerminatorClash || cfg.FirmwareVersion.empty();
+  std::fprintf(stderr, "check: %d error(s), %d warning(s) in the report%s%s\n", counts.errors, counts.warnings,
+               cfg.LockTerminatorClash ? "; the lock code equals the terminator" : "",
+               cfg.FirmwareVersion.empty() ? "; the file has no firmware version" : "");
+  return findings ? kExitWarnings : kExitOk;
+}
+
+const bool registered = registerCommand(20, [](CLI::App& app, CliContext& ctx) {
+  auto opts = std::make_shared<CheckOptions>();
+  auto* cmd = app.add_subcommand("check", "Load a DAT file with every check and print the validation report");
+  cmd->add_option("FILE", opts->file, "DAT file to check")->required();
+  cmd->add_option("--firmware", opts->firmware, "firmware version (mnn) for a file that has none");
+  cmd->add_option("--rtc", opts->rtc, "answer for a file that does not say whether the controller has the clock option")
+      ->check(CLI::IsMember({"yes", "no"}));
+  cmd->add_flag("--save", opts->save, "write the answers and the checked record back to the file");
+  cmd->callback([opts, &ctx] {
+    CheckUi ui;
+    ui.quiet = ctx.ui.quiet;
+    ctx.exitCode = check(*opts, ui);
+  });
+});
+
+}  // namespace
+}  // namespace korvo::cli

@@ -1,0 +1,85 @@
+// korvo-cli diff: the settings whose stored values differ between two DAT files, by key in
+// the order the writer stores them.
+#include <cstdio>
+#include <filesystem>
+
+#include "cli/commands.h"
+#include "datfile/dat_writer.h"
+#include "datfile/ini_file.h"
+#include "model/settings.h"
+
+namespace korvo::cli {
+namespace {
+
+struct DiffOptions {
+  std::string a, b;
+};
+
+// Calls fn(section, key) for every key the writer stores, in its order, with the slots of
+// the clock option when `hasRtc`; the header items come first.
+template <class Fn>
+void forEachKeyInWriterOrder(bool hasRtc, Fn&& fn) {
+  for (const char* key : {"FirmwareVersion", "HasRTC", "DVRWrite"}) fn("Version", std::string(key));
+  for (const WriteStep& step : writerSteps()) {
+    const SettingDef& first = settingDef(step.keys.front());
+    if (first.count1 == 0) {
+      for (SettingId id : step.keys) fn(settingDef(id).section, datKey(settingDef(id)));
+    } else if (first.count2 == 0) {
+      const int n = slotCount(first, hasRtc);
+      for (int i = 1; i <= n; ++i)
+        for (SettingId id : step.keys) fn(settingDef(id).section, datKey(settingDef(id), i));
+    } else {
+      for (int tone = 1; tone <= first.count2; ++tone)
+        for (int port = 1; port <= first.count1; ++port)
+          for (SettingId id : step.keys) fn(settingDef(id).section, datKey(settingDef(id), port, tone));
+    }
+  }
+}
+
+std::optional<IniDocument> open(const std::string& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    std::fprintf(stderr, "diff: %s does not exist\n", file.c_str());
+    return std::nullopt;
+  }
+  try {
+    return IniDocument::load(file);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "diff: %s\n", e.what());
+    return std::nullopt;
+  }
+}
+
+int diff(const DiffOptions& opts) {
+  auto a = open(opts.a);
+  auto b = open(opts.b);
+  if (!a || !b) return kExitFailed;
+  // Slots above the smaller capacity count when either file has the clock option.
+  const bool hasRtc = a->ReadSetting("Version", "HasRTC") == "1" || b->ReadSetting("Version", "HasRTC") == "1";
+  int differing = 0;
+  forEachKeyInWriterOrder(hasRtc, [&](const char* section, const std::string& key) {
+    // Read as the load reads them: a missing key and an empty one are the same.
+    const std::string va = a->ReadSetting(section, key), vb = b->ReadSetting(section, key);
+    if (va == vb) return;
+    ++differing;
+    std::printf("%s: \"%s\" -> \"%s\"\n", key.c_str(), va.c_str(), vb.c_str());
+  });
+  std::fflush(stdout);
+  if (differing == 0)
+    std::fprintf(stderr, "diff: no setting differs\n");
+  else
+    std::fprintf(stderr, "diff: %d setting(s) differ\n", differing);
+  return differing == 0 ? kExitOk : kExitWarnings;
+}
+
+const bool registered = registerCommand(70, [](CLI::App& app, CliContext& ctx) {
+  auto opts = std::make_shared<DiffOptions>();
+  auto* cmd = app.add_subcommand(
+      "diff", "List the settings whose stored values differ between two DAT files (values as stored, unchecked)");
+  cmd->add_option("A", opts->a, "first DAT file")->required();
+  cmd->add_option("B", opts->b, "second DAT file")->required();
+  cmd->callback([opts, &ctx] { ctx.exitCode = diff(*opts); });
+});
+
+}  // namespace
+}  // namespace korvo::cli
