@@ -120,24 +120,35 @@ struct Uploader::Walk {
     return true;
   }
 
-  void persist(std::initializer_list<std::pair<const char*, const std::string*>> keys) {
-    if (!up.options_.persistCodes || cfg().DatFilePath.empty()) return;
-    try {
-      IniDocument doc = IniDocument::load(cfg().DatFilePath);
-      for (const auto& [key, value] : keys) doc.WriteSetting("Unlock", key, *value);
-      doc.save(cfg().DatFilePath);
-    } catch (const std::exception& e) {
-      ReportError(up.ui_, "Declarations", "WriteSetting", "", cfg().DatFilePath, e);
+  // A code change with its own unlock and lock around it (DTMF mode); once the controller
+  // took it, the waiting code comes into force and both keys go into the DAT file at once.
+  bool changeCode(int port, const Command& c, bool& pendingFlag, std::string& current, std::string& waiting,
+                  const std::string& currentKey, const std::string& waitingKey) {
+    bool ok;
+    if (link().SerialMode()) {
+      ok = send(c);
+    } else {
+      unlock(port);
+      ok = send(c);
+      lock();
     }
-  }
-
-  // A code change with its own unlock and lock around it; false when it failed.
-  bool codeCommand(int port, const Command& c) {
-    if (link().SerialMode()) return send(c);
-    unlock(port);
-    bool ok = send(c);
-    lock();
-    return ok && !link().commandError;
+    if (!ok || link().commandError) return false;
+    pendingFlag = false;
+    if (!waiting.empty()) {
+      current = waiting;
+      waiting.clear();
+    }
+    if (up.options_.persistCodes && !cfg().DatFilePath.empty()) {
+      try {
+        IniDocument doc = IniDocument::load(cfg().DatFilePath);
+        doc.WriteSetting("Unlock", currentKey, current);
+        doc.WriteSetting("Unlock", waitingKey, waiting);
+        doc.save(cfg().DatFilePath);
+      } catch (const std::exception& e) {
+        ReportError(up.ui_, "Declarations", "WriteSetting", "", cfg().DatFilePath, e);
+      }
+    }
+    return true;
   }
 };
 
@@ -458,42 +469,26 @@ bool Uploader::fSendUpdate(bool complete) {
       result = [&] {
         if (complete) {
           // The terminator first: every later command ends with it.
-          if (!w.codeCommand(1, terminatorCommand(cfg_))) return false;
-          cfg_.TerminatorPending = false;
-          if (!cfg_.NewTerminator.empty()) {
-            cfg_.Terminator = cfg_.NewTerminator;
-            cfg_.NewTerminator.clear();
-          }
-          w.persist({{"Terminator", &cfg_.Terminator}, {"NewTerminator", &cfg_.NewTerminator}});
+          if (!w.changeCode(1, terminatorCommand(cfg_), cfg_.TerminatorPending, cfg_.Terminator,
+                            cfg_.NewTerminator, "Terminator", "NewTerminator"))
+            return false;
         }
         AdvanceProgress();
         for (const Block& b : buildGroups(cfg_, complete))
           if (!w.block(b)) return false;
         // 16: the port unlock codes, each under its own port's old code.
         for (int p = 1; p <= 3; ++p) {
-          if (complete) {
-            if (!w.codeCommand(p, portUnlockCommand(cfg_, p))) return false;
-            cfg_.PortUnlockPending[p] = false;
-            if (!cfg_.NewPortUnlock[p].empty()) {
-              cfg_.CurrentPortUnlock[p] = cfg_.NewPortUnlock[p];
-              cfg_.NewPortUnlock[p].clear();
-            }
-            const std::string n = std::to_string(p);
-            w.persist({{("CurrentPortUnlock(" + n + ")").c_str(), &cfg_.CurrentPortUnlock[p]},
-                       {("NewPortUnlock(" + n + ")").c_str(), &cfg_.NewPortUnlock[p]}});
-          }
+          const std::string n = "(" + std::to_string(p) + ")";
+          if (complete && !w.changeCode(p, portUnlockCommand(cfg_, p), cfg_.PortUnlockPending[p],
+                                        cfg_.CurrentPortUnlock[p], cfg_.NewPortUnlock[p], "CurrentPortUnlock" + n,
+                                        "NewPortUnlock" + n))
+            return false;
           AdvanceProgress();
         }
         // 17: the lock code.
-        if (complete) {
-          if (!w.codeCommand(1, lockCommand(cfg_))) return false;
-          cfg_.LockPending = false;
-          if (!cfg_.NewLock.empty()) {
-            cfg_.Lock = cfg_.NewLock;
-            cfg_.NewLock.clear();
-          }
-          w.persist({{"Lock", &cfg_.Lock}, {"NewLock", &cfg_.NewLock}});
-        }
+        if (complete &&
+            !w.changeCode(1, lockCommand(cfg_), cfg_.LockPending, cfg_.Lock, cfg_.NewLock, "Lock", "NewLock"))
+          return false;
         AdvanceProgress();
         for (const Block& b : laterGroups(cfg_))
           if (!w.block(b)) return false;
