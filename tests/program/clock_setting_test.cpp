@@ -1,0 +1,176 @@
+// Setting the controller's clock: against the simulated controller on a pseudo-terminal and
+// as recorded tones.
+#include "program/clock_setting.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "link/controller_link.h"
+#include "link/link_test_helpers.h"
+#include "model/configuration.h"
+#include "model/settings.h"
+#include "platform/clock.h"
+#include "platform/posix_serial.h"
+#include "platform/wav_recorder.h"
+#include "sim/simulator.h"
+#include "support/test_support.h"
+
+namespace korvo {
+namespace {
+
+class SilentSound : public SoundOutput {
+ public:
+  bool play(const std::vector<uint8_t>&) override { return true; }
+  void stop() override {}
+};
+
+constexpr LocalDateTime kWhen{2026, 3, 7, 21, 4, 9};
+
+class SimClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server = std::make_unique<SimulatorServer>(sim);
+    FillDefaults(cfg);
+    clock.local = kWhen;
+    link.settings.ComPort = 1;
+    device = server->devicePath();
+    link.portDevice = [this](int) { return device; };
+  }
+  std::vector<std::string> titles() {
+    std::vector<std::string> out;
+    for (const auto& b : ui.messages()) out.push_back(b.title);
+    return out;
+  }
+
+  test::TempDir dir;
+  ControllerSimulator sim;
+  std::unique_ptr<SimulatorServer> server;
+  std::string device;
+  test::PeerUi ui;
+  VirtualClock clock;
+  PosixSerialPort port;
+  SilentSound sound;
+  Configuration cfg;
+  ControllerLink link{ui, clock, port, sound, cfg};
+};
+
+TEST_F(SimClockTest, SetClockSendsDateThenTimeAndSaysDone) {
+  const Configuration before = cfg;
+  EXPECT_TRUE(SetClock(link));
+  EXPECT_EQ(sim.lines(), (std::vector<std::string>{"1*5101030726", "1*5100210409"}));
+  EXPECT_EQ(sim.clockSetting(), "030726210409");
+  auto boxes = ui.messages();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Done");
+  EXPECT_EQ(boxes[0].text, "Clock and Calendar have been successfully set");
+  EXPECT_EQ(boxes[0].buttons, Buttons::Ok);
+  EXPECT_FALSE(port.isOpen());
+  EXPECT_FALSE(link.commandError || link.portOpenFailed);
+  // The record is not touched.
+  EXPECT_TRUE(static_cast<const Settings&>(cfg) == static_cast<const Settings&>(before));
+}
+
+TEST_F(SimClockTest, AFailedCommandIsNeverFollowedByDone) {
+  struct Case {
+    const char* name;
+    long nackAfter, silentAfter;
+    std::vector<std::string> lines;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"date refused", 0, -1, {"1*5101030726"}, kNackReason},
+      {"time refused", 1, -1, {"1*5101030726", "1*5100210409"}, kNackReason},
+      {"date unanswered", -1, 0, {"1*5101030726"}, kNoAnswerReason},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ControllerSimulator fresh;
+    fresh.options().nackAfter = c.nackAfter;
+    fresh.options().silentAfter = c.silentAfter;
+    SimulatorServer freshServer(fresh);
+    device = freshServer.devicePath();
+    ui.events.clear();
+    // A silent peer: let nine virtual seconds pass at once instead of waiting for it.
+    link.pollWaitMs = c.silentAfter >= 0 ? 0 : 10;
+    EXPECT_FALSE(SetClock(link));
+    // The unanswered line may still be on its way to the far end.
+    for (int k = 0; k < 200 && fresh.lines().size() < c.lines.size(); ++k)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(fresh.lines(), c.lines);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Quell Communications Error", "Set Clock"}));
+    auto boxes = ui.messages();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text.rfind(c.reason, 0), 0u);
+    EXPECT_EQ(boxes[1].text, "The Clock and Calendar were NOT set");
+    EXPECT_EQ(boxes[1].icon, Icon::Exclamation);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(link.commandError || link.portOpenFailed);
+  }
+}
+
+TEST_F(SimClockTest, APortThatDoesNotOpenShowsOnlyItsOwnMessage) {
+  device = (dir / "no-such-tty").string();
+  EXPECT_FALSE(SetClock(link));
+  EXPECT_EQ(titles(), std::vector<std::string>{"Serial Port Error"});
+  EXPECT_FALSE(link.portOpenFailed);  // cleared at the end
+  EXPECT_TRUE(sim.lines().empty());
+}
+
+TEST_F(SimClockTest, SendClockSettingAfterAFailureSendsNothing) {
+  link.OpenSerialPort();
+  ASSERT_TRUE(port.isOpen());
+  link.commandError = true;
+  EXPECT_FALSE(SendClockSetting(link));
+  EXPECT_TRUE(sim.lines().empty());
+  EXPECT_TRUE(ui.messages().empty());
+  link.ClosePort();
+}
+
+TEST(SetClockDtmf, PlaysDateAndTimeUnderPortOnesUnlockAndLocks) {
+  test::TempDir dir;
+  ScriptedUi ui;
+  VirtualClock clock;
+  clock.local = kWhen;
+  PosixSerialPort port;
+  WavRecorder recorder(dir / "clock.wav");
+  Configuration cfg;
+  FillDefaults(cfg);
+  cfg.CurrentPortUnlock[1] = "1*#";
+  ControllerLink link(ui, clock, port, recorder, cfg);
+  link.settings.ComPort = 0;
+  link.settings.DTMFDelay = 40;
+  link.settings.TxTemp = 200;
+  link.keyingEnabled = false;
+  EXPECT_TRUE(SetClock(link));
+  const std::string digits = "1*#D" "*5101030726D" "*5100210409D" "CD";
+  EXPECT_EQ(test::playedDigits(recorder), digits);
+  EXPECT_EQ(test::decodeDtmf(recorder.file()), digits);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].title, "Done");
+}
+
+TEST(SetClockDtmf, ATransmitterThatCannotBeKeyedPlaysNothing) {
+  test::TempDir dir;
+  ScriptedUi ui;
+  VirtualClock clock;
+  PosixSerialPort port;
+  WavRecorder recorder(dir / "clock.wav");
+  Configuration cfg;
+  FillDefaults(cfg);
+  ControllerLink link(ui, clock, port, recorder, cfg);
+  link.settings.ComPort = 0;
+  link.settings.DTMFComPort = 5;
+  const std::string missing = (dir / "no-such-tty").string();
+  link.portDevice = [&](int) { return missing; };
+  EXPECT_FALSE(SetClock(link));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].title, "Com Port for PTT Port Error");
+  EXPECT_TRUE(recorder.segments.empty());
+  EXPECT_FALSE(port.isOpen());
+}
+
+}  // namespace
+}  // namespace korvo
