@@ -337,9 +337,11 @@ class Loader {
              "", "This Korvo is for Firmware version: " + family + "xx"});
         return true;
       }
+      // Points go; so do line breaks, which no version holds and which would split the
+      // key's line in the file.
       std::string answer;
       for (char c : *typed)
-        if (c != '.') answer += c;
+        if (c != '.' && c != '\r' && c != '\n') answer += c;
       fw = trimBlanks(answer);
       writeBack("Version", "FirmwareVersion", fw);
     }

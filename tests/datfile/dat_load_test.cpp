@@ -592,6 +592,16 @@ TEST(FileLoadFirmware, ATypedVersionLosesItsPointsAndIsWrittenToTheFileAtOnce) {
   EXPECT_EQ(l.onDisk("Version", "FirmwareVersion"), "552");
 }
 
+TEST(FileLoadFirmware, ATypedLineBreakCannotAddLinesToTheFile) {
+  Load l;
+  l.ui.answers = {Answer::Yes};
+  l.ui.inputs = {"552\r\n[Unlock]\r\nLock=D"};
+  ASSERT_EQ(l.run(datWith("[Version]\nFirmwareVersion=")), LoadResult::Loaded);
+  EXPECT_EQ(l.cfg.FirmwareVersion, "552[Unlock]Lock=D");
+  EXPECT_EQ(l.cfg.Lock, "C");
+  EXPECT_EQ(l.onDisk("Unlock", "Lock"), "C");
+}
+
 TEST(FileLoadFirmware, ACancelledInputBoxCountsAsNoInsteadOfAskingForEver) {
   Load l;
   l.ui.answers = {Answer::Yes};
