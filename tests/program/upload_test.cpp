@@ -112,8 +112,9 @@ TEST_F(SimUploadTest, CompleteUploadCarriesEverySettingAndResets) {
   Configuration got = sim.record();
   forEachSettingValue(true, true, [&](const SettingDef& def, int i, int j) {
     if (def.id == SettingId::CurrentPortUnlock || def.id == SettingId::Lock) return;  // checked above
-    if (carried(source, def, i, j))
+    if (carried(source, def, i, j)) {
       EXPECT_EQ(def.ref(got, i, j), def.ref(const_cast<Configuration&>(source), i, j)) << datKey(def, i, j);
+    }
   });
   // The reset is written without waiting for an answer: give the far end a moment to read it.
   for (int k = 0; k < 200 && (sim.lines().empty() || sim.lines().back() != "1*21999"); ++k)
