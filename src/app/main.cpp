@@ -1,0 +1,51 @@
+// korvo: the desktop program. The splash shows for two seconds, then the main window.
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/qt_ui.h"
+#include "app/splash.h"
+#include "platform/alsa_sound.h"
+#include "platform/app_folder.h"
+#include "platform/clock.h"
+#include "platform/posix_serial.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("korvo"));
+  QApplication::setApplicationDisplayName(QString::fromLatin1(korvo::kProgramTitle));
+  QApplication::setDesktopFileName(QStringLiteral("korvo"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/korvo/korvo.png")));
+
+  std::filesystem::path appDir;
+  try {
+    appDir = korvo::appFolder();
+  } catch (const std::exception& e) {
+    QMessageBox::critical(nullptr, QString::fromLatin1(korvo::kProgramTitle),
+                          QStringLiteral("The program's folder could not be created:\n%1").arg(e.what()));
+    return 2;
+  }
+
+  korvo::QtUi ui;
+  korvo::SystemClock clock;
+  korvo::PosixSerialPort port;
+  std::unique_ptr<korvo::SoundOutput> sound = korvo::makeSystemSoundOutput();
+  std::unique_ptr<korvo::KorvoMain> mainWindow;
+
+  korvo::Splash splash;
+  splash.show();
+  QTimer::singleShot(2000, &splash, [&] {
+    mainWindow = std::make_unique<korvo::KorvoMain>(korvo::AppServices{ui, clock, port, *sound, appDir});
+    QObject::connect(mainWindow.get(), &korvo::KorvoMain::exitFinished, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+    mainWindow->showAsStored();
+    splash.close();
+  });
+  int rc = app.exec();
+  mainWindow.reset();
+  return rc;
+}

@@ -1,0 +1,814 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QStyle>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <system_error>
+
+#include "app/dtmf_dialer.h"
+#include "app/manual_send_window.h"
+#include "app/qt_ui.h"
+#include "app/upload_window.h"
+#include "datfile/dat_load.h"
+#include "datfile/dat_writer.h"
+#include "datfile/error_log.h"
+#include "datfile/ini_file.h"
+#include "model/choice_tables.h"
+#include "model/version.h"
+#include "program/clock_setting.h"
+#include "pages/page_registry.h"
+#include "platform/clock.h"
+#include "platform/serial_port.h"
+#include "platform/ui.h"
+#include "program/commands.h"
+#include "program/upload.h"
+
+namespace korvo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCaptionTitle = "Norvane Korvo Programmer  ";
+constexpr const char* kUnsavedTitle = "UNSAVED CHANGES IN YOUR DAT FILE";
+constexpr const char* kDatFilter = "Quell Database Files (*.dat)|*.dat|All files (*.*)|*.*";
+
+// A path shown as a menu caption: an ampersand is text, not an access key.
+QString menuText(const std::string& path) {
+  QString q = pathToQ(path);
+  q.replace(QChar('&'), QStringLiteral("&&"));
+  return q;
+}
+
+bool fileExists(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+// Eleven tabs must fit beside each other in a window of 1024 pixels: a little less
+// padding than the style's own.
+class CompactTabStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_TabBarTabHSpace) return QProxyStyle::pixelMetric(metric, option, widget) / 2;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
+// A small clock face for the Set Clock button (the style has no such icon).
+QIcon clockIcon() {
+  QPixmap pm(32, 32);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(40, 40, 40), 2.5));
+  p.setBrush(Qt::white);
+  p.drawEllipse(QRectF(3, 3, 26, 26));
+  p.drawLine(QPointF(16, 16), QPointF(16, 8));
+  p.drawLine(QPointF(16, 16), QPointF(22, 19));
+  return QIcon(pm);
+}
+
+}  // namespace
+
+KorvoMain::KorvoMain(const AppServices& s, QWidget* parent)
+    : QMainWindow(parent),
+      ui_(s.ui),
+      clock_(s.clock),
+      sound_(s.sound),
+      appDir_(s.appDir),
+      link_(s.ui, s.clock, s.port, s.sound, cfg_),
+      pageContext_{cfg_, s.ui, link_, s.clock} {
+  setObjectName(QStringLiteral("KorvoMain"));
+  link_.settingsFile = settingsFile();
+  mdi_ = new QMdiArea(this);
+  mdi_->setObjectName(QStringLiteral("MDIArea"));
+  mdi_->setBackground(palette().brush(QPalette::Window));
+  setCentralWidget(mdi_);
+  buildMenus();
+  buildToolbars();
+  MDIForm_Load();
+}
+
+KorvoMain::~KorvoMain() {
+  // Pages first: they refer to the record and the link.
+  for (auto*& p : pages_) {
+    delete p;
+    p = nullptr;
+  }
+}
+
+fs::path KorvoMain::settingsFile() const { return settingsFilePath(appDir_); }
+
+QAction* KorvoMain::action(const char* objectName) const {
+  return findChild<QAction*>(QString::fromLatin1(objectName));
+}
+
+// ---------------------------------------------------------------- construction
+
+void KorvoMain::buildMenus() {
+  auto add = [this](QMenu* menu, const char* name, const QString& caption, auto slot,
+                    const QKeySequence& key = {}) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty()) a->setShortcut(key);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  file->setObjectName(QStringLiteral("mnuFile"));
+  add(file, "mnuFileOpen", QStringLiteral("&Open"), [this] { mnuFileOpen_Click(); }, QKeySequence(Qt::CTRL | Qt::Key_O));
+  file->addSeparator();
+  add(file, "mnuFileSave", QStringLiteral("&Save"), [this] { mnuFileSave_Click(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
+  add(file, "mnuFileSaveAs", QStringLiteral("Save &As"), [this] { mnuFileSaveAs_Click(); },
+      QKeySequence(Qt::CTRL | Qt::Key_A));
+  file->addSeparator();
+  add(file, "mnuErrorLog", QStringLiteral("View Error Log"), [this] { mnuErrorLog_Click(); });
+  file->addSeparator();
+  add(file, "mnuFileExit", QStringLiteral("E&xit"), [this] { mnuFileExit_Click(); }, QKeySequence(Qt::CTRL | Qt::Key_X));
+  mnuFilesListSeparator_ = file->addSeparator();
+  mnuFilesListSeparator_->setObjectName(QStringLiteral("mnuFilesList_0"));
+  for (int i = 1; i <= 4; ++i) {
+    QAction* a = file->addAction(QString());
+    a->setObjectName(QStringLiteral("mnuFilesList_%1").arg(i));
+    connect(a, &QAction::triggered, this, [this, i] { mnuFilesList_Click(i); });
+    mnuFilesList_[static_cast<size_t>(i - 1)] = a;
+  }
+
+  QMenu* config = menuBar()->addMenu(QStringLiteral("Con&figure Korvo"));
+  config->setObjectName(QStringLiteral("mnuFileConfig"));
+  QMenu* serial = config->addMenu(QStringLiteral("&Use Serial Port"));
+  serial->setObjectName(QStringLiteral("mnuConfigSerialPort"));
+  add(serial, "mnuSerialDelay", QStringLiteral("DelayTime"), [this] { mnuSerialDelay_Click(); });
+  for (int n = 1; n <= kSerialPortCount; ++n) {
+    QAction* a = add(serial, ("mnuCom_" + std::to_string(n)).c_str(), QString(), [this, n] { mnuCom_Click(n); });
+    a->setCheckable(true);
+    mnuCom_[static_cast<size_t>(n - 1)] = a;
+  }
+  QMenu* dtmf = config->addMenu(QStringLiteral("&Use DTMF"));
+  dtmf->setObjectName(QStringLiteral("mnuConfigDTMF"));
+  add(dtmf, "mnuDTMFDelay", QStringLiteral("Set Interdigit Delay"), [this] { mnuDTMFDelay_Click(); });
+  add(dtmf, "mnuConfigureTXDelay", QStringLiteral("Set KeyUp Delay"), [this] { mnuConfigureTXDelay_Click(); });
+  for (int n = 1; n <= kSerialPortCount; ++n) {
+    QAction* a =
+        add(dtmf, ("mnuDTMFCom_" + std::to_string(n)).c_str(), QString(), [this, n] { mnuDTMFCom_Click(n); });
+    a->setCheckable(true);
+    mnuDTMFCom_[static_cast<size_t>(n - 1)] = a;
+  }
+  mnuUseDTMFRTS_ = add(dtmf, "mnuUseDTMFRTS", QStringLiteral("RTS for PTT"), [this] { mnuUseDTMFRTS_Click(); });
+  mnuUseDTMFDTR_ = add(dtmf, "mnuUseDTMFDTR", QStringLiteral("DTR for PTT"), [this] { mnuUseDTMFDTR_Click(); });
+  mnuUseDTMFRTS_->setCheckable(true);
+  mnuUseDTMFDTR_->setCheckable(true);
+  // The devices behind the port numbers live in korvo.ini and may change while we run.
+  connect(config, &QMenu::aboutToShow, this, [this] { refreshLinkMenus(); });
+  add(config, "MnuTestPad", QStringLiteral("&DTMF Test Pad"), [this] { MnuTestPad_Click(); });
+  add(config, "MnuManualData", QStringLiteral("&Manual Data Send"), [this] { MnuManualData_Click(); });
+
+  QMenu* quell = menuBar()->addMenu(QStringLiteral("&Quell"));
+  quell->setObjectName(QStringLiteral("mnuQuell"));
+  add(quell, "mnuQuellUpload", QStringLiteral("Upload to Quell"), [this] { mnuQuellUpload_Click(); });
+  add(quell, "mnuQuellDownload", QStringLiteral("Download from Quell"), [this] { mnuQuellDownload_Click(); });
+  add(quell, "mnuImportLinux", QStringLiteral("Import a Linux Download File"), [this] { mnuImportLinux_Click(); });
+
+  mnuRTC_ = menuBar()->addMenu(QStringLiteral("R&TC"));
+  mnuRTC_->setObjectName(QStringLiteral("mnuRTC"));
+  mnuRTCyes_ = add(mnuRTC_, "mnuRTCyes", QStringLiteral("RTC-YES"), [this] { mnuRTCyes_Click(); });
+  mnuRTCno_ = add(mnuRTC_, "mnuRTCno", QStringLiteral("RTC-NO"), [this] { mnuRTCno_Click(); });
+  mnuDVR_ = menuBar()->addMenu(QStringLiteral("D&VR"));
+  mnuDVR_->setObjectName(QStringLiteral("mnuDVR"));
+  mnuDVRWrite_ = add(mnuDVR_, "mnuDVRWrite", QStringLiteral("Write DVR Track info"), [this] { mnuDVRWrite_Click(); });
+  mnuDVRNoWrite_ =
+      add(mnuDVR_, "mnuDVRNoWrite", QStringLiteral("Don't Write DVR Track Info"), [this] { mnuDVRNoWrite_Click(); });
+  for (QAction* a : {mnuRTCyes_, mnuRTCno_, mnuDVRWrite_, mnuDVRNoWrite_}) a->setCheckable(true);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  help->setObjectName(QStringLiteral("mnuHelp"));
+  add(help, "mnuAbout", QStringLiteral("&About"), [this] { mnuAbout_Click(); });
+}
+
+void KorvoMain::buildToolbars() {
+  Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+  Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+  Toolbar1->setMovable(false);
+  Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  Toolbar1->setIconSize(QSize(24, 24));
+  auto tool = [this](const char* name, const QString& caption, const QString& tip, const QIcon& icon, auto slot) {
+    QAction* a = Toolbar1->addAction(icon, caption);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setToolTip(tip);
+    connect(a, &QAction::triggered, this, slot);
+  };
+  QStyle* st = style();
+  tool("tbOpen", QStringLiteral("Open"), QStringLiteral("Open DAT File"), st->standardIcon(QStyle::SP_DialogOpenButton),
+       [this] { mnuFileOpen_Click(); });
+  tool("tbSave", QStringLiteral("Save"), QStringLiteral("Save DAT File"), st->standardIcon(QStyle::SP_DialogSaveButton),
+       [this] { mnuFileSave_Click(); });
+  Toolbar1->addSeparator();
+  tool("tbDownload", QStringLiteral("Download"), QStringLiteral("Download from Controller"),
+       st->standardIcon(QStyle::SP_ArrowDown), [this] { mnuQuellDownload_Click(); });
+  tool("tbUpload", QStringLiteral("Upload"), QStringLiteral("Upload to Controller"),
+       st->standardIcon(QStyle::SP_ArrowUp), [this] { mnuQuellUpload_Click(); });
+  Toolbar1->addSeparator();
+  tool("tbReset", QStringLiteral("Reset Quell"), QStringLiteral("Reset Quell"),
+       st->standardIcon(QStyle::SP_BrowserReload), [this] { ResetQuell_Click(); });
+  tool("tbSetClock", QStringLiteral("Set Clock"), QStringLiteral("Set Clock/Calendar"), clockIcon(),
+       [this] { SetClock_Click(); });
+
+  addToolBarBreak();
+  Toolbar2 = addToolBar(QStringLiteral("Toolbar2"));
+  Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+  Toolbar2->setMovable(false);
+  SSTab1 = new QTabBar(Toolbar2);
+  SSTab1->setObjectName(QStringLiteral("SSTab1"));
+  SSTab1->setExpanding(false);
+  SSTab1->setDrawBase(false);
+  auto* tabStyle = new CompactTabStyle;
+  tabStyle->setParent(SSTab1);
+  SSTab1->setStyle(tabStyle);
+  // A tab click takes the focus, so a page's box that is being left is checked first.
+  SSTab1->setFocusPolicy(Qt::StrongFocus);
+  for (const PageDef& d : pageDefs()) SSTab1->addTab(QString::fromLatin1(d.info.tabCaption));
+  Toolbar2->addWidget(SSTab1);
+  connect(SSTab1, &QTabBar::currentChanged, this, &KorvoMain::SSTab1_Click);
+}
+
+// ---------------------------------------------------------------- start-up and exit
+
+void KorvoMain::MDIForm_Load() {
+  // Step 4: the recent-files separator stays hidden while the list is empty.
+  refreshRecentMenu();
+  // Step 6: until a file is open the caption is the version.
+  setWindowTitle(QString::fromStdString(KorvoVersion()));
+  IniDocument ini;
+  try {
+    ini = IniDocument::load(settingsFile());
+    // Step 5: from 4 up to 1, so the most recent ends on top; vanished files are skipped.
+    for (const std::string& path : ReadRecentFiles(ini))
+      if (!path.empty()) recent_.push_back(path);
+    refreshRecentMenu();
+    // Step 7.
+    storedGeometry_ = ReadWindowGeometry(ini, "Main");
+    geometryRead_ = true;
+  } catch (const std::exception& e) {
+    ReportError(ui_, "KorvoMain", "MDIForm_Load", "", "", e);
+    // The steps after a failed window key still run: without them the link would be
+    // unset and the tabs would stay usable with nothing behind them.
+  }
+  // Step 8.
+  try {
+    link_.settings = ReadLinkSettings(ini);
+  } catch (const std::exception&) {
+    link_.settings = LinkSettings{};
+  }
+  // Step 9.
+  linkChecks_ = InitialLinkMenuChecks(link_.settings);
+  refreshLinkMenus();
+  // Step 10.
+  ClearConfiguration(cfg_);
+  setOptionMenus();
+  setTabsEnabled(false);
+}
+
+void KorvoMain::showAsStored() {
+  WindowGeometry g = storedGeometry_;
+  // Keep a stored window on the screen we have now (a smaller or a missing monitor).
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect avail = screen->availableGeometry();
+    g.width = std::min<long>(std::max<long>(g.width, 400), avail.width());
+    g.height = std::min<long>(std::max<long>(g.height, 300), avail.height());
+    g.left = std::max<long>(std::min<long>(g.left, avail.right() - g.width + 1), avail.left());
+    g.top = std::max<long>(std::min<long>(g.top, avail.bottom() - g.height + 1), avail.top());
+  }
+  resize(static_cast<int>(g.width), static_cast<int>(g.height));
+  move(static_cast<int>(g.left), static_cast<int>(g.top));
+  if (g.state == 1)
+    showMinimized();
+  else if (g.state == 2)
+    showMaximized();
+  else
+    show();
+}
+
+void KorvoMain::closeEvent(QCloseEvent* event) {
+  if (exited_) {
+    event->accept();
+    return;
+  }
+  if (exiting_ || CheckUnappliedChanges() || !exitProcedure()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void KorvoMain::mnuFileExit_Click() { close(); }
+
+bool KorvoMain::exitProcedure() {
+  exiting_ = true;
+  if (!cfg_.Saved) {
+    Answer a = ui_.message({Icon::None, Buttons::YesNoCancel, std::nullopt, "Save Database",
+                            "You have not saved your new settings. All changes will be lost unless you do. Do you "
+                            "want to save the database file before exiting?"});
+    if (a == Answer::Cancel) {
+      exiting_ = false;
+      return false;
+    }
+    if (a == Answer::Yes) saveAs();
+  }
+  link_.ClosePort();
+  writeSettingsAtExit();
+  exiting_ = false;
+  exited_ = true;
+  Q_EMIT exitFinished();
+  return true;
+}
+
+void KorvoMain::writeSettingsAtExit() {
+  try {
+    IniDocument ini = IniDocument::load(settingsFile());
+    WindowGeometry g;
+    const bool minimised = isMinimized(), maximised = isMaximized();
+    // Size and place of the normal window, so a maximised one comes back whole.
+    const QRect r = (minimised || maximised) ? normalGeometry() : geometry();
+    g.width = r.width();
+    g.height = r.height();
+    g.top = (minimised || maximised) ? r.top() : pos().y();
+    g.left = (minimised || maximised) ? r.left() : pos().x();
+    g.state = minimised ? 1 : maximised ? 2 : 0;
+    WriteWindowGeometry(ini, "Main", g);
+    std::array<std::string, 4> files{};
+    for (size_t i = 0; i < recent_.size() && i < files.size(); ++i) files[i] = recent_[i];
+    WriteRecentFiles(ini, files);
+    ini.save(settingsFile());
+  } catch (const std::exception& e) {
+    ReportError(ui_, "KorvoMain", "mnuFileExit_Click", "", settingsFile().string(), e);
+  }
+}
+
+// ---------------------------------------------------------------- pages and tabs
+
+Page* KorvoMain::page(int tab) const {
+  if (tab < 0 || tab >= kPageCount) return nullptr;
+  return pages_[static_cast<size_t>(tab)];
+}
+
+void KorvoMain::fShowForms() {
+  for (int tab : pageShowOrder()) {
+    const PageDef& def = pageDefs()[static_cast<size_t>(tab)];
+    Page* p = def.create(pageContext_, def.info, nullptr);
+    // One step failing does not keep the other pages from showing.
+    try {
+      p->Form_Load();
+    } catch (const std::exception& e) {
+      ReportError(ui_, def.info.formName, "Form_Load", "", "", e);
+    }
+    QMdiSubWindow* sub = mdi_->addSubWindow(p, Qt::FramelessWindowHint);
+    sub->setObjectName(QString::fromLatin1(def.info.formName) + QStringLiteral("Window"));
+    sub->setWindowTitle(QString::fromLatin1(def.info.tabCaption));
+    pages_[static_cast<size_t>(tab)] = p;
+    subWindows_[static_cast<size_t>(tab)] = sub;
+    sub->hide();
+  }
+}
+
+void KorvoMain::fUnloadForms() {
+  for (int tab : pageUnloadOrder()) {
+    auto t = static_cast<size_t>(tab);
+    if (!subWindows_[t]) continue;
+    QMdiSubWindow* sub = subWindows_[t];
+    mdi_->removeSubWindow(sub);
+    pages_[t] = nullptr;
+    subWindows_[t] = nullptr;
+    delete sub;  // and the page inside it
+  }
+  ClearConfiguration(cfg_);
+}
+
+void KorvoMain::showPage(int tab) {
+  QMdiSubWindow* front = subWindows_[static_cast<size_t>(tab)];
+  if (!front) return;
+  // Only the front page is shown, so the area cannot switch pages behind the tabs' back.
+  for (QMdiSubWindow* sub : subWindows_)
+    if (sub && sub != front) sub->hide();
+  front->showMaximized();
+  mdi_->setActiveSubWindow(front);
+}
+
+void KorvoMain::SSTab1_Click(int index) {
+  if (index == currentTab_ || index < 0) return;
+  Page* leaving = page(currentTab_);
+  if (leaving && leaving->CheckUnappliedChanges()) {
+    QSignalBlocker block(SSTab1);
+    SSTab1->setCurrentIndex(currentTab_);
+    return;
+  }
+  currentTab_ = index;
+  showPage(index);
+}
+
+bool KorvoMain::CheckUnappliedChanges() {
+  Page* p = page(currentTab_);
+  if (!p || !p->CheckUnappliedChanges()) return false;
+  QSignalBlocker block(SSTab1);
+  SSTab1->setCurrentIndex(currentTab_);
+  showPage(currentTab_);
+  return true;
+}
+
+void KorvoMain::setTabsEnabled(bool enabled) { SSTab1->setEnabled(enabled); }
+
+// ---------------------------------------------------------------- caption and recent files
+
+std::string KorvoMain::fGetCaption() const {
+  const std::string& path = cfg_.DatFilePath;
+  std::string shown = path;
+  if (path.size() >= 41) {
+    size_t slash = path.find_last_of('/');
+    shown = slash == std::string::npos ? path : path.substr(slash + 1);
+  }
+  return kCaptionTitle + KorvoVersion() + "  " + shown;
+}
+
+void KorvoMain::fUpdateFilesList(const std::string& rawPath) {
+  const std::string path = trimBlanks(rawPath);
+  if (path.empty()) return;
+  for (size_t i = 0; i < recent_.size(); ++i) {
+    if (recent_[i] != path) continue;
+    if (i == 0) return;
+    recent_.erase(recent_.begin() + static_cast<long>(i));
+    recent_.insert(recent_.begin(), path);
+    refreshRecentMenu();
+    return;
+  }
+  recent_.insert(recent_.begin(), path);
+  if (recent_.size() > 4) recent_.resize(4);
+  refreshRecentMenu();
+}
+
+void KorvoMain::refreshRecentMenu() {
+  mnuFilesListSeparator_->setVisible(!recent_.empty());
+  for (size_t i = 0; i < mnuFilesList_.size(); ++i) {
+    QAction* a = mnuFilesList_[i];
+    const bool used = i < recent_.size();
+    a->setVisible(used);
+    a->setText(used ? menuText(recent_[i]) : QString());
+    a->setData(used ? pathToQ(recent_[i]) : QString());
+  }
+}
+
+// ---------------------------------------------------------------- file commands
+
+bool KorvoMain::askToSaveFirst(const std::string& lastLine) {
+  if (cfg_.Saved) return true;
+  Answer a = ui_.message({Icon::Exclamation, Buttons::YesNoCancel, std::nullopt, kUnsavedTitle,
+                          joinLines({"You have not saved your current .DAT file changes.",
+                                     "All changes will be lost unless you save the file.", "", lastLine})});
+  if (a == Answer::Cancel) return false;
+  if (a == Answer::Yes) saveAs();
+  return true;
+}
+
+void KorvoMain::mnuFileOpen_Click() {
+  if (CheckUnappliedChanges()) return;
+  std::string step = "get RCFILE NAME";
+  try {
+    if (!askToSaveFirst("Do you want to save the current .DAT file before opening a different .DAT file?")) return;
+    std::string folder;
+    if (!cfg_.DatFilePath.empty()) folder = fs::path(cfg_.DatFilePath).parent_path().string();
+    const std::string path =
+        trimBlanks(ui_.openFileDialog("Open Controller Database File", kDatFilter, folder).value_or(""));
+    // A cancelled dialog keeps the file that is open as the current one.
+    if (path.empty()) {
+      ui_.beep();
+      return;
+    }
+    step = "check that file exists";
+    if (!fileExists(path)) {
+      ui_.beep();
+      ui_.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "File Open Error",
+                   joinLines({path, "", "The file does not exist"})});
+      return;
+    }
+    cfg_.DatFilePath = path;
+    step = "call fUpdateFilesList";
+    fUpdateFilesList(path);
+    step = "set up for newly opened file";
+    cfg_.LoadFromDownload = false;
+    reload(true);
+  } catch (const std::exception& e) {
+    ReportError(ui_, "KorvoMain", "mnuFileOpen_Click", step, cfg_.DatFilePath, e);
+    cfg_.ConfigurationLoaded = false;
+  }
+}
+
+void KorvoMain::mnuFilesList_Click(int n) {
+  if (n < 1 || n > static_cast<int>(recent_.size())) return;
+  if (CheckUnappliedChanges()) return;
+  try {
+    if (!askToSaveFirst("Do you want to save the current .DAT file before opening a different .DAT file?")) return;
+    const std::string path = recent_[static_cast<size_t>(n - 1)];
+    if (!fileExists(path)) {
+      ui_.beep();
+      ui_.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "File Open Error",
+                   "The file does not exist on this computer"});
+      return;
+    }
+    cfg_.DatFilePath = path;
+    fUpdateFilesList(path);
+    cfg_.LoadFromDownload = false;
+    reload(true);
+  } catch (const std::exception& e) {
+    ReportError(ui_, "KorvoMain", "mnuFilesList_Click", "", cfg_.DatFilePath, e);
+    cfg_.ConfigurationLoaded = false;
+  }
+}
+
+void KorvoMain::mnuFileSave_Click() {
+  if (CheckUnappliedChanges()) return;
+  // With nothing loaded there is nothing to save; writing the empty record would
+  // overwrite the file named by the last (refused or failed) load.
+  if (!cfg_.ConfigurationLoaded) {
+    ui_.beep();
+    return;
+  }
+  FileWrite(cfg_, ui_);
+}
+
+void KorvoMain::mnuFileSaveAs_Click() {
+  if (CheckUnappliedChanges()) return;
+  saveAs();
+}
+
+bool KorvoMain::saveAs() {
+  if (!cfg_.ConfigurationLoaded) {
+    ui_.beep();
+    return false;
+  }
+  const std::string path = trimBlanks(
+      ui_.saveFileDialog("Save Controller Database File", "Quell Database Files (*.dat) | *.dat", cfg_.DatFilePath)
+          .value_or(""));
+  if (path.empty()) {
+    ui_.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "Save As Cancelled",
+                 joinLines({"A SaveAs file was not selected", "", "The data was NOT saved"})});
+    return false;
+  }
+  if (fileExists(path) &&
+      ui_.message({Icon::Exclamation, Buttons::YesNo, std::nullopt, "Save Database",
+                   "File Already Exists! Are you sure you want to overwrite?"}) != Answer::Yes)
+    return false;  // the file in use stays the one the record came from
+  const std::string previous = cfg_.DatFilePath;
+  cfg_.DatFilePath = path;
+  if (!FileWrite(cfg_, ui_)) {
+    cfg_.DatFilePath = previous;  // nothing was written there
+    return false;
+  }
+  fUpdateFilesList(path);
+  setWindowTitle(boxTextToQ(fGetCaption()));
+  return true;
+}
+
+void KorvoMain::mnuErrorLog_Click() { ui_.openInEditor(errorLogPath(appDir_).string()); }
+
+// ---------------------------------------------------------------- loading
+
+void KorvoMain::reload(bool setCaption) {
+  fUnloadForms();
+  LoadResult result = FileLoad(cfg_, ui_, clock_, errorLogPath(appDir_));
+  // A failed load has been reported; the program stays up without a configuration.
+  (void)result;
+  if (cfg_.ConfigurationLoaded) {
+    afterLoad(setCaption);
+  } else {
+    setTabsEnabled(false);
+  }
+  setOptionMenus();
+}
+
+void KorvoMain::afterLoad(bool setCaption) {
+  // The DVR menu shows the file's choice; the upload follows what the menu shows.
+  if (cfg_.Menus.dvrWrite) cfg_.DVRWrite = true;
+  if (cfg_.Menus.dvrNoWrite) cfg_.DVRWrite = false;
+  fShowForms();
+  if (setCaption) setWindowTitle(boxTextToQ(fGetCaption()));
+  setTabsEnabled(true);
+  {
+    QSignalBlocker block(SSTab1);
+    SSTab1->setCurrentIndex(kTimersTab);
+  }
+  currentTab_ = kTimersTab;
+  if (cfg_.LockTerminatorClash) {
+    openUnlockWindow();
+    cfg_.LockTerminatorClash = false;
+  }
+  showPage(kTimersTab);
+}
+
+void KorvoMain::openUnlockWindow() {
+  // The unlock codes window is not part of this version; the load has already said that
+  // the lock code equals the terminator.
+}
+
+void KorvoMain::setOptionMenus() {
+  const auto& m = cfg_.Menus;
+  mnuRTCyes_->setChecked(m.rtcYes);
+  mnuRTCno_->setChecked(m.rtcNo);
+  mnuDVRWrite_->setChecked(m.dvrWrite);
+  mnuDVRNoWrite_->setChecked(m.dvrNoWrite);
+  mnuRTC_->setEnabled(m.rtcEnabled);
+  mnuDVR_->setEnabled(m.dvrEnabled);
+  mnuRTC_->menuAction()->setEnabled(m.rtcEnabled);
+  mnuDVR_->menuAction()->setEnabled(m.dvrEnabled);
+}
+
+void KorvoMain::changeRtc(bool yes) {
+  // A QAction toggles its own mark; the record decides what it shows.
+  setOptionMenus();
+  if (!cfg_.ConfigurationLoaded) return;
+  // The reload reads the file again: page edits and unsaved changes would vanish unasked.
+  if (CheckUnappliedChanges()) return;
+  if (cfg_.HasRTC != yes) {
+    const std::string text =
+        yes ? joinLines({"You are changing this file from RTC-NO (the controller does NOT have an RTC) to RTC-YES "
+                         "(the controller HAS an RTC).  This will provide access to message macros 41-70, remote "
+                         "base memories 11-40, and DTMF 21-50",
+                         "", "Please confirm this change", "", "OK to confirm that you want to make the change",
+                         "CANCEL to cancel the change and leave the file as RTC-NO"})
+            : joinLines({"You are changing this file from RTC-YES (the controller HAS an RTC) to RTC-NO (the "
+                         "controller does NOT have an RTC).  This will block access to message macros 41-70, remote "
+                         "base memories 11-40, and DTMF 21-50",
+                         "", "Please confirm this change", "", "OK to confirm that you want to make the change",
+                         "CANCEL to cancel the change and leave the file as RTC-YES"});
+    if (ui_.message({Icon::Question, Buttons::OkCancel, Answer::Cancel, "Change RTC Status", text}) != Answer::Ok)
+      return;
+  }
+  if (!askToSaveFirst("Do you want to save the current .DAT file before it is read again?")) return;
+  cfg_.HasRTC = yes;
+  cfg_.Menus.rtcYes = yes;
+  cfg_.Menus.rtcNo = !yes;
+  setOptionMenus();
+  WriteSetting(ui_, "Version", "HasRTC", yes ? "1" : "0", cfg_.DatFilePath);
+  reload(false);
+}
+
+void KorvoMain::changeDvr(bool write) {
+  setOptionMenus();
+  if (!cfg_.ConfigurationLoaded) return;
+  if (CheckUnappliedChanges()) return;
+  if (!askToSaveFirst("Do you want to save the current .DAT file before it is read again?")) return;
+  cfg_.Menus.dvrWrite = write;
+  cfg_.Menus.dvrNoWrite = !write;
+  setOptionMenus();
+  WriteSetting(ui_, "Version", "DVRWrite", write ? "1" : "0", cfg_.DatFilePath);
+  cfg_.DVRWrite = write;
+  reload(false);
+}
+
+void KorvoMain::mnuRTCyes_Click() { changeRtc(true); }
+void KorvoMain::mnuRTCno_Click() { changeRtc(false); }
+void KorvoMain::mnuDVRWrite_Click() { changeDvr(true); }
+void KorvoMain::mnuDVRNoWrite_Click() { changeDvr(false); }
+
+// ---------------------------------------------------------------- the controller
+
+void KorvoMain::mnuQuellUpload_Click() {
+  if (!cfg_.ConfigurationLoaded) {
+    UploadPreconditions(cfg_, ui_);  // says that no file is open
+    return;
+  }
+  if (CheckUnappliedChanges()) return;
+  if (!UploadPreconditions(cfg_, ui_)) return;
+  UploadWindow window(cfg_, link_, ui_, settingsFile(), this);
+  window.exec();
+}
+
+void KorvoMain::notAvailableInThisVersion(const std::string& title, const std::string& what) {
+  ui_.message({Icon::Information, Buttons::Ok, std::nullopt, title,
+               what + " is not available in this version of the program."});
+}
+
+void KorvoMain::mnuQuellDownload_Click() {
+  notAvailableInThisVersion("Download from Quell", "Downloading from the controller");
+}
+
+void KorvoMain::mnuImportLinux_Click() {
+  notAvailableInThisVersion("Import a Linux Download File", "Importing a Linux memory file");
+}
+
+void KorvoMain::MnuTestPad_Click() {
+  DtmfDialer dialer(link_, this);
+  dialer.exec();
+}
+
+void KorvoMain::MnuManualData_Click() {
+  if (CheckUnappliedChanges()) return;
+  ManualSendWindow window(link_, ui_, settingsFile(), this);
+  window.exec();
+}
+
+void KorvoMain::ResetQuell_Click() {
+  if (!link_.SerialMode()) {
+    ui_.message({Icon::None, Buttons::Ok, std::nullopt, "", "This feature can only be used with a direct serial connection"});
+    return;
+  }
+  if (!link_.port().isOpen()) link_.OpenSerialPort();
+  if (!link_.portOpenFailed) link_.SendStr(resetCommand().serial + "\r");  // never answered
+  link_.portOpenFailed = false;
+  link_.ClosePort();
+}
+
+void KorvoMain::SetClock_Click() { SetClock(link_); }
+
+void KorvoMain::mnuAbout_Click() {
+  QDialog about(this);
+  about.setObjectName(QStringLiteral("About"));
+  about.setWindowTitle(QStringLiteral("About Korvo"));
+  auto* layout = new QHBoxLayout(&about);
+  auto* icon = new QLabel(&about);
+  icon->setPixmap(QIcon(QStringLiteral(":/korvo/korvo.png")).pixmap(96, 96));
+  icon->setAlignment(Qt::AlignTop);
+  layout->addWidget(icon);
+  auto* text = new QVBoxLayout;
+  auto* product = new QLabel(QString::fromLatin1(kProgramTitle) + QStringLiteral(" Quell Programmer"), &about);
+  QFont f = product->font();
+  f.setPointSizeF(f.pointSizeF() * 1.5);
+  f.setBold(true);
+  product->setFont(f);
+  text->addWidget(product);
+  text->addWidget(new QLabel(QString::fromStdString(LongVersion()), &about));
+  text->addWidget(new QLabel(QStringLiteral("Programs a Quell repeater controller over a serial cable or by DTMF tones."),
+                             &about));
+  text->addStretch(1);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
+  connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
+  text->addWidget(buttons);
+  layout->addLayout(text);
+  layout->setContentsMargins(20, 20, 20, 16);
+  layout->setSpacing(20);
+  if (ui_.dialogHook) {
+    auto hook = ui_.dialogHook;
+    QTimer::singleShot(0, &about, [hook, &about] { hook(&about); });
+  }
+  about.exec();
+}
+
+// ---------------------------------------------------------------- link menus
+
+void KorvoMain::refreshLinkMenus() {
+  for (int n = 1; n <= kSerialPortCount; ++n) {
+    const std::string device = link_.deviceFor(n);
+    QAction* com = mnuCom_[static_cast<size_t>(n - 1)];
+    QAction* ptt = mnuDTMFCom_[static_cast<size_t>(n - 1)];
+    com->setText(menuText(SerialPortItemCaption(n, device)));
+    ptt->setText(menuText(PttPortItemCaption(n, device)));
+    com->setChecked(linkChecks_.serialPort == n);
+    ptt->setChecked(linkChecks_.dtmfPort == n);
+  }
+  mnuUseDTMFDTR_->setChecked(linkChecks_.dtr);
+  mnuUseDTMFRTS_->setChecked(linkChecks_.rts);
+}
+
+void KorvoMain::mnuCom_Click(int n) {
+  korvo::mnuCom_Click(link_, linkChecks_, n);
+  refreshLinkMenus();
+}
+
+void KorvoMain::mnuDTMFCom_Click(int n) {
+  korvo::mnuDTMFCom_Click(link_, linkChecks_, n);
+  refreshLinkMenus();
+}
+
+void KorvoMain::mnuUseDTMFDTR_Click() {
+  korvo::mnuUseDTMFDTR_Click(link_, linkChecks_);
+  refreshLinkMenus();
+}
+
+void KorvoMain::mnuUseDTMFRTS_Click() {
+  korvo::mnuUseDTMFRTS_Click(link_, linkChecks_);
+  refreshLinkMenus();
+}
+
+void KorvoMain::mnuSerialDelay_Click() { korvo::mnuSerialDelay_Click(link_); }
+void KorvoMain::mnuDTMFDelay_Click() { korvo::mnuDTMFDelay_Click(link_); }
+void KorvoMain::mnuConfigureTXDelay_Click() { korvo::mnuConfigureTXDelay_Click(link_); }
+
+}  // namespace korvo

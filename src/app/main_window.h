@@ -1,0 +1,176 @@
+#pragma once
+// The main window: menus, toolbar, the tab strip over the pages, the file commands and
+// the commands that talk to the controller. It owns the process-wide state: the
+// configuration record, the link to the controller and the pages.
+#include <QMainWindow>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datfile/app_settings.h"
+#include "link/controller_link.h"
+#include "link/link_menu.h"
+#include "model/configuration.h"
+#include "pages/page.h"
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTabBar;
+class QToolBar;
+
+namespace korvo {
+
+class Clock;
+class QtUi;
+class SerialPort;
+class SoundOutput;
+
+// What the program runs on; the tests give a virtual clock or a simulated controller.
+struct AppServices {
+  QtUi& ui;
+  Clock& clock;
+  SerialPort& port;
+  SoundOutput& sound;
+  std::filesystem::path appDir;  // korvo.ini, error.log, capture and download files
+};
+
+class KorvoMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit KorvoMain(const AppServices& services, QWidget* parent = nullptr);
+  ~KorvoMain() override;
+
+  Configuration& cfg() { return cfg_; }
+  ControllerLink& link() { return link_; }
+  QtUi& ui() { return ui_; }
+  const std::filesystem::path& appDir() const { return appDir_; }
+  std::filesystem::path settingsFile() const;
+
+  // Shows the window with the size, place and state read at start-up.
+  void showAsStored();
+
+  // ---- file commands ----
+  void mnuFileOpen_Click();
+  void mnuFileSave_Click();
+  void mnuFileSaveAs_Click();
+  void mnuFilesList_Click(int n);  // n = 1..4
+  void mnuErrorLog_Click();
+  void mnuFileExit_Click();
+  // ---- options ----
+  void mnuRTCyes_Click();
+  void mnuRTCno_Click();
+  void mnuDVRWrite_Click();
+  void mnuDVRNoWrite_Click();
+  // ---- controller ----
+  void mnuQuellUpload_Click();
+  void mnuQuellDownload_Click();
+  void mnuImportLinux_Click();
+  void MnuTestPad_Click();
+  void MnuManualData_Click();
+  void ResetQuell_Click();
+  void SetClock_Click();
+  void mnuAbout_Click();
+  // ---- link menus ----
+  void mnuCom_Click(int n);
+  void mnuDTMFCom_Click(int n);
+  void mnuUseDTMFDTR_Click();
+  void mnuUseDTMFRTS_Click();
+  void mnuSerialDelay_Click();
+  void mnuDTMFDelay_Click();
+  void mnuConfigureTXDelay_Click();
+
+  // ---- procedures ----
+  void fShowForms();
+  void fUnloadForms();
+  std::string fGetCaption() const;
+  void fUpdateFilesList(const std::string& path);
+  // Asks the visible page about unapplied edits; true: the user must stay on it.
+  bool CheckUnappliedChanges();
+
+  // ---- state, for the tests and the windows ----
+  Page* page(int tab) const;
+  int currentTab() const { return currentTab_; }
+  QTabBar* tabBar() const { return SSTab1; }
+  const std::vector<std::string>& recentFiles() const { return recent_; }
+  const LinkMenuChecks& linkChecks() const { return linkChecks_; }
+  QAction* action(const char* objectName) const;
+  // True once the Exit procedure ran to its end.
+  bool exited() const { return exited_; }
+
+ Q_SIGNALS:
+  // The Exit procedure finished: the program ends.
+  void exitFinished();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildMenus();
+  void buildToolbars();
+  void MDIForm_Load();
+  // The whole Exit procedure after the page check; false when the user cancelled.
+  bool exitProcedure();
+  void writeSettingsAtExit();
+
+  // Save As without the page check; true when the file was written.
+  bool saveAs();
+  // The unsaved-changes question before the record is replaced; false: the user cancelled.
+  bool askToSaveFirst(const std::string& lastLine);
+  // Drops the pages, loads DatFilePath and, when it loaded, shows the pages again.
+  void reload(bool setCaption);
+  void afterLoad(bool setCaption);
+  void openUnlockWindow();
+  void setOptionMenus();
+  void changeRtc(bool yes);
+  void changeDvr(bool write);
+  void showPage(int tab);
+  void SSTab1_Click(int index);
+  void refreshRecentMenu();
+  void refreshLinkMenus();
+  void setTabsEnabled(bool enabled);
+  void notAvailableInThisVersion(const std::string& title, const std::string& what);
+
+  QtUi& ui_;
+  Clock& clock_;
+  SoundOutput& sound_;
+  std::filesystem::path appDir_;
+  Configuration cfg_;
+  ControllerLink link_;
+  PageContext pageContext_;
+
+  QMdiArea* mdi_ = nullptr;
+  QTabBar* SSTab1 = nullptr;
+  QToolBar* Toolbar1 = nullptr;
+  QToolBar* Toolbar2 = nullptr;
+  std::array<Page*, kPageCount> pages_{};
+  std::array<QMdiSubWindow*, kPageCount> subWindows_{};
+  int currentTab_ = 0;
+
+  std::vector<std::string> recent_;
+  QAction* mnuFilesListSeparator_ = nullptr;
+  std::array<QAction*, 4> mnuFilesList_{};
+  std::array<QAction*, 8> mnuCom_{};
+  std::array<QAction*, 8> mnuDTMFCom_{};
+  QAction* mnuUseDTMFRTS_ = nullptr;
+  QAction* mnuUseDTMFDTR_ = nullptr;
+  QMenu* mnuRTC_ = nullptr;
+  QMenu* mnuDVR_ = nullptr;
+  QAction* mnuRTCyes_ = nullptr;
+  QAction* mnuRTCno_ = nullptr;
+  QAction* mnuDVRWrite_ = nullptr;
+  QAction* mnuDVRNoWrite_ = nullptr;
+  LinkMenuChecks linkChecks_;
+
+  WindowGeometry storedGeometry_;
+  bool geometryRead_ = false;
+  bool exited_ = false;
+  bool exiting_ = false;
+};
+
+}  // namespace korvo

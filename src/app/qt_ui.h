@@ -1,0 +1,100 @@
+#pragma once
+// The desktop program's Ui: every box, question, file dialog and progress window the core
+// asks for, shown with Qt widgets. Tests reach the live dialogs through `dialogHook`, so
+// they drive the same widgets a user sees.
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui.h"
+
+class QDialog;
+class QMessageBox;
+class QProgressDialog;
+class QWidget;
+
+namespace korvo {
+
+// Text of the record and of the boxes is single-byte (Latin-1) text; file names are the
+// file system's bytes (UTF-8 here). Each crosses into Qt through its own conversion.
+QString toQ(const std::string& text);
+std::string fromQ(const QString& text);
+QString pathToQ(const std::string& path);
+std::string pathFromQ(const QString& path);
+// Box texts join their lines with CR LF; Qt wants LF.
+QString boxTextToQ(const std::string& text);
+// "Quell Database Files (*.dat)|*.dat|All files (*.*)|*.*" as Qt's ";;"-separated filter.
+QString filterToQ(const std::string& filter);
+
+// The program's name, used as the title of boxes that have none of their own.
+inline constexpr const char* kProgramTitle = "Korvo";
+
+// A window that shows the core's progress in place of the progress dialog (the upload
+// window has its own bar, label and Interrupt button).
+class ProgressTarget {
+ public:
+  virtual ~ProgressTarget() = default;
+  virtual void progressShow(const ProgressSpec& spec) = 0;
+  virtual void progressSetValue(long value) = 0;
+  virtual void progressSetLabel(const std::string& label) = 0;
+  virtual void progressHide() = 0;
+  virtual bool progressCancelled() = 0;
+};
+
+class QtUi : public Ui {
+ public:
+  QtUi();
+  ~QtUi() override;
+
+  // Builds the box for a spec exactly as `message` shows it (icon, buttons, default button,
+  // title, text); the caller owns it.
+  static QMessageBox* buildMessageBox(const MessageBoxSpec& box, QWidget* parent);
+  // The answer a clicked standard button stands for.
+  static Answer answerOf(int standardButton);
+  static int standardButtonOf(Answer answer);
+
+  Answer message(const MessageBoxSpec& box) override;
+  std::optional<std::string> input(const std::string& title, const std::string& prompt,
+                                   const std::string& initial) override;
+  std::optional<std::string> openFileDialog(const std::string& title, const std::string& filter,
+                                            const std::string& directory) override;
+  std::optional<std::string> saveFileDialog(const std::string& title, const std::string& filter,
+                                            const std::string& suggested) override;
+  void beep() override;
+  void showPleaseWait(const std::string& caption, const std::string& text) override;
+  void hidePleaseWait() override;
+  void progressShow(const ProgressSpec& spec) override;
+  void progressSetValue(long value) override;
+  void progressSetLabel(const std::string& label) override;
+  void progressHide() override;
+  bool progressCancelled() override;
+  void processEvents() override;
+  void openInEditor(const std::string& path) override;
+
+  // The window whose bar shows the core's progress; null: the progress dialog.
+  void setProgressTarget(ProgressTarget* target) { target_ = target; }
+  ProgressTarget* progressTarget() const { return target_; }
+  // The progress dialog while it exists (download, decoding).
+  QProgressDialog* progressDialog() const { return progress_; }
+  QDialog* pleaseWaitWindow() const { return pleaseWait_; }
+
+  // Test hooks. `dialogHook` is called with every modal dialog once it is showing, and
+  // must close it (click a button, accept or reject). `editorHook` replaces starting the
+  // editor. `beeps` counts the beeps.
+  std::function<void(QDialog*)> dialogHook;
+  std::function<void(const std::string&)> editorHook;
+  int beeps = 0;
+
+ private:
+  int runModal(QDialog* dialog);
+  static QWidget* dialogParent();
+
+  ProgressTarget* target_ = nullptr;
+  QProgressDialog* progress_ = nullptr;
+  bool progressCancelled_ = false;
+  QDialog* pleaseWait_ = nullptr;
+};
+
+}  // namespace korvo

@@ -1,0 +1,190 @@
+#include "app/upload_window.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/window_geometry.h"
+#include "datfile/error_log.h"
+#include "link/controller_link.h"
+#include "model/configuration.h"
+#include "program/upload.h"
+
+namespace korvo {
+
+namespace {
+constexpr const char* kNoPercent = "0% Complete";
+}
+
+UploadWindow::UploadWindow(Configuration& cfg, ControllerLink& link, QtUi& ui, std::filesystem::path settingsFile,
+                           QWidget* parent)
+    : QDialog(parent), cfg_(cfg), link_(link), ui_(ui), settingsFile_(std::move(settingsFile)) {
+  setObjectName(QStringLiteral("Update"));
+  setWindowTitle(QStringLiteral("Send To Quell"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(18, 18, 18, 18);
+  layout->setSpacing(12);
+
+  auto* intro = new QLabel(QStringLiteral("Send the complete configuration (the controller resets afterwards), "
+                                          "or only the settings changed since the last upload."),
+                           this);
+  intro->setWordWrap(true);
+  layout->addWidget(intro);
+
+  auto* buttons = new QGridLayout;
+  auto button = [this](const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setMinimumHeight(b->sizeHint().height() + 8);
+    return b;
+  };
+  Complete = button("Complete", QStringLiteral("&Send Complete Config"));
+  Update = button("Update", QStringLiteral("&Update Changes Only"));
+  Interrupt = button("Interrupt", QStringLiteral("&Interrupt Upload"));
+  Close = button("Close", QStringLiteral("&Close"));
+  buttons->addWidget(Complete, 0, 0);
+  buttons->addWidget(Update, 0, 1);
+  buttons->addWidget(Interrupt, 1, 0);
+  buttons->addWidget(Close, 1, 1);
+  layout->addLayout(buttons);
+
+  ProgressLabel = new QLabel(QStringLiteral("Upload Progress"), this);
+  ProgressLabel->setObjectName(QStringLiteral("ProgressLabel"));
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setTextVisible(false);
+  PercentProgress = new QLabel(QString::fromLatin1(kNoPercent), this);
+  PercentProgress->setObjectName(QStringLiteral("PercentProgress"));
+  PercentProgress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  layout->addWidget(ProgressLabel);
+  layout->addWidget(ProgressBar1);
+  layout->addWidget(PercentProgress);
+  layout->addStretch(1);
+
+  connect(Complete, &QPushButton::clicked, this, &UploadWindow::Complete_Click);
+  connect(Update, &QPushButton::clicked, this, &UploadWindow::Update_Click);
+  connect(Interrupt, &QPushButton::clicked, this, &UploadWindow::Interrupt_Click);
+  connect(Close, &QPushButton::clicked, this, &UploadWindow::Close_Click);
+
+  // Form_Load: no progress until a complete upload runs; the size and place of last time.
+  ProgressBar1->hide();
+  ProgressLabel->hide();
+  PercentProgress->hide();
+  resize(460, 250);
+  setMinimumSize(420, 230);
+  RestoreWindowGeometry(*this, settingsFile_, "Update");
+}
+
+UploadWindow::~UploadWindow() {
+  if (ui_.progressTarget() == this) ui_.setProgressTarget(nullptr);
+}
+
+void UploadWindow::setButtonsForRun(bool running) {
+  // Only Interrupt may act while the walk runs: a second walk on the same link would mix
+  // their lines.
+  Complete->setEnabled(!running);
+  Update->setEnabled(!running);
+  Close->setEnabled(!running);
+}
+
+template <class Run>
+void UploadWindow::runUpload(const char* procedure, Run run) {
+  Uploader uploader(cfg_, link_, ui_);
+  uploader_ = &uploader;
+  interrupted_ = false;
+  ui_.setProgressTarget(this);
+  setButtonsForRun(true);
+  // Interrupt hides this window while the walk finishes its command; the main window must
+  // not take commands meanwhile.
+  QWidget* owner = parentWidget();
+  if (owner) owner->setEnabled(false);
+  try {
+    run(uploader);
+  } catch (const std::exception& e) {
+    ReportError(ui_, "Update", procedure, "", "", e);
+  }
+  if (owner) owner->setEnabled(true);
+  setButtonsForRun(false);
+  ui_.setProgressTarget(nullptr);
+  uploader_ = nullptr;
+  interrupted_ = false;
+  hide();
+}
+
+void UploadWindow::Complete_Click() {
+  runUpload("Complete_Click", [](Uploader& u) { u.CompleteUpload(true, true); });
+}
+
+void UploadWindow::Update_Click() {
+  ProgressLabel->hide();
+  ProgressBar1->hide();
+  PercentProgress->hide();
+  ProgressBar1->setValue(ProgressBar1->minimum());
+  runUpload("Update_Click", [](Uploader& u) { u.SelectiveUpdate(); });
+}
+
+void UploadWindow::Interrupt_Click() {
+  if (ui_.message({Icon::None, Buttons::YesNo, std::nullopt, "Interrupt Update",
+                   "Are you sure you want to interrupt the update?"}) != Answer::Yes)
+    return;
+  ui_.message({Icon::None, Buttons::Ok, std::nullopt, "Wait", "Please wait while I finish the current operation"});
+  interrupted_ = true;
+  if (uploader_) uploader_->interruptFlag = true;
+  hide();
+  ProgressBar1->setValue(ProgressBar1->minimum());
+  PercentProgress->setText(QString::fromLatin1(kNoPercent));
+}
+
+void UploadWindow::Close_Click() {
+  hide();
+  interrupted_ = false;
+  if (!link_.portOpenFailed) SaveWindowGeometry(*this, ui_, settingsFile_, "Update", "Update");
+  link_.ClosePort();
+}
+
+void UploadWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (running())
+    Interrupt_Click();
+  else
+    Close_Click();
+}
+
+void UploadWindow::reject() {
+  // Escape: as the title bar's close box.
+  if (running())
+    Interrupt_Click();
+  else
+    Close_Click();
+}
+
+void UploadWindow::progressShow(const ProgressSpec& spec) {
+  ProgressLabel->setText(boxTextToQ(spec.label));
+  ProgressBar1->setRange(static_cast<int>(spec.minimum), static_cast<int>(spec.maximum));
+  ProgressBar1->setValue(static_cast<int>(spec.minimum));
+  PercentProgress->setText(QString::fromLatin1(kNoPercent));
+  ProgressLabel->show();
+  ProgressBar1->show();
+  PercentProgress->show();
+}
+
+void UploadWindow::progressSetValue(long value) {
+  if (value <= ProgressBar1->maximum()) ProgressBar1->setValue(static_cast<int>(value));
+}
+
+void UploadWindow::progressSetLabel(const std::string& label) { PercentProgress->setText(boxTextToQ(label)); }
+
+void UploadWindow::progressHide() {
+  ProgressBar1->setValue(0);
+  ProgressBar1->hide();
+  ProgressLabel->hide();
+  PercentProgress->hide();
+  PercentProgress->setText(QString::fromLatin1(kNoPercent));
+}
+
+}  // namespace korvo

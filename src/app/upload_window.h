@@ -1,0 +1,67 @@
+#pragma once
+// The upload window ("Send To Quell"): the complete upload with its progress bar, the
+// selective update, Interrupt and Close. It shows the core's progress in its own bar.
+#include <QDialog>
+
+#include <filesystem>
+
+#include "app/qt_ui.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace korvo {
+
+class ControllerLink;
+class Uploader;
+struct Configuration;
+
+class UploadWindow : public QDialog, public ProgressTarget {
+  Q_OBJECT
+
+ public:
+  UploadWindow(Configuration& cfg, ControllerLink& link, QtUi& ui, std::filesystem::path settingsFile,
+               QWidget* parent = nullptr);
+  ~UploadWindow() override;
+
+  void Complete_Click();
+  void Update_Click();
+  void Interrupt_Click();
+  void Close_Click();
+
+  bool running() const { return uploader_ != nullptr; }
+
+  // ProgressTarget
+  void progressShow(const ProgressSpec& spec) override;
+  void progressSetValue(long value) override;
+  void progressSetLabel(const std::string& label) override;
+  void progressHide() override;
+  bool progressCancelled() override { return interrupted_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  template <class Run>
+  void runUpload(const char* procedure, Run run);
+  void setButtonsForRun(bool running);
+
+  Configuration& cfg_;
+  ControllerLink& link_;
+  QtUi& ui_;
+  std::filesystem::path settingsFile_;
+  Uploader* uploader_ = nullptr;
+  bool interrupted_ = false;
+
+  QPushButton* Complete = nullptr;
+  QPushButton* Update = nullptr;
+  QPushButton* Interrupt = nullptr;
+  QPushButton* Close = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QLabel* ProgressLabel = nullptr;
+  QLabel* PercentProgress = nullptr;
+};
+
+}  // namespace korvo

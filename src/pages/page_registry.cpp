@@ -1,0 +1,76 @@
+#include "pages/page_registry.h"
+
+#include "pages/placeholder_page.h"
+#include "pages/timers_page.h"
+
+namespace korvo {
+
+namespace {
+
+template <class P>
+Page* make(PageContext& ctx, const PageInfo& info, QWidget* parent) {
+  return new P(ctx, info, parent);
+}
+
+}  // namespace
+
+const std::array<PageDef, kPageCount>& pageDefs() {
+  static const std::array<PageDef, kPageCount> defs{{
+      {{0, "Timers", "Timers", "Unapplied Timer Changes",
+        "You have unapplied Timer changes, you must either apply them or cancel them before you can leave the form"},
+       make<TimersPage>},
+      {{1, "Courtesy Tones", "Courtesy", "Unapplied Courtesy Tone Changes",
+        "You have unapplied Courtesy Tone changes, you must either apply them or cancel them before you can leave "
+        "the form"},
+       make<PlaceholderPage>},
+      {{2, "Macros", "Macros", "Unapplied Macro Changes",
+        "You have unapplied Macro changes, you must either apply them or cancel them before you can leave the form"},
+       make<PlaceholderPage>},
+      {{3, "Scheduler/Clock", "Scheduler", "Unapplied Scheduler Changes",
+        "You have unapplied Scheduler changes, you must either apply them or cancel them before you can leave the "
+        "form"},
+       make<PlaceholderPage>},
+      {{4, "Analog", "Analog", "Unapplied Analog Changes",
+        "You have unapplied Analog changes, you must either apply them or cancel them before you can leave the form"},
+       make<PlaceholderPage>},
+      {{5, "IDs", "ID", "Unapplied ID Changes",
+        "You have unapplied ID changes, you must either apply them or cancel them before you can leave the form"},
+       make<PlaceholderPage>},
+      {{6, "Messages", "MessageMacros", "Unapplied Messages Changes",
+        "You have unapplied Messages changes, you must either apply them or cancel them before you can leave the "
+        "form"},
+       make<PlaceholderPage>},
+      {{7, "DTMF", "DTMF", "Unapplied DTMF Changes",
+        "You have unapplied DTMF changes, you must either apply them or cancel them before you can leave the form"},
+       make<PlaceholderPage>},
+      {{8, "Logic Alarms/R Base", "Alarms_Remote", "Unapplied Alarm/Remote Base Changes",
+        "You have unapplied Alarm/Remote Base changes, you must either apply them or cancel them before you can "
+        "leave the form"},
+       make<PlaceholderPage>},
+      {{9, "Special Codes/Autopatch", "SpecialCodes", "Unapplied Special Codes/Autopatch Changes",
+        "You have unapplied Special Codes/Autopatch changes, you must either apply them or cancel them before you "
+        "can leave the form"},
+       make<PlaceholderPage>},
+      {{10, "Port Switches", "PortSwitches", "Unapplied Port Switch Changes",
+        "You have unapplied Port Switch changes, you must either apply them or cancel them before you can leave the "
+        "form"},
+       make<PlaceholderPage>},
+  }};
+  return defs;
+}
+
+const std::array<int, kPageCount>& pageShowOrder() {
+  // Analog, ID, Alarms_Remote, Macros, Scheduler, Courtesy, MessageMacros, DTMF, Timers,
+  // PortSwitches, SpecialCodes.
+  static const std::array<int, kPageCount> order{4, 5, 8, 2, 3, 1, 6, 7, 0, 10, 9};
+  return order;
+}
+
+const std::array<int, kPageCount>& pageUnloadOrder() {
+  // Analog, ID, Alarms_Remote, Timers, Macros, Scheduler, Courtesy, MessageMacros,
+  // PortSwitches, SpecialCodes, DTMF.
+  static const std::array<int, kPageCount> order{4, 5, 8, 0, 2, 3, 1, 6, 10, 9, 7};
+  return order;
+}
+
+}  // namespace korvo

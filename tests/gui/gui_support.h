@@ -1,0 +1,112 @@
+#pragma once
+// Shared pieces of the desktop program's tests: a script that answers the real dialogs
+// (message boxes, file dialogs, input boxes) as they show, and a fixture holding a main
+// window on a temporary program folder.
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "app/qt_ui.h"
+#include "model/configuration.h"
+#include "platform/clock.h"
+#include "platform/posix_serial.h"
+#include "platform/sound_output.h"
+#include "platform/ui.h"
+#include "support/test_support.h"
+
+namespace korvo::test {
+
+// A message box as the user saw it, read from the widget itself.
+struct ShownBox {
+  Icon icon = Icon::None;
+  std::vector<Answer> buttons;
+  Answer defaultButton = Answer::Ok;
+  std::string title;
+  std::string text;  // lines joined with LF, as the box shows them
+};
+
+// Answers the dialogs of a QtUi in order. Message boxes take the next scripted answer (the
+// default button when none is left: counted in `unscripted`); file dialogs and input
+// boxes take the next scripted text (nullopt: Cancel).
+class DialogScript {
+ public:
+  explicit DialogScript(QtUi& ui);
+  ~DialogScript();
+
+  std::deque<Answer> answers;
+  std::deque<std::optional<std::string>> texts;
+  std::vector<ShownBox> boxes;
+  std::vector<std::string> dialogTitles;  // every dialog, boxes included, in order
+  int unscripted = 0;
+  // Runs inside a box before it is answered (to look at the window behind it).
+  std::function<void(const ShownBox&)> onBox;
+
+  // The boxes with this title.
+  std::vector<ShownBox> withTitle(const std::string& title) const;
+  std::string titles() const;  // for failure messages
+
+ private:
+  void handle(QDialog* dialog);
+  QtUi& ui_;
+};
+
+class SilentSound : public SoundOutput {
+ public:
+  bool play(const std::vector<uint8_t>&) override { return true; }
+  void stop() override {}
+};
+
+// A main window over a fresh program folder, shown and active so focus moves as a user's
+// would.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes a DAT file holding every default (HasRTC as given) into the temporary folder.
+  std::filesystem::path writeDefaults(const std::string& name, bool hasRtc = false);
+  // Writes korvo.ini before the window is made (call before `start`).
+  void writeSettings(const std::string& text);
+  // Creates and shows the main window.
+  void start();
+  // File > Open of `path`, answering the dialog.
+  void openFile(const std::filesystem::path& path);
+  // Triggers a menu item or toolbar button by its object name.
+  void trigger(const char* actionName);
+  // Makes the main window the active one again (after a dialog).
+  void activate();
+  // Types text into a box as a user does (the box takes the focus first).
+  void typeInto(QLineEdit* edit, const QString& text);
+  // Moves the focus out of the box with the Tab key.
+  void leaveBox(QWidget* box);
+
+  template <class W>
+  W* find(const QString& name) const {
+    return window->findChild<W*>(name);
+  }
+
+  TempDir dir;
+  std::filesystem::path home;
+  QtUi ui;
+  VirtualClock clock;
+  PosixSerialPort port;
+  SilentSound sound;
+  std::unique_ptr<DialogScript> script;
+  std::unique_ptr<KorvoMain> window;
+};
+
+std::string readText(const std::filesystem::path& p);
+
+}  // namespace korvo::test
