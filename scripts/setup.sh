@@ -8,6 +8,9 @@ KORVO_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   libasound2-dev alsa-utils
   multimon-ng sox
+  # the desktop program (Qt 6 Widgets), and an X server without a screen for its screenshots
+  qt6-base-dev fonts-dejavu-core
+  xvfb xauth
 )
 
 korvo_missing_packages() {
