@@ -40,6 +40,7 @@ struct ProgressSpec {
   long maximum = 100;
   bool cancelButton = true;  // an Interrupt/Cancel button that sets the cancel flag
   std::string cancelText = "Cancel";
+  bool showBar = true;  // false: only the caption and the label (the decoders' window)
 };
 
 class Ui {

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "download/memory_map.h"
+#include "download/option_memories.h"
 #include "model/choice_tables.h"
 #include "model/settings.h"
 #include "model/vocabulary.h"
@@ -364,11 +366,64 @@ std::string ControllerSimulator::handleLine(const std::string& line) {
   if (line.empty()) return {};
   lines_.push_back(line);
   if (line == "1GetVersion") return options_.firmwareVersion + "\r\n+";
+  if (auto reply = serveTransfer(line)) return *reply;
   ++commands_;
   if (options_.silentAfter >= 0 && commands_ > options_.silentAfter) return {};
   if (options_.nackAfter >= 0 && commands_ > options_.nackAfter) return "-";
   if (clock_.size() != 12) clock_ = "000000000000";
   return ApplyControllerLine(rec_, line, &clock_) ? "+" : "-";
+}
+
+std::string ControllerSimulator::nextTransferPiece() {
+  if (next_ >= transfer_.size()) {
+    serving_ = Serving::Nothing;
+    return {};
+  }
+  std::string piece = std::move(transfer_[next_++]);
+  if (next_ == transfer_.size()) serving_ = Serving::Nothing;
+  return piece;
+}
+
+std::optional<std::string> ControllerSimulator::serveTransfer(const std::string& line) {
+  auto start = [&](Serving what, std::vector<std::string> pieces) {
+    serving_ = what;
+    transfer_ = std::move(pieces);
+    next_ = 0;
+    return nextTransferPiece();
+  };
+  if (line == "1SendEram") {
+    // The memory is read from the record through the same map the program decodes with.
+    const EramImage image = EncodeEram(rec_);
+    std::vector<std::string> pieces;
+    pieces.reserve(image.size() + 1);
+    for (size_t a = 0; a < image.size(); ++a)
+      pieces.push_back(std::to_string(a) + "," + std::to_string(image[a]) + "\r\n");
+    // The end marker comes after the last line's "OK", without a line end of its own.
+    pieces.push_back(kEramEndMarker);
+    return start(Serving::Eram, std::move(pieces));
+  }
+  if (line == "1SendAPEram") {
+    std::vector<std::string> pieces;
+    for (std::string& r : EncodeApRecords(rec_)) pieces.push_back(r + "\r\n");
+    pieces.push_back(std::string(kApEndRecord) + "\r\n");
+    return start(Serving::Ap, std::move(pieces));
+  }
+  if (line == "1SendRTCEram") {
+    if (!rec_.HasRTC) return std::string("-");  // no clock board fitted
+    std::vector<std::string> pieces;
+    for (std::string& r : EncodeRtcRecords(rec_)) pieces.push_back(r + "\r\n");
+    pieces.push_back(std::string(kRtcEndRecord) + "\r\n");
+    return start(Serving::Rtc, std::move(pieces));
+  }
+  // An acknowledgement outside its transfer gets no answer (the program flushes with "OK").
+  if (line == "OK") return serving_ == Serving::Eram ? nextTransferPiece() : std::string();
+  if (line == "o") return serving_ == Serving::Ap ? nextTransferPiece() : std::string();
+  if (line == "r") return serving_ == Serving::Rtc ? nextTransferPiece() : std::string();
+  if (!rec_.Lock.empty() && line == rec_.Lock + rec_.Terminator) {
+    serving_ = Serving::Nothing;
+    return std::string();
+  }
+  return std::nullopt;
 }
 
 SimulatorServer::SimulatorServer(ControllerSimulator& sim)

@@ -41,7 +41,8 @@ class ControllerSimulator {
   Configuration record() const;
   SimulatorOptions& options() { return options_; }
 
-  // The answer to one line: "+", "-", "" (no answer) or the version text.
+  // The answer to one line: "+", "-", "" (no answer), the version text, or the next piece
+  // of a memory transfer.
   std::string handleLine(const std::string& line);
 
   long commandsSeen() const { return commands_; }
@@ -57,6 +58,16 @@ class ControllerSimulator {
   std::vector<std::string> lines_;
   std::string clock_;
   std::unique_ptr<std::ofstream> log_;
+
+  // Memory transfers: "1SendEram" (one "address,value" line per "OK"), "1SendAPEram" (one
+  // record per "o") and "1SendRTCEram" (one record per "r"), each ended as the program's
+  // capture expects. The lock sequence that closes a transfer is taken without an answer.
+  enum class Serving { Nothing, Eram, Ap, Rtc };
+  std::optional<std::string> serveTransfer(const std::string& line);
+  std::string nextTransferPiece();
+  Serving serving_ = Serving::Nothing;
+  std::vector<std::string> transfer_;
+  size_t next_ = 0;
 };
 
 // Serves a simulator on a pseudo-terminal from a thread of its own.

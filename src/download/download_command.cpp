@@ -1,0 +1,279 @@
+#include "download/download_command.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "datfile/app_settings.h"
+#include "datfile/dat_writer.h"
+#include "datfile/error_log.h"
+#include "datfile/ini_file.h"
+#include "download/memory_map.h"
+#include "download/option_memories.h"
+#include "link/controller_link.h"
+#include "model/configuration.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/ui.h"
+
+namespace korvo {
+
+namespace {
+
+constexpr const char* kModule = "KorvoMain";
+constexpr const char* kDownloadErrorTitle = "Download error";
+constexpr const char* kMemFilter = "Linux Memory Download (*.mem);;All files (*.*)";
+// An option file is a few hundred short records.
+constexpr std::uintmax_t kMaxOptionFileBytes = 4u * 1024 * 1024;
+
+void exclamation(Ui& ui, const std::string& title, const std::string& text) {
+  ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, title, text});
+}
+
+bool askYesNoDefaultNo(Ui& ui, const std::string& title, const std::string& text) {
+  return ui.message({Icon::Question, Buttons::YesNo, Answer::No, title, text}) == Answer::Yes;
+}
+
+// The unsaved-changes question; false when the user cancelled the command.
+bool unsavedChangesAllowGoingOn(Configuration& cfg, Ui& ui, const ShellHooks& hooks, const char* lastLine) {
+  if (cfg.Saved) return true;
+  const std::string text = joinLines({"You have not saved your current .DAT file changes.",
+                                      "All changes will be lost unless you save the file.", "", lastLine});
+  Answer a = ui.message({Icon::Exclamation, Buttons::YesNoCancel, std::nullopt, kUnsavedChangesTitle, text});
+  if (a == Answer::Cancel) return false;
+  if (a == Answer::Yes && hooks.saveAs) hooks.saveAs();
+  return true;
+}
+
+void eramDecodeError(Ui& ui) {
+  exclamation(ui, "ERAM Decode Error",
+              joinLines({"An error occurred while decoding the download", "",
+                         "The data is not complete and is not useable", "", "Please try the download again"}));
+}
+
+void writeHasRtc(Ui& ui, Configuration& cfg, bool hasRtc) {
+  cfg.HasRTC = hasRtc;
+  WriteSetting(ui, "Version", "HasRTC", hasRtc ? "1" : "0", cfg.DatFilePath);
+}
+
+// Steps shared by both commands once the record is complete: write, tell, load.
+void writeAndLoad(Configuration& cfg, Ui& ui, Clock& clock, const std::filesystem::path& appDir,
+                  const ShellHooks& hooks, const std::string& stamp, CommandOutcome& out) {
+  if (!FileWrite(cfg, ui)) return;  // reported; the file on disk was not replaced
+  out.end = CommandEnd::Written;
+  ui.message({Icon::Information, Buttons::Ok, std::nullopt, "Download from Quell",
+              "Your data has been downloaded and saved to file: " + std::string(kCrLf) + cfg.DatFilePath +
+                  kCrLf + kCrLf + "where " + stamp +
+                  " is the date/time of the download in year month day hour minute (yyyymmdd_hhmm) format" + kCrLf +
+                  kCrLf + "The data will now be loaded into Korvo"});
+  out.load = FileLoad(cfg, ui, clock, errorLogPath(appDir), {}, &out.counts);
+  if (!cfg.ConfigurationLoaded) return;
+  out.end = CommandEnd::Loaded;
+  if (hooks.showForms) hooks.showForms();
+  if (cfg.LockTerminatorClash) {
+    if (hooks.showUnlockWindow) hooks.showUnlockWindow();
+    cfg.LockTerminatorClash = false;
+  }
+  if (hooks.focusTimersPage) hooks.focusTimersPage();
+}
+
+std::string chosenFile(Ui& ui, const char* title, const std::filesystem::path& appDir) {
+  auto answer = ui.openFileDialog(title, kMemFilter, appDir.string());
+  return answer ? trimSpaceTab(*answer) : std::string();
+}
+
+}  // namespace
+
+std::string DownloadTimeStamp(const LocalDateTime& w) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d_%02d%02d", w.year, w.month, w.day, w.hour, w.minute);
+  return buf;
+}
+
+std::filesystem::path DownloadDatPath(const std::filesystem::path& appDir, const std::string& stamp) {
+  return appDir / ("Dwnld_" + stamp + ".dat");
+}
+
+CommandOutcome mnuQuellDownload_Click(Configuration& cfg, ControllerLink& link, const std::filesystem::path& appDir,
+                                      const ShellHooks& hooks, const TransferOptions& options) {
+  CommandOutcome out;
+  Ui& ui = link.ui();
+  Clock& clock = link.clock();
+  try {
+    if (hooks.checkUnappliedChanges && hooks.checkUnappliedChanges()) return out;
+    if (!unsavedChangesAllowGoingOn(
+            cfg, ui, hooks, "Do you want to save the current .DAT file before downloading from the controller?"))
+      return out;
+    if (!link.SerialMode()) {
+      exclamation(ui, "Unable to download in DTMF Mode",
+                  joinLines({"You may not download from the Quell by radio (DTMF Mode)",
+                             "Please connect directly by cable (Serial Port Mode) and try again"}));
+      return out;
+    }
+    if (ui.message({Icon::Question, Buttons::YesNo, std::nullopt, kConfirmDownloadTitle,
+                    "Downloading will cause other operations of the Quell to stop until the download is complete. "
+                    "Are you sure you want to do this?"}) != Answer::Yes)
+      return out;
+
+    if (hooks.unloadForms) hooks.unloadForms();
+    ClearConfiguration(cfg);
+    DownloadTransfers transfers(link, cfg, CapturePaths::in(appDir), options);
+    transfers.cancelFlag = false;
+    const CapturePaths& paths = transfers.paths();
+    const std::string stamp = DownloadTimeStamp(clock.localNow());
+    cfg.DatFilePath = DownloadDatPath(appDir, stamp).string();
+    out.datPath = cfg.DatFilePath;
+    out.end = CommandEnd::Failed;
+
+    if (transfers.QuellDownload() != kTransferOk) {
+      exclamation(ui, "Download Error",
+                  joinLines({"An error occurred during the download", "",
+                             "The download is not complete and is not useable", "",
+                             "Please check your cables and connection to the controller and try again"}));
+      return out;
+    }
+    WriteSetting(ui, "Main", "MemFile", paths.main.string(), settingsFilePath(appDir));
+    if (LoadEram(cfg, ui, paths.main) != kTransferOk) {
+      eramDecodeError(ui);
+      return out;
+    }
+    cfg.LoadFromDownload = true;
+
+    if (askYesNoDefaultNo(ui, kDownloadRtcTitle,
+                          "Download Complete! Do you have the RTC (Real Time Clock) Option installed?")) {
+      writeHasRtc(ui, cfg, true);
+      std::string problem;
+      if (transfers.RTCDownload() != kTransferOk)
+        problem = joinLines({"The RTC Option data could NOT be downloaded", "",
+                             "The program will proceed without the RTC Option data"});
+      else if (LoadRTCEram(cfg, ui, paths.rtc) != kTransferOk)
+        problem = joinLines({"An error occurred while decoding the RTC data", "",
+                             "The program will proceed without the RTC data"});
+      if (!problem.empty()) {
+        ++out.optionsLeftOut;
+        exclamation(ui, kDownloadErrorTitle, problem);
+      }
+    } else {
+      writeHasRtc(ui, cfg, false);
+    }
+
+    if (askYesNoDefaultNo(ui, kDownloadOvixTitle,
+                          "Download Complete! Do you have the Ovix (Autopatch) Option installed?")) {
+      std::string problem;
+      if (transfers.APDownload() != kTransferOk)
+        problem = "The Autopatch Option data could NOT be downloaded";
+      else if (LoadAPEram(cfg, ui, paths.ap) != kTransferOk)
+        problem = "An error occurred while decoding the autopatch data";
+      if (!problem.empty()) {
+        ++out.optionsLeftOut;
+        exclamation(ui, kDownloadErrorTitle,
+                    joinLines({problem, "", "The program will proceed without the Autopatch Option data"}));
+      }
+    }
+
+    transfers.VersionDownload();  // without an answer the file simply has no version
+    writeAndLoad(cfg, ui, clock, appDir, hooks, stamp, out);
+  } catch (const std::exception& e) {
+    ReportError(ui, kModule, "mnuQuellDownload_Click", "", "Error during Quell download", e);
+  }
+  return out;
+}
+
+std::string convert_Linux(Ui& ui, const std::string& path) {
+  const std::string copy = path + ".win";
+  try {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) throw fileError(ENOENT, "Cannot open", path);
+    const std::string text = readWholeFile(path, kMaxOptionFileBytes);
+    // Every line feed without its carriage return gets one; lines that already end in
+    // CR LF stay as they are, so a file of either kind keeps all its records.
+    std::string out;
+    out.reserve(text.size() + text.size() / 8 + 2);
+    for (size_t k = 0; k < text.size(); ++k) {
+      if (text[k] == '\n' && (k == 0 || text[k - 1] != '\r')) out += '\r';
+      out += text[k];
+    }
+    out += "\r\n";
+    writeFileAtomically(copy, out);
+    return copy;
+  } catch (const std::exception& e) {
+    ReportError(ui, kModule, "convert_Linux", "", "Error while converting file " + path + " from Linux to Windows",
+                e);
+    return {};
+  }
+}
+
+CommandOutcome mnuImportLinux_Click(Configuration& cfg, Ui& ui, Clock& clock, const std::filesystem::path& appDir,
+                                    const ShellHooks& hooks) {
+  CommandOutcome out;
+  try {
+    if (hooks.checkUnappliedChanges && hooks.checkUnappliedChanges()) return out;
+    if (!unsavedChangesAllowGoingOn(cfg, ui, hooks,
+                                    "Do you want to save the current .DAT file before opening a different .DAT file?"))
+      return out;
+    const std::string mainFile = chosenFile(ui, kImportMainDialogTitle, appDir);
+    if (mainFile.empty()) {
+      ui.beep();
+      return out;
+    }
+
+    if (hooks.unloadForms) hooks.unloadForms();
+    ClearConfiguration(cfg);
+    const std::string stamp = DownloadTimeStamp(clock.localNow());
+    cfg.DatFilePath = DownloadDatPath(appDir, stamp).string();
+    out.datPath = cfg.DatFilePath;
+    out.end = CommandEnd::Failed;
+
+    if (LoadEram(cfg, ui, mainFile) != kTransferOk) {
+      eramDecodeError(ui);
+      return out;
+    }
+    cfg.LoadFromDownload = true;
+
+    struct Option {
+      const char* question;
+      const char* dialogTitle;
+      const char* name;     // "RTC", "AP"
+      const char* theData;  // how the decode failure names what is left out
+      int (*decode)(Configuration&, Ui&, const std::filesystem::path&);
+      bool isRtc;
+    };
+    const Option options[] = {
+        {"Do you have the RTC (Real Time Clock) Option installed?", kImportRtcDialogTitle, "RTC", "RTC", LoadRTCEram,
+         true},
+        {"Do you have the Ovix (Autopatch) Option installed?", kImportApDialogTitle, "AP", "AP", LoadAPEram, false},
+    };
+    for (const Option& o : options) {
+      const std::string title = o.isRtc ? kDownloadRtcTitle : kDownloadOvixTitle;
+      if (!askYesNoDefaultNo(ui, title, o.question)) {
+        if (o.isRtc) writeHasRtc(ui, cfg, false);
+        continue;
+      }
+      if (o.isRtc) writeHasRtc(ui, cfg, true);
+      const std::string name = o.name;
+      const std::string proceed = "The program will proceed without the " + name + " Option data";
+      std::string problem;
+      const std::string file = chosenFile(ui, o.dialogTitle, appDir);
+      if (file.empty()) {
+        problem = joinLines({"The Linux " + name + " mem file was not selected", "", proceed});
+      } else {
+        const std::string copy = convert_Linux(ui, file);
+        if (copy.empty())
+          problem = joinLines({"The Linux " + name + " mem file was not found", "", proceed});
+        else if (o.decode(cfg, ui, copy) != kTransferOk)
+          problem = joinLines({"An error occurred while decoding the " + std::string(o.theData) + " data", "",
+                               "The program will proceed without the " + std::string(o.theData) + " data"});
+      }
+      if (!problem.empty()) {
+        ++out.optionsLeftOut;
+        exclamation(ui, kDownloadErrorTitle, problem);
+      }
+    }
+
+    writeAndLoad(cfg, ui, clock, appDir, hooks, stamp, out);
+  } catch (const std::exception& e) {
+    ReportError(ui, kModule, "mnuImportLinux_Click", "", "Error during Quell download", e);
+  }
+  return out;
+}
+
+}  // namespace korvo

@@ -1,0 +1,454 @@
+#include "download/transfers.h"
+
+#include <cerrno>
+#include <fstream>
+
+#include "datfile/error_log.h"
+#include "download/memory_map.h"
+#include "download/option_memories.h"
+#include "link/controller_link.h"
+#include "model/configuration.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/serial_port.h"
+#include "platform/ui.h"
+
+namespace korvo {
+
+namespace {
+
+constexpr const char* kModule = "KorvoMain";
+constexpr const char* kApplicationTitle = "Korvo";
+constexpr int64_t kPollMs = 10;
+constexpr int64_t kTickMs = 1000;
+// Idle ticks that end a capture, and the overall limits of the main and option captures.
+constexpr long kIdleTicks = 5;
+constexpr long kVersionIdleTicks = 4;
+constexpr long kMainOverallTicks = 360;
+constexpr long kOptionOverallTicks = 180;
+// Written lines after which the main capture ends: its counter starts at -1.
+constexpr long kMainLineLimit = 4096;
+// A record larger than this is no record: take it as it stands.
+constexpr size_t kMaxChunk = 4096;
+
+ProgressSpec transferProgress(const char* caption, long maximum) {
+  ProgressSpec spec;
+  spec.caption = caption;
+  spec.label = "Downloading Data";
+  spec.minimum = 0;
+  spec.maximum = maximum;
+  spec.cancelButton = true;
+  spec.cancelText = "&Escape";
+  return spec;
+}
+
+void openCapture(std::ofstream& out, const std::filesystem::path& file) {
+  out.open(file, std::ios::binary | std::ios::trunc);
+  if (!out) throw fileError(errno ? errno : EIO, "Cannot create", file.string());
+}
+
+void checkWritten(std::ofstream& out, const std::filesystem::path& file) {
+  if (!out) throw fileError(errno ? errno : EIO, "Cannot write", file.string());
+}
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+std::string TransferTimeoutText(const std::string& board) {
+  return "Data from the " + board + " did not successfully download. Please try again. Press OK to continue.";
+}
+
+CapturePaths CapturePaths::in(const std::filesystem::path& folder) {
+  return {folder / "download.mem", folder / "apdownload.mem", folder / "rtcdownload.mem"};
+}
+
+// The two one-second timers of a transfer, counted from the Clock: every whole second
+// since the timers were enabled is one tick, and zeroing a counter keeps the phase, so
+// five idle ticks fall between four and five seconds after the last accepted data.
+class DownloadTransfers::Ticks {
+ public:
+  explicit Ticks(Clock& clock) : clock_(clock) {}
+  void enable() {
+    start_ = clock_.monotonicMs();
+    on_ = true;
+    idleBase_ = overallBase_ = 0;
+  }
+  void disable() { on_ = false; }
+  long idle() const { return ticks() - idleBase_; }
+  long overall() const { return ticks() - overallBase_; }
+  void zeroIdle() { idleBase_ = ticks(); }
+  void zeroBoth() { idleBase_ = overallBase_ = ticks(); }
+
+ private:
+  long ticks() const { return on_ ? static_cast<long>((clock_.monotonicMs() - start_) / kTickMs) : 0; }
+  Clock& clock_;
+  int64_t start_ = 0;
+  bool on_ = false;
+  long idleBase_ = 0, overallBase_ = 0;
+};
+
+DownloadTransfers::DownloadTransfers(ControllerLink& link, Configuration& cfg, CapturePaths paths,
+                                     TransferOptions options)
+    : link_(link),
+      cfg_(cfg),
+      ui_(link.ui()),
+      clock_(link.clock()),
+      port_(link.port()),
+      paths_(std::move(paths)),
+      options_(options) {}
+
+void DownloadTransfers::pollWait() {
+  // Wait for data rather than sleep blindly, so that a line is taken the moment it
+  // arrives; without data, the poll lasts its 10 ms on the Clock.
+  const int64_t start = clock_.monotonicMs();
+  const bool ready = options_.pollWaitMs > 0 && port_.waitReadable(options_.pollWaitMs);
+  const int64_t spent = clock_.monotonicMs() - start;
+  if (!ready && spent < kPollMs) clock_.sleepMs(kPollMs - spent);
+}
+
+std::string DownloadTransfers::readChunk() {
+  std::string chunk = port_.readAll();
+  // One record may come in several reads: take it once the line has gone quiet.
+  while (!chunk.empty() && chunk.size() < kMaxChunk && options_.quietMs > 0 && port_.waitReadable(options_.quietMs))
+    chunk += port_.readAll();
+  if (port_.failed())
+    throw KorvoError(EIO, "The serial device " + port_.device() + " stopped working (was it unplugged?)");
+  return chunk;
+}
+
+void DownloadTransfers::write(const std::string& text) {
+  if (!port_.write(text)) throw KorvoError(EIO, "Writing to the serial port " + port_.device() + " failed");
+}
+
+void DownloadTransfers::writeLockSequence() {
+  try {
+    if (port_.isOpen()) port_.write(cfg_.Lock + cfg_.Terminator + "\r");
+  } catch (const std::exception&) {
+    // the clean-up goes on
+  }
+}
+
+bool DownloadTransfers::cancelled() {
+  if (ui_.progressCancelled()) cancelFlag = true;
+  return cancelFlag;
+}
+
+void DownloadTransfers::timeoutMessage(const std::string& title, const std::string& board) {
+  ui_.message({Icon::None, Buttons::Ok, std::nullopt, title, TransferTimeoutText(board)});
+}
+
+int DownloadTransfers::QuellDownload() {
+  int result = kTransferFailed;
+  Ticks ticks(clock_);
+  std::ofstream capture;
+  bool progressShown = false;
+  try {
+    link_.portOpenFailed = false;
+    if (!port_.isOpen()) link_.OpenSerialPort();
+    if (!link_.portOpenFailed) {
+      openCapture(capture, paths_.main);
+      ui_.progressShow(transferProgress("Downloading From Quell", kEramSize));
+      progressShown = true;
+      ui_.processEvents();
+      ticks.enable();
+      // Flush whatever an earlier, broken-off transfer left on the line.
+      write("OK\r");
+      clock_.sleepMs(50);
+      port_.readAll();
+
+      long lineCounter = -1;
+      std::string buffer;
+      write("1SendEram\r");
+      clock_.sleepMs(100);
+      for (;;) {
+        std::string fresh = port_.readAll();
+        if (port_.failed())
+          throw KorvoError(EIO, "The serial device " + port_.device() + " stopped working (was it unplugged?)");
+        // The end test looks at what was left over before this read: an end marker that
+        // is not a line of its own, or the line limit.
+        if (buffer.find("Complete") != std::string::npos || buffer.find('+') != std::string::npos ||
+            lineCounter >= kMainLineLimit) {
+          ticks.zeroBoth();
+          result = kTransferOk;
+          break;
+        }
+        ui_.processEvents();
+        if (ticks.idle() >= kIdleTicks) {
+          timeoutMessage(kSerialTimeoutTitle, "Quell");
+          break;
+        }
+        if (ticks.overall() > kMainOverallTicks) {
+          timeoutMessage(kSerial2TimeoutTitle, "Quell");
+          break;
+        }
+        if (!fresh.empty()) {
+          buffer += fresh;
+          // Every complete line that waits is taken, so none is left behind when the end
+          // marker arrives; the controller gets its "OK" only once a whole line is in.
+          bool took = false;
+          size_t crlf;
+          while (lineCounter < kMainLineLimit && (crlf = buffer.find("\r\n")) != std::string::npos) {
+            capture.write(buffer.data(), static_cast<std::streamsize>(crlf));
+            capture.write("\r\n", 2);
+            ++lineCounter;
+            if (kEramSize > lineCounter) ui_.progressSetValue(lineCounter);
+            ticks.zeroIdle();
+            buffer.erase(0, crlf + 2);
+            took = true;
+          }
+          checkWritten(capture, paths_.main);
+          if (took) write("OK\r");
+        }
+        if (cancelled()) {
+          clock_.sleepMs(100);
+          ui_.message({Icon::None, Buttons::Ok, std::nullopt, kApplicationTitle, kDownloadCanceledText});
+          cancelFlag = false;
+          break;
+        }
+        if (fresh.empty()) pollWait();
+      }
+    }
+  } catch (const std::exception& e) {
+    ReportError(ui_, kModule, "QuellDownload", "", "Error downloading settings from controller:", e);
+    result = kTransferFailed;
+  }
+  // Clean-up: every step runs whatever happened before it.
+  try {
+    capture.close();
+  } catch (const std::exception&) {
+  }
+  try {
+    if (progressShown) ui_.progressHide();
+  } catch (const std::exception&) {
+  }
+  ticks.zeroBoth();
+  ticks.disable();
+  try {
+    link_.ClosePort();
+  } catch (const std::exception&) {
+  }
+  return result;
+}
+
+int DownloadTransfers::APDownload() {
+  int result = kTransferFailed;
+  Ticks ticks(clock_);
+  std::ofstream capture;
+  bool progressShown = false;
+  try {
+    link_.portOpenFailed = false;
+    if (!port_.isOpen()) link_.OpenSerialPort();
+    if (!link_.portOpenFailed) {
+      openCapture(capture, paths_.ap);
+      ui_.progressShow(transferProgress("Downloading From Autopatch", 10));
+      progressShown = true;
+      ui_.processEvents();
+      ticks.enable();
+      // Nothing left over may pass for a record. A line that never falls silent is
+      // no reason to hang here: give up discarding after a while.
+      for (int k = 0; k < 1000; ++k) {
+        port_.readAll();
+        if (port_.waiting() == 0) break;
+      }
+      write("1SendAPEram\r");
+      clock_.sleepMs(100);
+      long count = 0;
+      for (;;) {
+        const std::string chunk = readChunk();
+        if (startsWith(chunk, "RICom")) {
+          capture << "Complete\r\n";
+          checkWritten(capture, paths_.ap);
+          ticks.zeroBoth();
+          result = kTransferOk;
+          break;
+        }
+        ui_.processEvents();
+        if (ticks.idle() >= kIdleTicks) {
+          timeoutMessage(kSerialTimeoutTitle, "Ovix");
+          break;
+        }
+        if (ticks.overall() > kOptionOverallTicks) {
+          timeoutMessage(kSerial2TimeoutTitle, "Ovix");
+          break;
+        }
+        if (!chunk.empty() && !startsWith(chunk, "+SendA") && chunk[0] != '-') {
+          capture << chunk << "\r\n";
+          checkWritten(capture, paths_.ap);
+          ticks.zeroIdle();
+          ++count;
+          write("o\r");
+          if (10 > count) ui_.progressSetValue(count);
+        }
+        if (cancelled()) {
+          clock_.sleepMs(100);
+          ui_.message({Icon::None, Buttons::Ok, std::nullopt, kApplicationTitle, kDownloadCanceledText});
+          cancelFlag = false;
+          break;
+        }
+        if (chunk.empty()) pollWait();
+      }
+    }
+  } catch (const std::exception& e) {
+    ReportError(ui_, kModule, "APDownload", "", "Error in downloading Autopatch data from controller", e);
+    result = kTransferFailed;
+  }
+  writeLockSequence();
+  try {
+    capture.close();
+  } catch (const std::exception&) {
+  }
+  try {
+    if (progressShown) ui_.progressHide();
+  } catch (const std::exception&) {
+  }
+  ticks.zeroBoth();
+  ticks.disable();
+  try {
+    link_.ClosePort();
+  } catch (const std::exception&) {
+  }
+  return result;
+}
+
+int DownloadTransfers::RTCDownload() {
+  int result = kTransferFailed;
+  Ticks ticks(clock_);
+  std::ofstream capture;
+  bool progressShown = false;
+  std::string step = "open port";
+  try {
+    link_.portOpenFailed = false;
+    if (!port_.isOpen()) link_.OpenSerialPort();
+    if (!link_.portOpenFailed) {
+      step = "open output file and set progress bar";
+      openCapture(capture, paths_.rtc);
+      ui_.progressShow(transferProgress("Downloading From RTC", 50));
+      progressShown = true;
+      ui_.processEvents();
+      step = "set timers";
+      ticks.enable();
+      step = "Send RTC eram query command";
+      write("1SendRTCEram\r");
+      long barValue = 0;
+      for (;;) {
+        step = "Get buffer contents";
+        const std::string chunk = readChunk();
+        step = "Test buffer contents for end of data";
+        if (chunk.find("Complete") != std::string::npos) {
+          clock_.sleepMs(100);
+          capture << "Complete\r\n";
+          checkWritten(capture, paths_.rtc);
+          ticks.zeroBoth();
+          result = kTransferOk;
+          break;
+        }
+        ui_.processEvents();
+        step = "test download timer";
+        if (ticks.idle() >= kIdleTicks) {
+          timeoutMessage(kSerialTimeoutTitle, "RTC");
+          break;
+        }
+        step = "test download timer2";
+        if (ticks.overall() > kOptionOverallTicks) {
+          timeoutMessage(kSerial2TimeoutTitle, "RTC");
+          break;
+        }
+        step = "test buffer contents for data";
+        if (!chunk.empty() && !startsWith(chunk, "+SendR") && !startsWith(chunk, "T3C")) {
+          capture << chunk << "\r\n";
+          checkWritten(capture, paths_.rtc);
+          ticks.zeroIdle();
+          write("r\r");
+          if (50 > barValue) ui_.progressSetValue(++barValue);
+        }
+        step = "test for - or timeout";
+        if (!chunk.empty() && (chunk[0] == '-' || chunk == "Timeout")) write("1SendRTCEram\r");
+        step = "test for cancel operation";
+        if (cancelled()) {
+          clock_.sleepMs(100);
+          ui_.message({Icon::None, Buttons::Ok, std::nullopt, kApplicationTitle, kDownloadCanceledText});
+          cancelFlag = false;
+          break;
+        }
+        step = "loop end";
+        clock_.sleepMs(250);
+        if (port_.waiting() == 0) pollWait();
+      }
+    }
+  } catch (const std::exception& e) {
+    ReportError(ui_, kModule, "RTCDownload", step, "Error in downloading RTC data from controller", e);
+    result = kTransferFailed;
+  }
+  writeLockSequence();
+  try {
+    capture.close();
+  } catch (const std::exception&) {
+  }
+  try {
+    if (progressShown) ui_.progressHide();
+  } catch (const std::exception&) {
+  }
+  ticks.zeroBoth();
+  ticks.disable();
+  try {
+    link_.ClosePort();
+  } catch (const std::exception&) {
+  }
+  return result;
+}
+
+int DownloadTransfers::VersionDownload() {
+  int result = kTransferFailed;
+  Ticks ticks(clock_);
+  std::string step = "Proc Begin";
+  try {
+    cfg_.FirmwareVersion.clear();
+    link_.portOpenFailed = false;
+    step = "Open Port";
+    if (!port_.isOpen()) link_.OpenSerialPort();
+    if (!link_.portOpenFailed) {
+      ticks.enable();
+      step = "Send version query command";
+      write("1GetVersion\r");
+      clock_.sleepMs(100);
+      for (;;) {
+        step = "Get buffer contents";
+        const std::string chunk = port_.readAll();
+        step = "Test buffer contents";
+        if (const size_t plus = chunk.find('+'); plus != std::string::npos) {
+          clock_.sleepMs(100);
+          std::string version;
+          for (char c : chunk.substr(0, plus))
+            if (c != '\r' && c != '\n') version += c;
+          cfg_.FirmwareVersion = version;
+          result = kTransferOk;
+          break;
+        }
+        ui_.processEvents();
+        step = "Test download timer";
+        if (ticks.idle() >= kVersionIdleTicks) {
+          ticks.zeroIdle();
+          break;
+        }
+        step = "ACK to controller";
+        write("OK\r");
+        clock_.sleepMs(100);
+        if (port_.waiting() == 0) pollWait();
+      }
+    }
+  } catch (const std::exception& e) {
+    ReportError(ui_, kModule, "VersionDownload", step, "Error in downloading version number", e);
+    result = kTransferFailed;
+  }
+  writeLockSequence();
+  try {
+    link_.ClosePort();
+  } catch (const std::exception&) {
+  }
+  ticks.zeroIdle();
+  ticks.disable();
+  return result;
+}
+
+}  // namespace korvo

@@ -1,0 +1,77 @@
+#pragma once
+// Reading the controller over the serial cable: the main memory, the two option boards'
+// memories and the firmware version, each into its capture file (or the record), with the
+// controller's acknowledgements, the idle and overall time-outs and the Escape button.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace korvo {
+
+class ControllerLink;
+class Ui;
+class Clock;
+class SerialPort;
+struct Configuration;
+
+struct CapturePaths {
+  std::filesystem::path main;  // "download.mem"
+  std::filesystem::path ap;    // "apdownload.mem"
+  std::filesystem::path rtc;   // "rtcdownload.mem"
+  // The three files in a folder (the program's folder).
+  static CapturePaths in(const std::filesystem::path& folder);
+};
+
+struct TransferOptions {
+  // The longest one poll blocks in real time waiting for data. A poll without data lasts
+  // 10 ms on the Clock; tests with a virtual clock and a silent peer set this to 0 so that
+  // the time-outs pass in no real time.
+  int pollWaitMs = 10;
+  // An option board's record is taken once the line has been quiet this long (about ten
+  // character times at 9600 baud), so that a record arriving in two reads stays whole.
+  int quietMs = 11;
+};
+
+// The four transfers. Each opens the port if needed, closes it at its end, and answers
+// 0 (success) or 8 (failure).
+class DownloadTransfers {
+ public:
+  // `cfg` is the record the link was made with: its Lock and Terminator end the option
+  // transfers, and FirmwareVersion receives the version.
+  DownloadTransfers(ControllerLink& link, Configuration& cfg, CapturePaths paths, TransferOptions options = {});
+
+  // Set by the progress window's Escape button (polled through the Ui as well).
+  bool cancelFlag = false;
+
+  int QuellDownload();
+  int APDownload();
+  int RTCDownload();
+  int VersionDownload();
+
+  const CapturePaths& paths() const { return paths_; }
+
+ private:
+  class Ticks;
+  void pollWait();
+  std::string readChunk();
+  void write(const std::string& text);
+  void writeLockSequence();
+  bool cancelled();
+  void timeoutMessage(const std::string& title, const std::string& board);
+
+  ControllerLink& link_;
+  Configuration& cfg_;
+  Ui& ui_;
+  Clock& clock_;
+  SerialPort& port_;
+  CapturePaths paths_;
+  TransferOptions options_;
+};
+
+// Texts of the transfers' boxes.
+std::string TransferTimeoutText(const std::string& board);  // "Quell", "Ovix", "RTC"
+inline constexpr const char* kSerialTimeoutTitle = "Serial Timeout";
+inline constexpr const char* kSerial2TimeoutTitle = "Serial 2 Timeout";
+inline constexpr const char* kDownloadCanceledText = "Download Canceled. Click OK to return to Korvo";
+
+}  // namespace korvo
