@@ -698,7 +698,7 @@ void KorvoMain::mnuQuellUpload_Click() {
   if (CheckUnappliedChanges()) return;
   if (!UploadPreconditions(cfg_, ui_)) return;
   UploadWindow window(cfg_, link_, ui_, settingsFile(), this);
-  window.exec();
+  ui_.runModal(&window);
 }
 
 void KorvoMain::notAvailableInThisVersion(const std::string& title, const std::string& what) {
@@ -716,13 +716,13 @@ void KorvoMain::mnuImportLinux_Click() {
 
 void KorvoMain::MnuTestPad_Click() {
   DtmfDialer dialer(link_, this);
-  dialer.exec();
+  ui_.runModal(&dialer);
 }
 
 void KorvoMain::MnuManualData_Click() {
   if (CheckUnappliedChanges()) return;
   ManualSendWindow window(link_, ui_, settingsFile(), this);
-  window.exec();
+  ui_.runModal(&window);
 }
 
 void KorvoMain::ResetQuell_Click() {
@@ -764,11 +764,7 @@ void KorvoMain::mnuAbout_Click() {
   layout->addLayout(text);
   layout->setContentsMargins(20, 20, 20, 16);
   layout->setSpacing(20);
-  if (ui_.dialogHook) {
-    auto hook = ui_.dialogHook;
-    QTimer::singleShot(0, &about, [hook, &about] { hook(&about); });
-  }
-  about.exec();
+  ui_.runModal(&about);
 }
 
 // ---------------------------------------------------------------- link menus

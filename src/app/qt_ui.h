@@ -87,9 +87,13 @@ class QtUi : public Ui {
   std::function<void(const std::string&)> editorHook;
   int beeps = 0;
 
- private:
+  // Shows a modal window of the program (upload, manual send, dialer, About) the way the
+  // boxes are shown, so the test hook sees it too.
   int runModal(QDialog* dialog);
+  // The window a new dialog belongs to: the active modal window or the active window.
   static QWidget* dialogParent();
+
+ private:
 
   ProgressTarget* target_ = nullptr;
   QProgressDialog* progress_ = nullptr;

@@ -53,7 +53,10 @@ void DialogScript::handle(QDialog* dialog) {
   if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
     ShownBox shown;
     shown.icon = iconOf(box->icon());
-    for (QAbstractButton* b : box->buttons()) shown.buttons.push_back(QtUi::answerOf(box->standardButton(b)));
+    // In the order the program names them, whatever order the style lays them out in.
+    for (Answer a : {Answer::Ok, Answer::Abort, Answer::Retry, Answer::Ignore, Answer::Yes, Answer::No, Answer::Cancel})
+      if (box->button(static_cast<QMessageBox::StandardButton>(QtUi::standardButtonOf(a))))
+        shown.buttons.push_back(a);
     if (box->defaultButton()) shown.defaultButton = QtUi::answerOf(box->standardButton(box->defaultButton()));
     shown.title = box->windowTitle().toStdString();
     shown.text = box->text().toStdString();
@@ -71,6 +74,16 @@ void DialogScript::handle(QDialog* dialog) {
       button->click();
     else
       box->reject();
+    return;
+  }
+  if (!qobject_cast<QFileDialog*>(dialog) && !qobject_cast<QInputDialog*>(dialog)) {
+    if (windows.empty()) {
+      dialog->accept();
+      return;
+    }
+    auto handler = std::move(windows.front());
+    windows.pop_front();
+    handler(dialog);
     return;
   }
   std::optional<std::string> text;
@@ -94,9 +107,7 @@ void DialogScript::handle(QDialog* dialog) {
     }
     input->setTextValue(toQ(*text));
     input->accept();
-    return;
   }
-  dialog->accept();
 }
 
 void MainWindowTest::SetUp() {

@@ -52,6 +52,9 @@ class DialogScript {
   int unscripted = 0;
   // Runs inside a box before it is answered (to look at the window behind it).
   std::function<void(const ShownBox&)> onBox;
+  // The program's own windows (upload, manual send, dialer, About): the handler acts in
+  // them and must close them. Taken in order; without one the window is accepted.
+  std::deque<std::function<void(QDialog*)>> windows;
 
   // The boxes with this title.
   std::vector<ShownBox> withTitle(const std::string& title) const;
