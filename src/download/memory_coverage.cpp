@@ -18,7 +18,7 @@ bool hasWordCode(const std::string& words, const char* code) {
 const char* NotHeldByMemories(const SettingDef& def, int i, int j, const Configuration& source) {
   const std::string& v = settingValue(source, def.id, i, j);
   switch (def.id) {
-    case S::Monthly: return "the memory keeps no monthly flag (only the week of a monthly setpoint)";
+    case S::Monthly: return "the memory keeps the week of a monthly setpoint but no monthly flag";
     case S::Week:
       return source.Monthly[i] == "1" ? nullptr : "the memory keeps a week only for a monthly setpoint";
     case S::RxEnable: return "the receiver switches are not in the memory";

@@ -1,0 +1,105 @@
+// korvo-cli download: reads the controller's memory over the serial cable into a new DAT
+// file, as the desktop program's download command does, and loads it with every check.
+#include <cstdio>
+#include <filesystem>
+
+#include "cli/commands.h"
+#include "datfile/app_settings.h"
+#include "datfile/dat_writer.h"
+#include "download/download_command.h"
+#include "link/controller_link.h"
+#include "link/link_settings.h"
+#include "model/configuration.h"
+#include "platform/app_folder.h"
+#include "platform/clock.h"
+#include "platform/posix_serial.h"
+#include "platform/sound_output.h"
+
+namespace korvo::cli {
+namespace {
+
+struct DownloadCliOptions {
+  std::string port, out;
+  bool rtc = false, ap = false;
+};
+
+class NoSound : public SoundOutput {
+ public:
+  bool play(const std::vector<uint8_t>&) override { return true; }
+  void stop() override {}
+};
+
+int runDownload(const DownloadCliOptions& o, CliContext& ctx) {
+  std::filesystem::path appDir;
+  try {
+    appDir = appFolder();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "download: %s\n", e.what());
+    return kExitFailed;
+  }
+  LinkSettings settings;
+  try {
+    settings = LoadLinkSettings(settingsFilePath(appDir));
+  } catch (const std::exception&) {
+  }
+  // The cable link on the device given; the port number only names it in messages.
+  if (settings.ComPort < 1 || settings.ComPort > kSerialPortCount) settings.ComPort = 1;
+
+  Configuration cfg;
+  SystemClock clock;
+  PosixSerialPort port;
+  NoSound sound;
+  ControllerLink link(ctx.ui, clock, port, sound, cfg);
+  link.settings = settings;
+  link.settingsFile = settingsFilePath(appDir);
+  const std::string device = o.port;
+  link.portDevice = [device](int) { return device; };
+
+  // The command line already said yes to the download and which options are fitted.
+  ctx.ui.answersByTitle[kConfirmDownloadTitle] = Answer::Yes;
+  ctx.ui.answersByTitle[kDownloadRtcTitle] = o.rtc ? Answer::Yes : Answer::No;
+  ctx.ui.answersByTitle[kDownloadOvixTitle] = o.ap ? Answer::Yes : Answer::No;
+
+  const CommandOutcome outcome = mnuQuellDownload_Click(cfg, link, appDir);
+  switch (outcome.end) {
+    case CommandEnd::Stopped:
+    case CommandEnd::Failed:
+      std::fprintf(stderr, "download: nothing was written\n");
+      return kExitFailed;
+    case CommandEnd::Written:
+      std::fprintf(stderr, "download: %s was written but not loaded\n", outcome.datPath.c_str());
+      return kExitFailed;
+    case CommandEnd::Loaded:
+      break;
+  }
+  std::printf("%s\n", outcome.datPath.c_str());
+  if (!o.out.empty()) {
+    // The configuration as loaded (checked, defaults in place of bad values), as Save As
+    // would store it.
+    cfg.DatFilePath = std::filesystem::absolute(o.out).string();
+    if (!FileWrite(cfg, ctx.ui)) return kExitFailed;
+    std::printf("%s\n", cfg.DatFilePath.c_str());
+  }
+  std::fflush(stdout);
+  if (outcome.counts.errors || outcome.counts.warnings)
+    std::fprintf(stderr, "download: the load replaced or warned about %d value(s); see %s\n",
+                 outcome.counts.errors + outcome.counts.warnings, errorLogPath(appDir).c_str());
+  if (outcome.optionsLeftOut)
+    std::fprintf(stderr, "download: %d option board(s) left out\n", outcome.optionsLeftOut);
+  return outcome.counts.errors || outcome.counts.warnings || outcome.optionsLeftOut ? kExitWarnings : kExitOk;
+}
+
+const bool registered = registerCommand(45, [](CLI::App& app, CliContext& ctx) {
+  auto o = std::make_shared<DownloadCliOptions>();
+  auto* cmd = app.add_subcommand(
+      "download", "Read the controller's memory over the serial cable into a new DAT file (Dwnld_yyyymmdd_hhmm.dat "
+                  "in the program's folder) and load it");
+  cmd->add_option("--port", o->port, "serial device cabled to the controller, e.g. /dev/ttyUSB0")->required();
+  cmd->add_flag("--rtc", o->rtc, "the controller has the real-time-clock option: read its memory too");
+  cmd->add_flag("--ap", o->ap, "the controller has the autopatch (Ovix) option: read its memory too");
+  cmd->add_option("--out", o->out, "also save the loaded configuration to this DAT file");
+  cmd->callback([o, &ctx] { ctx.exitCode = runDownload(*o, ctx); });
+});
+
+}  // namespace
+}  // namespace korvo::cli

@@ -1,0 +1,91 @@
+// korvo-cli import: builds a DAT file from memory files captured under Linux, as the
+// desktop program's import command does, and loads it with every check.
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "cli/commands.h"
+#include "datfile/app_settings.h"
+#include "datfile/dat_writer.h"
+#include "download/download_command.h"
+#include "model/configuration.h"
+#include "platform/app_folder.h"
+#include "platform/clock.h"
+
+namespace korvo::cli {
+namespace {
+
+struct ImportCliOptions {
+  std::string main, rtcFile, apFile, out;
+};
+
+// The terminal Ui whose file dialogs are answered by the command's options.
+class ImportUi : public TerminalUi {
+ public:
+  std::map<std::string, std::string> files;
+  std::optional<std::string> openFileDialog(const std::string& title, const std::string&,
+                                            const std::string&) override {
+    auto it = files.find(title);
+    std::fprintf(stderr, "[file] %s\n-> %s\n", title.c_str(), it == files.end() ? "cancelled" : it->second.c_str());
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+  }
+};
+
+int runImport(const ImportCliOptions& o, CliContext& ctx) {
+  std::filesystem::path appDir;
+  try {
+    appDir = appFolder();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "import: %s\n", e.what());
+    return kExitFailed;
+  }
+  ImportUi ui;
+  ui.quiet = ctx.ui.quiet;
+  ui.answersByTitle = ctx.ui.answersByTitle;
+  ui.files[kImportMainDialogTitle] = o.main;
+  ui.answersByTitle[kDownloadRtcTitle] = o.rtcFile.empty() ? Answer::No : Answer::Yes;
+  ui.answersByTitle[kDownloadOvixTitle] = o.apFile.empty() ? Answer::No : Answer::Yes;
+  if (!o.rtcFile.empty()) ui.files[kImportRtcDialogTitle] = o.rtcFile;
+  if (!o.apFile.empty()) ui.files[kImportApDialogTitle] = o.apFile;
+
+  Configuration cfg;
+  SystemClock clock;
+  const CommandOutcome outcome = mnuImportLinux_Click(cfg, ui, clock, appDir);
+  if (outcome.end != CommandEnd::Loaded) {
+    std::fprintf(stderr, "import: %s\n",
+                 outcome.end == CommandEnd::Written ? "the DAT file was written but not loaded" : "nothing was written");
+    return kExitFailed;
+  }
+  std::printf("%s\n", outcome.datPath.c_str());
+  if (!o.out.empty()) {
+    cfg.DatFilePath = std::filesystem::absolute(o.out).string();
+    if (!FileWrite(cfg, ui)) return kExitFailed;
+    std::printf("%s\n", cfg.DatFilePath.c_str());
+  }
+  std::fflush(stdout);
+  if (outcome.counts.errors || outcome.counts.warnings)
+    std::fprintf(stderr, "import: the load replaced or warned about %d value(s); see %s\n",
+                 outcome.counts.errors + outcome.counts.warnings, errorLogPath(appDir).c_str());
+  return outcome.counts.errors || outcome.counts.warnings || outcome.optionsLeftOut ? kExitWarnings : kExitOk;
+}
+
+const bool registered = registerCommand(46, [](CLI::App& app, CliContext& ctx) {
+  auto o = std::make_shared<ImportCliOptions>();
+  auto* cmd = app.add_subcommand("import",
+                                 "Build a DAT file (Dwnld_yyyymmdd_hhmm.dat in the program's folder) from memory files "
+                                 "captured under Linux, and load it");
+  cmd->add_option("MAIN", o->main, "the main memory file (one \"address,value\" line per byte)")
+      ->required()
+      ->check(CLI::ExistingFile);
+  cmd->add_option("--rtc-file", o->rtcFile, "the real-time-clock option's memory file (lines ended by LF)");
+  cmd->add_option("--ap-file", o->apFile, "the autopatch (Ovix) option's memory file (lines ended by LF)");
+  cmd->add_option("--out", o->out, "also save the loaded configuration to this DAT file");
+  cmd->callback([o, &ctx] {
+    o->main = std::filesystem::absolute(o->main).string();
+    ctx.exitCode = runImport(*o, ctx);
+  });
+});
+
+}  // namespace
+}  // namespace korvo::cli
