@@ -67,7 +67,11 @@ class DialogScript {
 
 class SilentSound : public SoundOutput {
  public:
-  bool play(const std::vector<uint8_t>&) override { return true; }
+  int plays = 0;
+  bool play(const std::vector<uint8_t>&) override {
+    ++plays;
+    return true;
+  }
   void stop() override {}
 };
 

@@ -1,0 +1,212 @@
+// The windows that talk to the controller (upload, manual send, DTMF dialer), with the
+// simulated controller on a pseudo-terminal at the far end of the serial line.
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "datfile/dat_load.h"
+#include "datfile/ini_file.h"
+#include "gui/gui_support.h"
+#include "platform/scripted_ui.h"
+#include "sim/simulator.h"
+
+namespace korvo::test {
+namespace {
+
+class ControllerWindowTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    dat = writeDefaults("controller.dat");
+    // The controller starts out holding what the file holds.
+    Configuration start;
+    start.DatFilePath = dat.string();
+    ScriptedUi quiet;
+    ASSERT_EQ(FileLoad(start, quiet, clock, dir.path() / "sim-error.log"), LoadResult::Loaded);
+    sim.setRecord(start);
+    server = std::make_unique<SimulatorServer>(sim);
+    device = server->devicePath();
+    MainWindowTest::start();
+    openFile(dat);
+    ASSERT_TRUE(window->cfg().ConfigurationLoaded);
+    window->link().settings.ComPort = 1;
+    window->link().portDevice = [this](int) { return device; };
+    script->boxes.clear();
+    script->dialogTitles.clear();
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    server.reset();
+  }
+
+  std::vector<std::string> linesSince(size_t from) const {
+    auto all = sim.lines();
+    return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
+  }
+  void setHangTime(int port, const char* value) {
+    auto* timers = window->page(0);
+    auto* tabs = timers->findChild<QTabWidget*>("SSTab1");
+    tabs->setCurrentIndex(port - 1);
+    typeInto(timers->findChild<QLineEdit*>(QStringLiteral("HangTimer_%1").arg(port)), value);
+    QTest::mouseClick(timers->findChild<QPushButton*>("Apply"), Qt::LeftButton);
+  }
+  // Opens the upload window from the menu and presses one of its buttons.
+  void uploadWith(const char* button) {
+    script->windows.push_back([button](QDialog* d) {
+      auto* b = d->findChild<QPushButton*>(button);
+      ASSERT_NE(b, nullptr);
+      b->click();
+    });
+    trigger("mnuQuellUpload");
+  }
+
+  std::filesystem::path dat;
+  ControllerSimulator sim;
+  std::unique_ptr<SimulatorServer> server;
+  std::string device;
+};
+
+TEST_F(ControllerWindowTest, SelectiveUpdateSendsExactlyTheOneChangedLine) {
+  setHangTime(2, "75");
+  ASSERT_TRUE(window->cfg().HangTimePending[2]);
+  const size_t before = sim.lines().size();
+  uploadWith("Update");
+  EXPECT_EQ(linesSince(before), std::vector<std::string>{"2*100075"});
+  EXPECT_FALSE(window->cfg().HangTimePending[2]);
+  EXPECT_EQ(sim.record().HangTime[2], "75");
+  ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
+  EXPECT_EQ(script->boxes[0].title, "Selective Update");
+  EXPECT_EQ(script->boxes[0].text, "Update Complete");
+  EXPECT_EQ(script->boxes[0].icon, Icon::Information);
+  EXPECT_FALSE(window->link().port().isOpen()) << "the port is closed after the update";
+  EXPECT_TRUE(window->isEnabled());
+}
+
+TEST_F(ControllerWindowTest, CompleteUploadShowsProgressAndResetsTheController) {
+  setHangTime(1, "61");
+  int lastValue = -1, maximum = -1;
+  QString percent;
+  // Look at the window's bar while the walk runs: between two commands the link turns
+  // the event loop, which runs this timer.
+  QDialog* shown = nullptr;
+  QTimer spy;
+  spy.setInterval(0);
+  QObject::connect(&spy, &QTimer::timeout, [&] {
+    if (!shown) return;
+    auto* bar = shown->findChild<QProgressBar*>("ProgressBar1");
+    if (bar && bar->isVisible()) {
+      lastValue = bar->value();
+      maximum = bar->maximum();
+      percent = shown->findChild<QLabel*>("PercentProgress")->text();
+    }
+  });
+  spy.start();
+  script->windows.push_back([&](QDialog* d) {
+    shown = d;
+    d->findChild<QPushButton*>("Complete")->click();
+  });
+  script->answers = {Answer::Yes};  // "Send Complete Configuration"
+  trigger("mnuQuellUpload");
+  spy.stop();
+  ASSERT_EQ(script->boxes.size(), 2u) << script->titles();
+  EXPECT_EQ(script->boxes[0].title, "Send Complete Configuration");
+  EXPECT_EQ(script->boxes[1].title, "Complete Upload");
+  EXPECT_EQ(script->boxes[1].text, "Complete Upload Is Done. The Quell will now reset.\n\nPLEASE WAIT UNTIL THE RESET IS COMPLETE");
+  EXPECT_EQ(maximum, 984) << "983 steps without the clock option, plus one";
+  EXPECT_GT(lastValue, 900);
+  EXPECT_TRUE(percent.endsWith("% Complete")) << percent.toStdString();
+  // The reset is written without waiting for an answer: give the controller time to read it.
+  for (int i = 0; i < 500 && sim.lines().back() != "1*21999"; ++i) QTest::qWait(10);
+  EXPECT_EQ(sim.lines().back(), "1*21999") << "the reset ends it";
+  EXPECT_EQ(sim.record().HangTime[1], "61");
+  EXPECT_FALSE(window->cfg().HangTimePending[1]);
+}
+
+TEST_F(ControllerWindowTest, InterruptAsksAndThenWaits) {
+  script->answers = {Answer::Yes, Answer::Ok};
+  uploadWith("Interrupt");
+  ASSERT_EQ(script->boxes.size(), 2u) << script->titles();
+  EXPECT_EQ(script->boxes[0].title, "Interrupt Update");
+  EXPECT_EQ(script->boxes[0].text, "Are you sure you want to interrupt the update?");
+  EXPECT_EQ(script->boxes[0].icon, Icon::None);
+  EXPECT_EQ(script->boxes[0].buttons, (std::vector<Answer>{Answer::Yes, Answer::No}));
+  EXPECT_EQ(script->boxes[1].title, "Wait");
+  EXPECT_EQ(script->boxes[1].text, "Please wait while I finish the current operation");
+}
+
+TEST_F(ControllerWindowTest, UploadRefusedForAnotherFirmwareUnlessConfirmed) {
+  window->cfg().FirmwareVersion = "541";
+  script->answers = {Answer::No};
+  trigger("mnuQuellUpload");
+  ASSERT_EQ(script->boxes.size(), 1u);
+  EXPECT_EQ(script->boxes[0].title, "VERSION DIFFERENCE");
+  EXPECT_EQ(script->boxes[0].icon, Icon::Critical);
+  EXPECT_EQ(script->boxes[0].defaultButton, Answer::No);
+  EXPECT_EQ(script->dialogTitles.size(), 1u) << "no upload window: " << script->titles();
+}
+
+TEST_F(ControllerWindowTest, UploadWindowKeepsItsPlaceInKorvoIni) {
+  script->windows.push_back([](QDialog* d) {
+    d->resize(500, 260);
+    d->findChild<QPushButton*>("Close")->click();
+  });
+  trigger("mnuQuellUpload");
+  const auto ini = IniDocument::load(home / "korvo.ini");
+  EXPECT_EQ(ini.ReadSetting("Update", "Window Width"), "500");
+  EXPECT_EQ(ini.ReadSetting("Update", "Window Height"), "260");
+  QSize restored;
+  script->windows.push_back([&](QDialog* d) {
+    restored = d->size();
+    d->findChild<QPushButton*>("Close")->click();
+  });
+  trigger("mnuQuellUpload");
+  EXPECT_EQ(restored, QSize(500, 260));
+}
+
+TEST_F(ControllerWindowTest, ManualSendTypesOnlyDtmfCharactersAndSendsTheLine) {
+  const size_t before = sim.lines().size();
+  std::string typedShown;
+  script->windows.push_back([&](QDialog* d) {
+    auto* box = d->findChild<QLineEdit*>("ManualSendData");
+    QTest::keyClicks(box, "1x*a");
+    typedShown = box->text().toStdString();
+    box->clear();
+    QTest::keyClicks(box, "2*100033");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(box->text().isEmpty());
+    d->findChild<QPushButton*>("Close")->click();
+  });
+  trigger("MnuManualData");
+  EXPECT_EQ(typedShown, "1*A");
+  EXPECT_EQ(ui.beeps, 2) << "one for the x, one after Enter";
+  EXPECT_EQ(linesSince(before), std::vector<std::string>{"2*100033"});
+  EXPECT_EQ(sim.record().HangTime[2], "33");
+  EXPECT_FALSE(window->link().port().isOpen());
+  EXPECT_TRUE(script->boxes.empty()) << script->titles();
+  EXPECT_NE(IniDocument::load(home / "korvo.ini").find("Manualsend", "Window Width"), std::nullopt);
+}
+
+TEST_F(ControllerWindowTest, DialerPlaysItsKeysAndCollectsThem) {
+  std::string collected;
+  int plays = 0;
+  script->windows.push_back([&](QDialog* d) {
+    for (const char* key : {"cmdNum_11", "cmdNum_0", "cmdNum_12"}) d->findChild<QPushButton*>(key)->click();
+    plays = sound.plays;
+    QTest::keyClick(d, 'b');  // lower case: no tone, but it is written down
+    EXPECT_EQ(sound.plays, plays);
+    QTest::keyClick(d, 'B', Qt::ShiftModifier);
+    collected = d->findChild<QLineEdit*>("txtNum")->text().toStdString();
+    d->findChild<QPushButton*>("Exit")->click();
+  });
+  trigger("MnuTestPad");
+  EXPECT_EQ(plays, 3);
+  EXPECT_EQ(sound.plays, 4);
+  EXPECT_EQ(collected, "*0#bB");
+}
+
+}  // namespace
+}  // namespace korvo::test
