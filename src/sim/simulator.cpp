@@ -409,7 +409,7 @@ std::optional<std::string> ControllerSimulator::serveTransfer(const std::string&
     return start(Serving::Ap, std::move(pieces));
   }
   if (line == "1SendRTCEram") {
-    if (!rec_.HasRTC) return std::string("-");  // no clock board fitted
+    if (!rec_.HasRTC) return std::string();  // no clock board fitted: nobody answers
     std::vector<std::string> pieces;
     for (std::string& r : EncodeRtcRecords(rec_)) pieces.push_back(r + "\r\n");
     pieces.push_back(std::string(kRtcEndRecord) + "\r\n");
