@@ -1,0 +1,120 @@
+// korvo-cli download, import and demo, run as a user runs them.
+#include <gtest/gtest.h>
+
+#include "datfile/dat_load.h"
+#include "link/controller_link.h"
+#include "link/link_test_helpers.h"
+#include "model/configuration.h"
+#include "platform/clock.h"
+#include "platform/posix_serial.h"
+#include "program/upload.h"
+#include "sim/simulator.h"
+#include "support/test_support.h"
+
+namespace korvo {
+namespace {
+
+using test::runProgram;
+
+class NoSound : public SoundOutput {
+ public:
+  bool play(const std::vector<uint8_t>&) override { return true; }
+  void stop() override {}
+};
+
+const std::string kExamples = KORVO_EXAMPLES_DIR;
+
+class DownloadCli : public ::testing::Test {
+ protected:
+  std::vector<std::string> env() { return {"KORVO_HOME=" + (dir / "home").string()}; }
+  test::ProgramResult cli(std::vector<std::string> args) {
+    args.insert(args.begin(), KORVO_CLI_PATH);
+    return runProgram(args, env());
+  }
+  test::TempDir dir;
+};
+
+TEST_F(DownloadCli, TheDefaultsGoUpAndComeBackWithoutADifference) {
+  const std::string defaults = (dir / "defaults.dat").string(), back = (dir / "back.dat").string();
+  ASSERT_EQ(cli({"defaults", "--rtc", "yes", "--out", defaults}).exitCode, 0);
+  // The file as the program keeps it once opened and saved.
+  ASSERT_EQ(cli({"check", defaults, "--save"}).exitCode, 0);
+  ControllerSimulator sim;
+  SimulatorServer server(sim);
+  {
+    // The complete upload runs here with a virtual clock: its prescribed pauses would
+    // cost a quarter of a minute of real time.
+    Configuration cfg;
+    cfg.DatFilePath = defaults;
+    ScriptedUi ui;
+    VirtualClock clock;
+    ASSERT_EQ(FileLoad(cfg, ui, clock, dir / "up.log"), LoadResult::Loaded);
+    PosixSerialPort port;
+    NoSound sound;
+    ControllerLink link(ui, clock, port, sound, cfg);
+    link.settings.ComPort = 1;
+    const std::string device = server.devicePath();
+    link.portDevice = [device](int) { return device; };
+    ASSERT_TRUE(Uploader(cfg, link, ui).CompleteUpload(false, false));
+  }
+
+  auto down = cli({"download", "--port", server.devicePath(), "--rtc", "--ap", "--out", back});
+  ASSERT_EQ(down.exitCode, 0) << down.err;
+  EXPECT_NE(down.out.find((dir / "home" / "Dwnld_").string()), std::string::npos);
+  EXPECT_NE(down.out.find(back), std::string::npos);
+  EXPECT_NE(down.err.find("[question] Confirm Download"), std::string::npos);
+  EXPECT_NE(down.err.find("Your data has been downloaded and saved to file: "), std::string::npos);
+
+  auto diff = cli({"diff", defaults, back});
+  EXPECT_EQ(diff.exitCode, 0) << diff.out;
+  EXPECT_EQ(diff.out, "");
+}
+
+TEST_F(DownloadCli, DownloadFailures) {
+  auto r = cli({"download", "--port", "/dev/no-such-serial-port"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("Serial Port Error"), std::string::npos);
+  EXPECT_NE(r.err.find("Download Error"), std::string::npos);
+  EXPECT_EQ(cli({"download"}).exitCode, 2);  // the port is required
+}
+
+TEST_F(DownloadCli, ImportOfTheSampleCaptures) {
+  // The example captures as a Linux tool keeps them: LF line ends.
+  for (const char* name : {"download.mem", "rtcdownload.mem", "apdownload.mem"}) {
+    std::string text = test::readFile(kExamples + "/captures/" + name), lf;
+    for (char c : text)
+      if (c != '\r') lf += c;
+    test::writeFile(dir / name, lf);
+  }
+  const std::string out = (dir / "imported.dat").string();
+  auto r = cli({"import", (dir / "download.mem").string(), "--rtc-file", (dir / "rtcdownload.mem").string(),
+                "--ap-file", (dir / "apdownload.mem").string(), "--out", out});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("[file] Open Linux Quell RTC memory download file"), std::string::npos);
+  auto diff = cli({"diff", kExamples + "/sample.dat", out});
+  // What the memories cannot hold, and the firmware version an import never asks for.
+  EXPECT_EQ(diff.out,
+            "FirmwareVersion: \"552\" -> \"\"\n"
+            "DVRWrite: \"1\" -> \"\"\n"
+            "Monthly(1): \"1\" -> \"0\"\n"
+            "APTimeOut: \"200\" -> \"120\"\n"
+            "DTMFMuteDigitSelect: \"2\" -> \"1\"\n"
+            "RxEnable(1): \"0\" -> \"1\"\n");
+
+  EXPECT_EQ(cli({"import", (dir / "none.mem").string()}).exitCode, 2);
+  test::writeFile(dir / "bad.mem", "0,57\n1,x\n");
+  auto bad = cli({"import", (dir / "bad.mem").string()});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("ERAM Decode Error"), std::string::npos);
+}
+
+TEST_F(DownloadCli, DemoShowsNoDifferenceForWhatTheMemoriesHold) {
+  auto r = cli({"demo"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Result: no difference in any setting the controller's memories hold."), std::string::npos);
+  EXPECT_NE(r.out.find("RxEnable(1): \"0\" -> \"1\" (the receiver switches are not in the memory)"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvo
