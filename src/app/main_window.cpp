@@ -29,6 +29,7 @@
 #include "app/qt_ui.h"
 #include "app/upload_window.h"
 #include "datfile/dat_load.h"
+#include "download/download_command.h"
 #include "datfile/dat_writer.h"
 #include "datfile/error_log.h"
 #include "datfile/ini_file.h"
@@ -604,10 +605,14 @@ void KorvoMain::reload(bool setCaption) {
   setOptionMenus();
 }
 
-void KorvoMain::afterLoad(bool setCaption) {
+void KorvoMain::syncDvrWithMenu() {
   // The DVR menu shows the file's choice; the upload follows what the menu shows.
   if (cfg_.Menus.dvrWrite) cfg_.DVRWrite = true;
   if (cfg_.Menus.dvrNoWrite) cfg_.DVRWrite = false;
+}
+
+void KorvoMain::afterLoad(bool setCaption) {
+  syncDvrWithMenu();
   fShowForms();
   if (setCaption) setWindowTitle(boxTextToQ(fGetCaption()));
   setTabsEnabled(true);
@@ -701,17 +706,37 @@ void KorvoMain::mnuQuellUpload_Click() {
   ui_.runModal(&window);
 }
 
-void KorvoMain::notAvailableInThisVersion(const std::string& title, const std::string& what) {
-  ui_.message({Icon::Information, Buttons::Ok, std::nullopt, title,
-               what + " is not available in this version of the program."});
+ShellHooks KorvoMain::shellHooks() {
+  ShellHooks h;
+  h.checkUnappliedChanges = [this] { return CheckUnappliedChanges(); };
+  h.saveAs = [this] { saveAs(); };
+  h.unloadForms = [this] {
+    fUnloadForms();
+    setTabsEnabled(false);
+  };
+  h.showForms = [this] {
+    syncDvrWithMenu();
+    fShowForms();
+    fUpdateFilesList(cfg_.DatFilePath);
+    setWindowTitle(boxTextToQ(fGetCaption()));
+    setTabsEnabled(true);
+    QSignalBlocker block(SSTab1);
+    SSTab1->setCurrentIndex(kTimersTab);
+    currentTab_ = kTimersTab;
+  };
+  h.showUnlockWindow = [this] { openUnlockWindow(); };
+  h.focusTimersPage = [this] { showPage(kTimersTab); };
+  return h;
 }
 
 void KorvoMain::mnuQuellDownload_Click() {
-  notAvailableInThisVersion("Download from Quell", "Downloading from the controller");
+  korvo::mnuQuellDownload_Click(cfg_, link_, appDir_, shellHooks());
+  setOptionMenus();
 }
 
 void KorvoMain::mnuImportLinux_Click() {
-  notAvailableInThisVersion("Import a Linux Download File", "Importing a Linux memory file");
+  korvo::mnuImportLinux_Click(cfg_, ui_, clock_, appDir_, shellHooks());
+  setOptionMenus();
 }
 
 void KorvoMain::MnuTestPad_Click() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "datfile/app_settings.h"
+#include "download/download_command.h"
 #include "link/controller_link.h"
 #include "link/link_menu.h"
 #include "model/configuration.h"
@@ -134,7 +135,9 @@ class KorvoMain : public QMainWindow {
   void refreshRecentMenu();
   void refreshLinkMenus();
   void setTabsEnabled(bool enabled);
-  void notAvailableInThisVersion(const std::string& title, const std::string& what);
+  void syncDvrWithMenu();
+  // What the download and import commands need of the window.
+  ShellHooks shellHooks();
 
   QtUi& ui_;
   Clock& clock_;

@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -73,6 +74,11 @@ QString filterToQ(const std::string& filter) {
     if (!description.isEmpty()) out << description;
   }
   return out.join(QStringLiteral(";;"));
+}
+
+// The progress window always says "Please Wait" above what is being done.
+static QString progressText(const std::string& label) {
+  return QStringLiteral("Please Wait\n\n") + boxTextToQ(label);
 }
 
 QtUi::QtUi() = default;
@@ -215,7 +221,7 @@ void QtUi::progressShow(const ProgressSpec& spec) {
     return;
   }
   delete progress_;
-  progress_ = new QProgressDialog(boxTextToQ(spec.label), QString(), static_cast<int>(spec.minimum),
+  progress_ = new QProgressDialog(progressText(spec.label), QString(), static_cast<int>(spec.minimum),
                                   static_cast<int>(spec.maximum), dialogParent());
   progress_->setObjectName(QStringLiteral("ProgressBar"));
   progress_->setWindowTitle(boxTextToQ(spec.caption));
@@ -235,6 +241,8 @@ void QtUi::progressShow(const ProgressSpec& spec) {
   progressCancelled_ = false;
   QObject::connect(progress_, &QProgressDialog::canceled, progress_, [this] { progressCancelled_ = true; });
   progress_->setValue(static_cast<int>(spec.minimum));
+  // The decoders' window says what it does, without a bar.
+  if (auto* bar = progress_->findChild<QProgressBar*>()) bar->setVisible(spec.showBar);
   progress_->show();
   QApplication::processEvents();
 }
@@ -252,7 +260,7 @@ void QtUi::progressSetLabel(const std::string& label) {
     target_->progressSetLabel(label);
     return;
   }
-  if (progress_) progress_->setLabelText(boxTextToQ(label));
+  if (progress_) progress_->setLabelText(progressText(label));
 }
 
 void QtUi::progressHide() {

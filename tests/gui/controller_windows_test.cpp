@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -206,6 +208,70 @@ TEST_F(ControllerWindowTest, DialerPlaysItsKeysAndCollectsThem) {
   EXPECT_EQ(plays, 3);
   EXPECT_EQ(sound.plays, 4);
   EXPECT_EQ(collected, "*0#bB");
+}
+
+TEST_F(ControllerWindowTest, DownloadFromTheMenuLoadsTheControllersMemory) {
+  // The controller holds a hang time the file does not.
+  Configuration held = sim.record();
+  held.HangTime[3] = "123";
+  sim.setRecord(held);
+  script->answers = {Answer::Yes, Answer::No, Answer::No, Answer::Ok};
+  trigger("mnuQuellDownload");
+  ASSERT_GE(script->boxes.size(), 4u) << script->titles();
+  EXPECT_EQ(script->boxes[0].title, "Confirm Download");
+  EXPECT_EQ(script->boxes[1].title, "Download from RTC");
+  EXPECT_EQ(script->boxes[1].text, "Download Complete! Do you have the RTC (Real Time Clock) Option installed?");
+  EXPECT_EQ(script->boxes[1].defaultButton, Answer::No);
+  EXPECT_EQ(script->boxes[2].title, "Download from Ovix");
+  EXPECT_EQ(script->boxes[3].title, "Download from Quell");
+
+  const Configuration& cfg = window->cfg();
+  const auto result = home / "Dwnld_20261213_0905.dat";
+  ASSERT_TRUE(cfg.ConfigurationLoaded) << script->titles();
+  EXPECT_EQ(cfg.DatFilePath, result.string());
+  EXPECT_TRUE(std::filesystem::exists(result));
+  EXPECT_EQ(cfg.HangTime[3], "123");
+  EXPECT_EQ(cfg.FirmwareVersion, "552");
+  EXPECT_EQ(window->recentFiles().front(), result.string());
+  EXPECT_NE(window->windowTitle().toStdString().find("Dwnld_20261213_0905.dat"), std::string::npos);
+  EXPECT_TRUE(window->tabBar()->isEnabled());
+  EXPECT_EQ(window->tabBar()->currentIndex(), 0);
+  ASSERT_NE(window->page(0), nullptr);
+  EXPECT_TRUE(window->page(0)->isVisible());
+  EXPECT_EQ(window->page(0)->findChild<QLineEdit*>("HangTimer_3")->text(), "123");
+  EXPECT_EQ(ui.progressDialog(), nullptr) << "the progress window is gone";
+  EXPECT_FALSE(window->link().port().isOpen());
+
+  // The capture it left is a memory file the import reads the same way.
+  Configuration downloaded = cfg;
+  clock.local.minute = 6;
+  script->boxes.clear();
+  script->texts = {(home / "download.mem").string()};
+  script->answers = {Answer::No, Answer::No, Answer::Ok};
+  trigger("mnuImportLinux");
+  ASSERT_TRUE(cfg.ConfigurationLoaded) << script->titles();
+  EXPECT_EQ(cfg.DatFilePath, (home / "Dwnld_20261213_0906.dat").string());
+  EXPECT_EQ(cfg.HangTime[3], "123");
+  EXPECT_EQ(cfg.FirmwareVersion, "") << "the import asks no version";
+  EXPECT_EQ(window->recentFiles()[0], cfg.DatFilePath);
+  EXPECT_EQ(window->recentFiles()[1], result.string());
+}
+
+TEST_F(ControllerWindowTest, DownloadIsRefusedByRadio) {
+  window->link().settings.ComPort = 0;
+  trigger("mnuQuellDownload");
+  ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
+  EXPECT_EQ(script->boxes[0].title, "Unable to download in DTMF Mode");
+  EXPECT_TRUE(window->cfg().ConfigurationLoaded) << "the open file stays";
+  EXPECT_NE(window->page(0), nullptr);
+}
+
+TEST_F(ControllerWindowTest, ImportCancelledOnlyBeeps) {
+  script->texts = {std::nullopt};
+  trigger("mnuImportLinux");
+  EXPECT_EQ(ui.beeps, 1);
+  EXPECT_TRUE(window->cfg().ConfigurationLoaded);
+  EXPECT_EQ(window->cfg().DatFilePath, dat.string());
 }
 
 }  // namespace
