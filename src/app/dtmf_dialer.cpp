@@ -31,6 +31,8 @@ DtmfDialer::DtmfDialer(ControllerLink& link, QWidget* parent) : QDialog(parent),
   setWindowTitle(QStringLiteral("DTMF Dialer"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
+  // The pad keeps its shape: the window is as large as its keys.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   txtNum = new QLineEdit(this);
   txtNum->setObjectName(QStringLiteral("txtNum"));
   // Typing goes through the window's own key handler, which plays the tone as well.
@@ -44,7 +46,7 @@ DtmfDialer::DtmfDialer(ControllerLink& link, QWidget* parent) : QDialog(parent),
       const Key& k = kKeys[r][c];
       auto* b = new QPushButton(QString::fromLatin1(k.caption), this);
       b->setObjectName(QStringLiteral("cmdNum_%1").arg(k.index));
-      b->setFixedSize(52, 44);
+      b->setFixedSize(64, 44);
       b->setAutoDefault(false);
       b->setFocusPolicy(Qt::NoFocus);
       QFont f = b->font();
@@ -58,11 +60,13 @@ DtmfDialer::DtmfDialer(ControllerLink& link, QWidget* parent) : QDialog(parent),
   }
   layout->addLayout(pad);
   auto* row = new QHBoxLayout;
+  row->setSpacing(6);
   auto button = [this, row](const char* name, const QString& caption, void (DtmfDialer::*slot)()) {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedWidth(64);  // under the keys, column by column
     connect(b, &QPushButton::clicked, this, slot);
     row->addWidget(b);
   };

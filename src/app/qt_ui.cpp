@@ -99,7 +99,12 @@ int QtUi::runModal(QDialog* dialog) {
     auto hook = dialogHook;
     QTimer::singleShot(0, dialog, [hook, dialog] { hook(dialog); });
   }
-  return dialog->exec();
+  const int result = dialog->exec();
+  // Hand the activation back to the window the dialog belongs to (a window manager does
+  // that by itself; without one the focus would stay nowhere).
+  if (QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr)
+    if (owner->isVisible() && !owner->isActiveWindow()) owner->activateWindow();
+  return result;
 }
 
 int QtUi::standardButtonOf(Answer answer) {

@@ -20,7 +20,6 @@ namespace korvo {
 namespace {
 
 const QColor kChangedColour(255, 0, 0);
-const QColor kNormalColour(0, 0, 0);
 
 // After a failed check the focus goes back into the box. When the focus left because
 // the user pressed a mouse button on another control, that press is still on its way to
@@ -85,12 +84,17 @@ bool Page::isMarkedChanged(const QWidget* control) { return control && control->
 
 void Page::setChangedColour(QWidget* w, bool changed) {
   if (isMarkedChanged(w) == changed && w->property("korvoChanged").isValid()) return;
-  QPalette pal = w->palette();
-  const QColor& c = changed ? kChangedColour : kNormalColour;
-  pal.setColor(QPalette::Text, c);
-  pal.setColor(QPalette::WindowText, c);
-  pal.setColor(QPalette::ButtonText, c);
-  w->setPalette(pal);
+  if (changed) {
+    QPalette pal = w->palette();
+    // Not the disabled colours: a disabled control must still look disabled.
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+      for (QPalette::ColorRole r : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        pal.setColor(g, r, kChangedColour);
+    w->setPalette(pal);
+  } else {
+    // The desktop's own text colour (black on the usual light themes).
+    w->setPalette(QPalette());
+  }
   w->setProperty("korvoChanged", changed);
 }
 

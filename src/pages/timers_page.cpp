@@ -43,6 +43,17 @@ QComboBox* listBox(QWidget* parent, const QString& objectName, const char* wides
   return c;
 }
 
+// A box and its unit as one cell, so units stand right beside their boxes.
+QWidget* withUnit(QWidget* box, const char* unit, QWidget* parent) {
+  auto* cell = new QWidget(parent);
+  auto* row = new QHBoxLayout(cell);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(box);
+  if (unit && *unit) row->addWidget(new QLabel(QString::fromLatin1(unit), cell));
+  row->addStretch(1);
+  return cell;
+}
+
 QLabel* note(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setWordWrap(true);
@@ -109,7 +120,7 @@ TimersPage::TimersPage(PageContext& ctx, const PageInfo& info, QWidget* parent) 
   for (int p = 1; p <= 3; ++p) SSTab1->addTab(buildPortTab(p), QStringLiteral("Port %1").arg(p));
   SSTab1->addTab(buildGlobalTab(), QStringLiteral("Global"));
   connect(SSTab1, &QTabWidget::currentChanged, this, &TimersPage::SSTab1_Click);
-  outer->addWidget(SSTab1, 1);
+  outer->addWidget(SSTab1);
 
   auto* buttons = new QHBoxLayout;
   auto* apply = new QPushButton(QStringLiteral("&Apply"), this);
@@ -123,6 +134,8 @@ TimersPage::TimersPage(PageContext& ctx, const PageInfo& info, QWidget* parent) 
   buttons->addWidget(new QLabel(QStringLiteral("All Ports and Global"), this));
   buttons->addStretch(1);
   outer->addLayout(buttons);
+  // The buttons stay right under the fields when the window is tall.
+  outer->addStretch(1);
 }
 
 QWidget* TimersPage::buildPortTab(int port) {
@@ -134,24 +147,23 @@ QWidget* TimersPage::buildPortTab(int port) {
     grid->addWidget(new QLabel(QString::fromLatin1(f.label), tab), r, 0);
     auto* edit = numberBox(tab, name(f.control, port));
     bindText(edit, f.id, port, f.fieldNo, Element::PerPort, [this, &f](int p) { return checkPortField(f, p); });
-    grid->addWidget(edit, r, 1);
-    if (*f.unit) grid->addWidget(new QLabel(QString::fromLatin1(f.unit), tab), r, 2);
+    grid->addWidget(withUnit(edit, f.unit, tab), r, 1);
     return edit;
   };
 
   // Timers of the port.
   auto* timers = new QGroupBox(QStringLiteral("Timers"), tab);
   auto* g = new QGridLayout(timers);
-  g->setColumnStretch(3, 1);
+  g->setColumnStretch(1, 1);
   int r = 0;
   addField(g, r++, S::HangTime);
   addField(g, r++, S::TimeOut);
   g->addWidget(new QLabel(QStringLiteral("TOT Reset"), tab), r, 0);
   auto* tot = listBox(tab, name("TOTResetSet", port), "After CT Seg 4");
   bindTableList(tot, S::TOTReset, port, TOTResetPoints());
-  g->addWidget(tot, r++, 1, 1, 2, Qt::AlignLeft);
+  g->addWidget(tot, r++, 1, Qt::AlignLeft);
   addField(g, r++, S::IIDTime);
-  g->addWidget(note(QStringLiteral("(note: setting this to 0 will disable IDs)"), tab), r++, 1, 1, 3);
+  g->addWidget(note(QStringLiteral("(note: setting this to 0 will disable IDs)"), tab), r++, 1);
   addField(g, r++, S::PIDTime);
   addField(g, r++, S::IDSpeakTime);
   addField(g, r++, S::DTMFTime);
@@ -164,26 +176,25 @@ QWidget* TimersPage::buildPortTab(int port) {
   // Inactivity timer and the macro it runs.
   auto* inactive = new QGroupBox(QStringLiteral("Inactivity Timer"), tab);
   auto* gi = new QGridLayout(inactive);
-  gi->setColumnStretch(3, 1);
+  gi->setColumnStretch(1, 1);
   {
     const TextField& f = fieldOf(portFields(), S::InActiveTime);
     auto* edit = numberBox(tab, name(f.control, port));
     bindText(edit, f.id, port, f.fieldNo, Element::PerPort, [this, &f](int p) { return checkPortField(f, p); });
     gi->addWidget(new QLabel(QStringLiteral("Time"), tab), 0, 0);
-    gi->addWidget(edit, 0, 1);
-    gi->addWidget(new QLabel(QString::fromLatin1(f.unit), tab), 0, 2);
+    gi->addWidget(withUnit(edit, f.unit, tab), 0, 1);
   }
   gi->addWidget(new QLabel(QStringLiteral("Macro To Use"), tab), 1, 0);
   auto* inactMacro = listBox(tab, name("InActivityMacroSet", port), "90");
   bindMacroList(inactMacro, S::InActivityMacro, port);
   gi->addWidget(inactMacro, 1, 1, Qt::AlignLeft);
-  gi->addWidget(note(QStringLiteral("Note: Setting this to 0 will disable Inactivity Timer"), tab), 2, 0, 1, 4);
+  gi->addWidget(note(QStringLiteral("Note: Setting this to 0 will disable Inactivity Timer"), tab), 2, 0, 1, 2);
   right->addWidget(inactive);
 
   // Tail message program.
   auto* tail = new QGroupBox(QStringLiteral("Tail Message Program"), tab);
   auto* gt = new QGridLayout(tail);
-  gt->setColumnStretch(3, 1);
+  gt->setColumnStretch(1, 1);
   gt->addWidget(new QLabel(QStringLiteral("Tail Msg #"), tab), 0, 0);
   auto* tailNum = listBox(tab, name("TailMessageNumSet", port), "NONE");
   bindTableList(tailNum, S::TailMessageNum, port, TailMessageChoices());
@@ -194,7 +205,7 @@ QWidget* TimersPage::buildPortTab(int port) {
   QFont bold = macroHeader->font();
   bold.setBold(true);
   macroHeader->setFont(bold);
-  gt->addWidget(macroHeader, 3, 0, 1, 3);
+  gt->addWidget(macroHeader, 3, 0, 1, 2);
   const SettingId messageKeys[3] = {S::P1MessageNum, S::P2MessageNum, S::P3MessageNum};
   for (int m = 1; m <= 3; ++m) {
     gt->addWidget(new QLabel(QStringLiteral("Msg %1").arg(m), tab), 3 + m, 0);
@@ -223,11 +234,10 @@ QWidget* TimersPage::buildGlobalTab() {
 
   auto* aux = new QGroupBox(QStringLiteral("Aux Audio Timers"), tab);
   auto* ga = new QGridLayout(aux);
-  ga->setColumnStretch(3, 1);
+  ga->setColumnStretch(1, 1);
   for (int i = 1; i <= 3; ++i) {
     ga->addWidget(new QLabel(QString::number(i), tab), i - 1, 0);
-    ga->addWidget(globalEdit(S::AuxTime, i), i - 1, 1);
-    ga->addWidget(new QLabel(QStringLiteral("seconds"), tab), i - 1, 2);
+    ga->addWidget(withUnit(globalEdit(S::AuxTime, i), "seconds", tab), i - 1, 1);
   }
   grid->addWidget(aux, 0, 0);
 
@@ -247,22 +257,20 @@ QWidget* TimersPage::buildGlobalTab() {
 
   auto* fan = new QGroupBox(QStringLiteral("Fan"), tab);
   auto* gf = new QGridLayout(fan);
-  gf->setColumnStretch(3, 1);
+  gf->setColumnStretch(1, 1);
   gf->addWidget(new QLabel(QStringLiteral("Timer"), tab), 0, 0);
-  gf->addWidget(globalEdit(S::FanTime, 0), 0, 1);
-  gf->addWidget(new QLabel(QStringLiteral("minutes"), tab), 0, 2);
+  gf->addWidget(withUnit(globalEdit(S::FanTime, 0), "minutes", tab), 0, 1);
   auto* fanSelect = new QCheckBox(QStringLiteral("All Xmt Activity"), tab);
   fanSelect->setObjectName(QStringLiteral("FanSelect"));
   bindCheck(fanSelect, S::FanSelect, 0);
-  gf->addWidget(fanSelect, 1, 0, 1, 3);
+  gf->addWidget(fanSelect, 1, 0, 1, 2);
   grid->addWidget(fan, 1, 0);
 
   auto* delay = new QGroupBox(QStringLiteral("Speech/CW Delay"), tab);
   auto* gd = new QGridLayout(delay);
-  gd->setColumnStretch(3, 1);
+  gd->setColumnStretch(1, 1);
   gd->addWidget(new QLabel(QStringLiteral("Before Transmit"), tab), 0, 0);
-  gd->addWidget(globalEdit(S::XmtDelay, 0), 0, 1);
-  gd->addWidget(new QLabel(QStringLiteral("ms"), tab), 0, 2);
+  gd->addWidget(withUnit(globalEdit(S::XmtDelay, 0), "ms", tab), 0, 1);
   grid->addWidget(delay, 1, 1);
 
   auto* link = new QGroupBox(QStringLiteral("Timeout Timer Control"), tab);
