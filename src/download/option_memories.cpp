@@ -112,8 +112,8 @@ int loadRecords(Configuration& cfg, Ui& ui, const std::filesystem::path& file, c
 }  // namespace
 
 std::optional<std::string> DecodeApRecords(std::string_view fileText, Configuration& cfg) {
-  auto listed = [&cfg](fields::Arr<200>* dial, fields::Arr<100>* toll) {
-    return [&cfg, dial, toll](std::string_view line, size_t index) -> std::optional<std::string> {
+  auto listed = [](fields::Arr<200>* dial, fields::Arr<100>* toll) {
+    return [dial, toll](std::string_view line, size_t index) -> std::optional<std::string> {
       int element = 0;
       if (auto error = numbered(line, index, 0, dial ? 200 : 100, dial ? "autodial slot" : "toll entry", element))
         return error;
