@@ -17,7 +17,6 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("korvo"));
-  QApplication::setApplicationDisplayName(QString::fromLatin1(korvo::kProgramTitle));
   QApplication::setDesktopFileName(QStringLiteral("korvo"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/korvo/korvo.png")));
 

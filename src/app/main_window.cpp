@@ -27,6 +27,7 @@
 #include "app/dtmf_dialer.h"
 #include "app/manual_send_window.h"
 #include "app/qt_ui.h"
+#include "app/unlock_window.h"
 #include "app/upload_window.h"
 #include "datfile/dat_load.h"
 #include "download/download_command.h"
@@ -629,8 +630,8 @@ void KorvoMain::afterLoad(bool setCaption) {
 }
 
 void KorvoMain::openUnlockWindow() {
-  // The unlock codes window is not part of this version; the load has already said that
-  // the lock code equals the terminator.
+  UnlockWindow window(cfg_, link_, ui_, this);
+  ui_.runModal(&window);
 }
 
 void KorvoMain::setOptionMenus() {

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 
+#include "app/focus_guard.h"
 #include "app/qt_ui.h"
 #include "datfile/app_settings.h"
 #include "model/configuration.h"
@@ -20,37 +21,6 @@ namespace korvo {
 namespace {
 
 const QColor kChangedColour(255, 0, 0);
-
-// After a failed check the focus goes back into the box. When the focus left because
-// the user pressed a mouse button on another control, that press is still on its way to
-// the control; it must not act (a tab would change, a button would half-press).
-class PressSwallower : public QObject {
- public:
-  static void swallowPendingPress() {
-    auto* s = new PressSwallower;
-    qApp->installEventFilter(s);
-    // A press caused by this focus change arrives before the event loop turns again.
-    QTimer::singleShot(0, s, [s] { s->deleteLater(); });
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (done_) return false;
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-      done_ = true;
-      return true;
-    }
-    return false;
-  }
-
- private:
-  bool done_ = false;
-};
-
-bool userFocusChange(Qt::FocusReason reason) {
-  return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-         reason == Qt::ShortcutFocusReason;
-}
 
 }  // namespace
 
@@ -247,10 +217,7 @@ bool Page::validate(Binding& b) {
   return b.check(b.index);
 }
 
-void Page::keepFocus(QWidget* w) {
-  w->setFocus(Qt::OtherFocusReason);
-  if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
-}
+void Page::keepFocus(QWidget* w) { keepFocusAfterFailedCheck(w, Qt::OtherFocusReason); }
 
 bool Page::eventFilter(QObject* watched, QEvent* event) {
   Binding* b = bindingOf(watched);
@@ -265,10 +232,8 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
       return true;
   } else if (event->type() == QEvent::FocusOut) {
     auto* focus = static_cast<QFocusEvent*>(event);
-    if (userFocusChange(focus->reason()) && b->widget->isVisible() && !validate(*b)) {
-      keepFocus(b->widget);
-      if (focus->reason() == Qt::MouseFocusReason) PressSwallower::swallowPendingPress();
-    }
+    if (userFocusChange(focus->reason()) && b->widget->isVisible() && !validate(*b))
+      keepFocusAfterFailedCheck(b->widget, focus->reason());
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -413,6 +413,35 @@ TEST_F(MainWindowTest, DvrChoiceIsWrittenToTheFileAndFollowedByTheUpload) {
   EXPECT_FALSE(window->cfg().DVRWrite);
 }
 
+TEST_F(MainWindowTest, ALockCodeEqualToTheTerminatorOpensTheUnlockWindow) {
+  auto dat = writeDefaults("clash.dat");
+  {
+    IniDocument doc = IniDocument::load(dat);
+    doc.WriteSetting("Unlock", "Lock", "D");
+    doc.WriteSetting("Unlock", "Terminator", "D");
+    doc.save(dat);
+  }
+  start();
+  std::string shownCurrentLock;
+  script->windows.push_back([&](QDialog* d) {
+    EXPECT_EQ(d->windowTitle(), "Unlock, Lock, and Terminator");
+    shownCurrentLock = d->findChild<QLineEdit*>("CurrentLock")->text().toStdString();
+    auto* terminator = d->findChild<QLineEdit*>("NewTerminatorSet");
+    terminator->setFocus();
+    QTest::keyClicks(terminator, "#");
+    d->findChild<QPushButton*>("cmdRecord")->click();
+    d->findChild<QPushButton*>("cmdClose")->click();
+  });
+  openFile(dat);
+  EXPECT_TRUE(script->windows.empty()) << "the unlock window was shown";
+  ASSERT_FALSE(script->withTitle("Error!").empty()) << script->titles();
+  EXPECT_EQ(shownCurrentLock, "D");
+  EXPECT_EQ(window->cfg().Terminator, "#");
+  EXPECT_FALSE(window->cfg().LockTerminatorClash);
+  EXPECT_EQ(iniValue(dat, "Unlock", "Terminator"), "#");
+  EXPECT_TRUE(window->page(0)->isVisible());
+}
+
 TEST_F(MainWindowTest, ViewErrorLogOpensTheLogInTheEditor) {
   std::string opened;
   ui.editorHook = [&](const std::string& p) { opened = p; };

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/upload_window.h"
 #include "datfile/dat_writer.h"
@@ -92,6 +93,14 @@ int main(int argc, char** argv) {
   window.action("mnuFileOpen")->trigger();
   window.activateWindow();
   shoot("02-timers-port1");
+  {
+    // The resident memory with a file open and every page made, for the record.
+    FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    while (status && std::fgets(line, sizeof line, status))
+      if (std::strncmp(line, "VmRSS:", 6) == 0) std::fprintf(stderr, "with the file open: %s", line);
+    if (status) std::fclose(status);
+  }
 
   Page* timers = window.page(0);
   auto* tabs = timers->findChild<QTabWidget*>("SSTab1");

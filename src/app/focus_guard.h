@@ -1,0 +1,19 @@
+#pragma once
+// Checking a box when the user leaves it, and keeping the focus in it when the check
+// fails: shared by the pages and the unlock codes window.
+#include <QFocusEvent>
+
+class QWidget;
+
+namespace korvo {
+
+// Whether a focus change was the user's own (mouse, Tab, Backtab, an access key), not a
+// window or a box coming and going.
+bool userFocusChange(Qt::FocusReason reason);
+
+// Puts the focus back into a box whose check failed. When the user left it with a mouse
+// press on another control, that press is still on its way and must not act (a tab would
+// change, a button would half-press), so it is dropped.
+void keepFocusAfterFailedCheck(QWidget* box, Qt::FocusReason leftBy);
+
+}  // namespace korvo
