@@ -127,13 +127,25 @@ QAction* KorvoMain::action(const char* objectName) const {
 
 // ---------------------------------------------------------------- construction
 
+template <class Slot>
+void KorvoMain::guard(QAction* action, Slot slot) {
+  // Whatever a command meets unexpectedly is reported here rather than ending the program.
+  connect(action, &QAction::triggered, this, [this, action, slot] {
+    try {
+      slot();
+    } catch (const std::exception& e) {
+      ReportError(ui_, "KorvoMain", action->objectName().toStdString() + "_Click", "", "", e);
+    }
+  });
+}
+
 void KorvoMain::buildMenus() {
   auto add = [this](QMenu* menu, const char* name, const QString& caption, auto slot,
                     const QKeySequence& key = {}) {
     QAction* a = menu->addAction(caption);
     a->setObjectName(QString::fromLatin1(name));
     if (!key.isEmpty()) a->setShortcut(key);
-    connect(a, &QAction::triggered, this, slot);
+    guard(a, slot);
     return a;
   };
 
@@ -153,7 +165,7 @@ void KorvoMain::buildMenus() {
   for (int i = 1; i <= 4; ++i) {
     QAction* a = file->addAction(QString());
     a->setObjectName(QStringLiteral("mnuFilesList_%1").arg(i));
-    connect(a, &QAction::triggered, this, [this, i] { mnuFilesList_Click(i); });
+    guard(a, [this, i] { mnuFilesList_Click(i); });
     mnuFilesList_[static_cast<size_t>(i - 1)] = a;
   }
 
@@ -218,7 +230,7 @@ void KorvoMain::buildToolbars() {
     QAction* a = Toolbar1->addAction(icon, caption);
     a->setObjectName(QString::fromLatin1(name));
     a->setToolTip(tip);
-    connect(a, &QAction::triggered, this, slot);
+    guard(a, slot);
   };
   QStyle* st = style();
   tool("tbOpen", QStringLiteral("Open"), QStringLiteral("Open DAT File"), st->standardIcon(QStyle::SP_DialogOpenButton),

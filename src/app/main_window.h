@@ -112,6 +112,8 @@ class KorvoMain : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  template <class Slot>
+  void guard(QAction* action, Slot slot);
   void buildMenus();
   void buildToolbars();
   void MDIForm_Load();

@@ -13,6 +13,7 @@
 #include "app/focus_guard.h"
 #include "app/qt_ui.h"
 #include "datfile/app_settings.h"
+#include "datfile/error_log.h"
 #include "model/configuration.h"
 #include "platform/ui.h"
 
@@ -290,6 +291,14 @@ bool Page::CheckUnappliedChanges() {
   if (marker() == -1) return false;
   ctx_.ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, info_.unappliedTitle, info_.unappliedText});
   return true;
+}
+
+void Page::runGuarded(const char* procedure, const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    ReportError(ctx_.ui, info_.formName, procedure, "", "", e);
+  }
 }
 
 void Page::fieldMessage(const std::string& title, const std::string& text) {

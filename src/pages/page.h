@@ -115,6 +115,8 @@ class Page : public QWidget {
   // Pages that mark unsaved only when a flag of theirs is set turn this off.
   bool markUnsavedAtOnce_ = true;
 
+  // Runs a button's work; an unexpected error is reported with the page's name.
+  void runGuarded(const char* procedure, const std::function<void()>& work);
   // Shows a field's validation message: exclamation icon, OK.
   void fieldMessage(const std::string& title, const std::string& text);
   void setCurrentPort(int port) { currentPort_ = port; }

@@ -127,8 +127,8 @@ TimersPage::TimersPage(PageContext& ctx, const PageInfo& info, QWidget* parent) 
   apply->setObjectName(QStringLiteral("Apply"));
   auto* cancel = new QPushButton(QStringLiteral("&Cancel Changes"), this);
   cancel->setObjectName(QStringLiteral("CancelChanges"));
-  connect(apply, &QPushButton::clicked, this, [this] { DoApply(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { CancelChanges(); });
+  connect(apply, &QPushButton::clicked, this, [this] { runGuarded("Apply", [this] { DoApply(); }); });
+  connect(cancel, &QPushButton::clicked, this, [this] { runGuarded("CancelChanges", [this] { CancelChanges(); }); });
   buttons->addWidget(apply);
   buttons->addWidget(cancel);
   buttons->addWidget(new QLabel(QStringLiteral("All Ports and Global"), this));
