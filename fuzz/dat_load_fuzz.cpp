@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,19 +22,19 @@ using namespace korvo;
 namespace {
 
 // A folder of this process's own, in memory where the machine has one (saving syncs).
-const fs::path& workDir() {
-  static const fs::path dir = [] {
+// It is emptied after every input: the fuzzer ends without running exit handlers.
+struct WorkDir {
+  fs::path path;
+  WorkDir() {
     fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path d = base / ("korvo-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(workDir(), ec);
-    });
-    return d;
-  }();
-  return dir;
-}
+    path = base / ("korvo-fuzz-" + std::to_string(::getpid()));
+    fs::create_directories(path);
+  }
+  ~WorkDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
 
 void fail(const char* what) {
   std::fprintf(stderr, "dat_load_fuzz: %s\n", what);
@@ -45,9 +44,10 @@ void fail(const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const fs::path dat = workDir() / "input.dat";
-  const fs::path saved = workDir() / "saved.dat";
-  const fs::path log = workDir() / "error.log";
+  const WorkDir work;
+  const fs::path dat = work.path / "input.dat";
+  const fs::path saved = work.path / "saved.dat";
+  const fs::path log = work.path / "error.log";
   {
     std::ofstream out(dat, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
