@@ -1,12 +1,10 @@
 #include "pages/page.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -262,6 +260,8 @@ bool Page::DoApply() {
     }
   }
   storeChanges();
+  // Pages that count flags left over from earlier Applies mark unsaved afterwards.
+  if (!markUnsavedAtOnce_ && pageFlagsPending()) ctx_.cfg.Saved = false;
   LoadWorkingCopy();
   ShowWorkingCopy();
   setMarker(-1);

@@ -112,8 +112,11 @@ class Page : public QWidget {
   // Stores one element when its working copy differs from the record: sets `flag`, and
   // marks the configuration unsaved when the page does that at once. True when stored.
   bool store(SettingId id, int index, bool& flag);
-  // Pages that mark unsaved only when a flag of theirs is set turn this off.
+  // Pages that mark the configuration unsaved only when a flag of theirs is set turn this
+  // off and answer `pageFlagsPending` (any of their upload-pending flags set, including
+  // flags left by earlier Applies that have not been uploaded yet).
   bool markUnsavedAtOnce_ = true;
+  virtual bool pageFlagsPending() const { return false; }
 
   // Runs a button's work; an unexpected error is reported with the page's name.
   void runGuarded(const char* procedure, const std::function<void()>& work);
