@@ -198,26 +198,49 @@ void toUpper(std::string& s) {
 
 bool hasMinus(std::string_view v) { return !v.empty() && (v[0] == 'A' || v[0] == 'a'); }
 
-// Every key as the file spells it, built once: the load reads two thousand of them.
-const std::string& keyOf(const SettingDef& def, int i = 0, int j = 0) {
-  static const std::vector<std::vector<std::string>> keys = [] {
-    std::vector<std::vector<std::string>> k(settingsTable().size());
+// Every key as the file spells it, built once: the load reads two thousand of them, all
+// in one pass over the file through this set.
+struct KeyCatalogue {
+  std::vector<size_t> offset;  // by setting: where its keys start in `keys`
+  std::vector<std::string> keys;
+  IniKeySet set{{}};
+};
+
+const KeyCatalogue& catalogue() {
+  static const KeyCatalogue c = [] {
+    KeyCatalogue k;
+    std::vector<std::pair<std::string, std::string>> names;
+    k.offset.resize(settingsTable().size());
     for (const SettingDef& d : settingsTable()) {
-      auto& list = k[static_cast<size_t>(d.id)];
+      k.offset[static_cast<size_t>(d.id)] = k.keys.size();
       if (d.count1 == 0) {
-        list.push_back(datKey(d));
-        continue;
+        k.keys.push_back(datKey(d));
+      } else {
+        for (int a = 1; a <= d.count1; ++a)
+          for (int b = d.count2 ? 1 : 0; b <= d.count2; ++b) k.keys.push_back(datKey(d, a, b));
       }
-      for (int a = 1; a <= d.count1; ++a)
-        for (int b = d.count2 ? 1 : 0; b <= d.count2; ++b) list.push_back(datKey(d, a, b));
     }
+    for (const SettingDef& d : settingsTable()) {
+      const size_t from = k.offset[static_cast<size_t>(d.id)];
+      const size_t n = d.count1 == 0 ? 1 : static_cast<size_t>(d.count1) * static_cast<size_t>(d.count2 ? d.count2 : 1);
+      for (size_t x = from; x < from + n; ++x) names.emplace_back(d.section, k.keys[x]);
+    }
+    k.set = IniKeySet(std::move(names));
     return k;
   }();
-  const auto& list = keys[static_cast<size_t>(def.id)];
-  if (def.count1 == 0) return list.front();
-  const int stride = def.count2 ? def.count2 : 1;
-  return list.at(static_cast<size_t>((i - 1) * stride + (def.count2 ? j - 1 : 0)));
+  return c;
 }
+
+size_t flatIndex(const SettingDef& def, int i = 0, int j = 0) {
+  size_t base = catalogue().offset[static_cast<size_t>(def.id)];
+  if (def.count1 == 0) return base;
+  const int stride = def.count2 ? def.count2 : 1;
+  if (i < 1 || i > def.count1 || (def.count2 && (j < 1 || j > def.count2)))
+    throw std::out_of_range(std::string("index outside the range of ") + def.key);
+  return base + static_cast<size_t>((i - 1) * stride + (def.count2 ? j - 1 : 0));
+}
+
+const std::string& keyOf(const SettingDef& def, int i = 0, int j = 0) { return catalogue().keys[flatIndex(def, i, j)]; }
 
 const std::vector<Step>& checkingOrder();
 
@@ -297,6 +320,7 @@ class Loader {
   // caller asked to leave the file alone. A failed write is reported and the load goes on.
   void writeBack(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
     doc_.WriteSetting(section, key, value);
+    valuesRead_ = false;  // read again after a change
     if (!options_.writeBack) return;
     try {
       doc_.save(cfg_.DatFilePath);
@@ -380,7 +404,14 @@ class Loader {
     ++(severity == kSeverityWarning ? counts_.warnings : counts_.errors);
   }
 
-  std::string read(const SettingDef& def, const std::string& key) { return doc_.ReadSetting(def.section, key); }
+  // A setting's value as stored; the whole file is read in one pass on the first call.
+  std::string read(const SettingDef& def, int i = 0, int j = 0) {
+    if (!valuesRead_) {
+      values_ = doc_.ReadAll(catalogue().set);
+      valuesRead_ = true;
+    }
+    return std::string(values_[flatIndex(def, i, j)]);
+  }
 
   void runStep(const Step& s) {
     switch (s.loop) {
@@ -521,7 +552,7 @@ class Loader {
   void checkRule(const Rule& r, int i, int j) {
     const SettingDef& def = settingDef(r.id);
     const std::string& key = keyOf(def, i, j);
-    std::string v = read(def, key);
+    std::string v = read(def, i, j);
     if (r.upper) toUpper(v);
     if (r.emptyTo && v.empty()) v = r.emptyTo;
     if (!prepare(r, v, i)) return;
@@ -561,6 +592,8 @@ class Loader {
   ErrorLog log_;
   LoadOptions options_;
   IniDocument doc_;
+  std::vector<std::string_view> values_;
+  bool valuesRead_ = false;
   std::string step_;
   LoadCounts counts_;
 };
@@ -576,7 +609,7 @@ void Loader::remoteMemories() {
     const bool noneAllowed = m > 10;
 
     const std::string& key = keyOf(freqDef, m);
-    std::string f = upperAscii(removeBlanks(read(freqDef, key)));
+    std::string f = upperAscii(removeBlanks(read(freqDef, m)));
     if (f.empty() && noneAllowed) f = "NONE";
     if (f != "NONE" && f.size() < 7) {
       std::string padded = std::string(7 - f.size(), '0') + f;
@@ -602,7 +635,7 @@ void Loader::remoteMemories() {
     auto field = [&](const SettingDef& def, const std::string& fieldLabel, bool (*valid)(std::string_view, int),
                      bool padTwo) {
       const std::string& k = keyOf(def, m);
-      std::string v = upperAscii(read(def, k));
+      std::string v = upperAscii(read(def, m));
       if (v.empty() && noneAllowed) v = "NONE";
       if (padTwo && v.size() == 1) v = "0" + v;
       if (!valid(v, m)) {
@@ -636,7 +669,7 @@ void Loader::unlockCodes() {
   auto code = [&](SettingId id, int i, int16_t most, const std::string& label) {
     const SettingDef& def = settingDef(id);
     const std::string& key = keyOf(def, i);
-    std::string v = upperAscii(read(def, key));
+    std::string v = upperAscii(read(def, i));
     std::string& field = def.ref(cfg_, i, 0);
     if (CheckDtmfDigits(v, 1, most) == kValid) {
       field = v;
@@ -649,7 +682,7 @@ void Loader::unlockCodes() {
   };
   auto pending = [&](SettingId id, int i) {
     const SettingDef& def = settingDef(id);
-    def.ref(cfg_, i, 0) = upperAscii(read(def, keyOf(def, i)));
+    def.ref(cfg_, i, 0) = upperAscii(read(def, i));
   };
 
   for (int port = 1; port <= 3; ++port) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <unordered_set>
 
 #include "datfile/error_log.h"
 #include "platform/errors.h"
@@ -27,6 +28,7 @@ std::string_view trimView(std::string_view s) {
 
 bool equalNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  if (a == b) return true;  // files nearly always spell names as they were written
   for (size_t i = 0; i < a.size(); ++i)
     if (lower(a[i]) != lower(b[i])) return false;
   return true;
@@ -34,26 +36,33 @@ bool equalNoCase(std::string_view a, std::string_view b) {
 
 // Hashes eight bytes at a time; setting bit 5 of every byte folds upper case onto lower
 // case (and a few punctuation marks onto others, which the equality check sorts out).
-uint64_t hashNoCase(std::string_view section, std::string_view key) {
+void mixNoCase(uint64_t& h, std::string_view s) {
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    h = (h ^ (w | 0x2020202020202020ull)) * 0xff51afd7ed558ccdull;
+    h ^= h >> 29;
+  }
+  uint64_t w = 0;
+  std::memcpy(&w, s.data() + i, s.size() - i);
+  w |= 0x2020202020202020ull >> (8 * (8 - (s.size() - i)) % 64);
+  h = (h ^ w ^ s.size()) * 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 32;
+}
+
+uint64_t hashSection(std::string_view section) {
   uint64_t h = 0x9e3779b97f4a7c15ull;
-  auto mix = [&](std::string_view s) {
-    size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-      uint64_t w;
-      std::memcpy(&w, s.data() + i, 8);
-      h = (h ^ (w | 0x2020202020202020ull)) * 0xff51afd7ed558ccdull;
-      h ^= h >> 29;
-    }
-    uint64_t w = 0;
-    std::memcpy(&w, s.data() + i, s.size() - i);
-    w |= 0x2020202020202020ull >> (8 * (8 - (s.size() - i)) % 64);
-    h = (h ^ w ^ s.size()) * 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 32;
-  };
-  mix(section);
-  mix(key);
+  mixNoCase(h, section);
   return h;
 }
+
+uint64_t hashKey(uint64_t sectionHash, std::string_view key) {
+  mixNoCase(sectionHash, key);
+  return sectionHash;
+}
+
+uint64_t hashNoCase(std::string_view section, std::string_view key) { return hashKey(hashSection(section), key); }
 
 // The section name of a "[name]" line, or nullopt for any other line.
 std::optional<std::string_view> sectionName(std::string_view line) {
@@ -114,27 +123,33 @@ IniDocument IniDocument::parse(std::string_view text) {
       doc.sections_.back().lines.push_back(line);
     }
   }
-  doc.rebuildIndex();
+  doc.markFirstSections();
   return doc;
 }
 
-void IniDocument::rebuildIndex() {
+void IniDocument::markFirstSections() {
+  // A set of the names seen, so that a file of many sections costs no more than a few.
+  std::unordered_set<std::string> seen;
+  for (size_t si = 1; si < sections_.size(); ++si)
+    sections_[si].first = seen.insert(toLowerAscii(sections_[si].name)).second;
+}
+
+void IniDocument::ensureIndex() const {
+  if (!indexed_) rebuildIndex();
+}
+
+void IniDocument::rebuildIndex() const {
   size_t keys = 0;
   for (auto& s : sections_) keys += s.lines.size();
   size_t cap = 64;
   while (cap < keys * 2) cap *= 2;
   slots_.assign(cap, Slot{});
   usedSlots_ = 0;
+  indexed_ = true;
   for (size_t si = 1; si < sections_.size(); ++si) {
-    Section& s = sections_[si];
-    s.first = true;
-    for (size_t k = 1; k < si; ++k)
-      if (sections_[k].first && equalNoCase(sections_[k].name, s.name)) {
-        s.first = false;
-        break;
-      }
-    if (!s.first) continue;
-    for (size_t li = 0; li < s.lines.size(); ++li) insertKey(static_cast<uint32_t>(si), static_cast<uint32_t>(li));
+    if (!sections_[si].first) continue;
+    for (size_t li = 0; li < sections_[si].lines.size(); ++li)
+      insertKey(static_cast<uint32_t>(si), static_cast<uint32_t>(li));
   }
 }
 
@@ -157,6 +172,7 @@ size_t IniDocument::probe(uint64_t h, std::string_view section, std::string_view
 }
 
 void IniDocument::indexKey(uint32_t section, uint32_t line) {
+  if (!indexed_) return;  // built in full on the first lookup
   auto key = lineKey(sections_[section].lines[line]);
   if (!key) return;
   if ((usedSlots_ + 1) * 2 > slots_.size()) {
@@ -172,7 +188,7 @@ void IniDocument::indexKey(uint32_t section, uint32_t line) {
   insertKey(section, line);
 }
 
-void IniDocument::insertKey(uint32_t section, uint32_t line) {
+void IniDocument::insertKey(uint32_t section, uint32_t line) const {
   auto key = lineKey(sections_[section].lines[line]);
   if (!key) return;
   const std::string_view name = sections_[section].name;
@@ -185,6 +201,21 @@ void IniDocument::insertKey(uint32_t section, uint32_t line) {
 }
 
 const IniDocument::Slot* IniDocument::findSlot(std::string_view section, std::string_view key) const {
+  if (!indexed_ && ++lookups_ <= kLookupsBeforeIndex) {
+    // A few lookups (the header keys) scan their own section rather than index the file.
+    long si = findSectionIndex(section);
+    if (si < 0) return nullptr;
+    const auto& lines = sections_[static_cast<size_t>(si)].lines;
+    for (size_t li = 0; li < lines.size(); ++li) {
+      auto k = lineKey(lines[li]);
+      if (k && equalNoCase(*k, key)) {
+        scratch_ = {0, static_cast<uint32_t>(si), static_cast<uint32_t>(li), true};
+        return &scratch_;
+      }
+    }
+    return nullptr;
+  }
+  ensureIndex();
   if (slots_.empty()) return nullptr;
   bool found = false;
   size_t p = probe(hashNoCase(section, key), section, key, found);
@@ -229,6 +260,57 @@ long IniDocument::findSectionIndex(std::string_view section) const {
 }
 
 bool IniDocument::hasSection(std::string_view section) const { return findSectionIndex(section) >= 0; }
+
+IniKeySet::IniKeySet(std::vector<std::pair<std::string, std::string>> keys) : keys_(std::move(keys)) {
+  size_t cap = 64;
+  while (cap < keys_.size() * 2) cap *= 2;
+  table_.assign(cap, 0);
+  hashes_.reserve(keys_.size());
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    uint64_t h = hashNoCase(keys_[i].first, keys_[i].second);
+    hashes_.push_back(h);
+    if (indexOf(keys_[i].first, keys_[i].second) >= 0) continue;  // a repeat keeps its first place
+    size_t p = h & (cap - 1);
+    while (table_[p]) p = (p + 1) & (cap - 1);
+    table_[p] = static_cast<uint32_t>(i + 1);
+  }
+}
+
+long IniKeySet::indexOf(std::string_view section, std::string_view key) const {
+  return indexOf(hashSection(section), section, key);
+}
+
+long IniKeySet::indexOf(uint64_t sectionHash, std::string_view section, std::string_view key) const {
+  const uint64_t h = hashKey(sectionHash, key);
+  const size_t mask = table_.size() - 1;
+  for (size_t p = h & mask; table_[p]; p = (p + 1) & mask) {
+    const size_t i = table_[p] - 1;
+    if (hashes_.size() > i && hashes_[i] == h && equalNoCase(keys_[i].first, section) &&
+        equalNoCase(keys_[i].second, key))
+      return static_cast<long>(i);
+  }
+  return -1;
+}
+
+std::vector<std::string_view> IniDocument::ReadAll(const IniKeySet& keys) const {
+  std::vector<std::string_view> out(keys.size());
+  std::vector<char> seen(keys.size(), 0);
+  for (size_t si = 1; si < sections_.size(); ++si) {
+    const Section& s = sections_[si];
+    if (!s.first) continue;
+    const uint64_t sectionHash = hashSection(s.name);
+    for (std::string_view line : s.lines) {
+      auto key = lineKey(line);
+      if (!key) continue;
+      long i = keys.indexOf(sectionHash, s.name, *key);
+      if (i < 0 || seen[static_cast<size_t>(i)]) continue;
+      seen[static_cast<size_t>(i)] = 1;
+      std::string_view v = lineValue(line);
+      out[static_cast<size_t>(i)] = v == "Default" ? std::string_view() : v;
+    }
+  }
+  return out;
+}
 
 std::optional<std::string> IniDocument::find(std::string_view section, std::string_view key) const {
   const Slot* s = findSlot(section, key);

@@ -19,6 +19,22 @@ class Ui;
 // Files larger than this are refused rather than read into memory.
 inline constexpr std::uintmax_t kMaxIniFileBytes = 16u * 1024 * 1024;
 
+// A fixed set of (section, key) names, hashed once, for reading many keys in one pass.
+class IniKeySet {
+ public:
+  explicit IniKeySet(std::vector<std::pair<std::string, std::string>> keys);
+  size_t size() const { return keys_.size(); }
+  // The position of the key in the set, names compared without case; -1 when not in it.
+  long indexOf(std::string_view section, std::string_view key) const;
+  // The same with the section's hash already worked out (one per section, not per line).
+  long indexOf(uint64_t sectionHash, std::string_view section, std::string_view key) const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> keys_;
+  std::vector<uint64_t> hashes_;
+  std::vector<uint32_t> table_;  // position + 1; 0 = empty
+};
+
 class IniDocument {
  public:
   IniDocument() : sections_(1) {}
@@ -34,6 +50,10 @@ class IniDocument {
   // The trimmed value, or nullopt when the key is missing.
   std::optional<std::string> find(std::string_view section, std::string_view key) const;
   bool hasSection(std::string_view section) const;
+  // Every key of the set in one pass over the file, as ReadSetting would read each
+  // (first section of a name, first key of a name, trimmed, "Default" as ""); a missing key
+  // gives an empty view. The views stay valid while the document lives.
+  std::vector<std::string_view> ReadAll(const IniKeySet& keys) const;
 
   // Replaces the key's value in place; a new key goes at the end of its section, a missing
   // section at the end of the file. nullopt deletes the key.
@@ -65,16 +85,24 @@ class IniDocument {
   const Slot* findSlot(std::string_view section, std::string_view key) const;
   size_t probe(uint64_t hash, std::string_view section, std::string_view key, bool& found) const;
   void indexKey(uint32_t section, uint32_t line);   // grows the index when needed
-  void insertKey(uint32_t section, uint32_t line);  // index has room
-  void rebuildIndex();
+  void insertKey(uint32_t section, uint32_t line) const;  // index has room
+  // The index is built on the first lookup, so a document read only through ReadAll never
+  // pays for it.
+  void ensureIndex() const;
+  void rebuildIndex() const;
+  void markFirstSections();
 
   // Lines are views into the file as read or into an append-only store of written lines;
   // both are shared by copies and never change, so the views stay valid.
   std::shared_ptr<const std::string> original_;
   std::shared_ptr<std::deque<std::string>> written_ = std::make_shared<std::deque<std::string>>();
   std::vector<Section> sections_;
-  std::vector<Slot> slots_;
-  size_t usedSlots_ = 0;
+  mutable std::vector<Slot> slots_;
+  mutable size_t usedSlots_ = 0;
+  mutable bool indexed_ = false;
+  static constexpr int kLookupsBeforeIndex = 16;
+  mutable int lookups_ = 0;
+  mutable Slot scratch_;
 };
 
 // Writes `content` to `file` through a temporary file in the same folder and a rename.
