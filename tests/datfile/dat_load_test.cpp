@@ -210,7 +210,7 @@ const std::vector<Family> kFamilies = {
       {"NewTerminator", "#"}},
      {"INVALID UNLOCK CODE", "INVALID UNLOCK CODE", "INVALID LOCK CODE", "INVALID TERMINATOR CODE",
       kDatFileErrorsTitle}},
-    {"special",
+    {"autopatch",
      {{"DTMFRegenPrefix", "40962"},
       {"DTMFPort", "1"},
       {"DTMFSpeech", "00"},
