@@ -17,44 +17,20 @@
 #include "platform/wav_recorder.h"
 #include "sim/simulator.h"
 #include "support/test_support.h"
+#include "program/sim_link_fixture.h"
 
 namespace korvo {
 namespace {
 
-class SilentSound : public SoundOutput {
- public:
-  bool play(const std::vector<uint8_t>&) override { return true; }
-  void stop() override {}
-};
 
 constexpr LocalDateTime kWhen{2026, 3, 7, 21, 4, 9};
 
-class SimClockTest : public ::testing::Test {
+class SimClockTest : public test::SimLinkTest {
  protected:
   void SetUp() override {
-    server = std::make_unique<SimulatorServer>(sim);
-    FillDefaults(cfg);
+    SimLinkTest::SetUp();
     clock.local = kWhen;
-    link.settings.ComPort = 1;
-    device = server->devicePath();
-    link.portDevice = [this](int) { return device; };
   }
-  std::vector<std::string> titles() {
-    std::vector<std::string> out;
-    for (const auto& b : ui.messages()) out.push_back(b.title);
-    return out;
-  }
-
-  test::TempDir dir;
-  ControllerSimulator sim;
-  std::unique_ptr<SimulatorServer> server;
-  std::string device;
-  test::PeerUi ui;
-  VirtualClock clock;
-  PosixSerialPort port;
-  SilentSound sound;
-  Configuration cfg;
-  ControllerLink link{ui, clock, port, sound, cfg};
 };
 
 TEST_F(SimClockTest, SetClockSendsDateThenTimeAndSaysDone) {

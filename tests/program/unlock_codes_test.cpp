@@ -20,15 +20,11 @@
 #include "program/upload.h"
 #include "sim/simulator.h"
 #include "support/test_support.h"
+#include "program/sim_link_fixture.h"
 
 namespace korvo {
 namespace {
 
-class SilentSound : public SoundOutput {
- public:
-  bool play(const std::vector<uint8_t>&) override { return true; }
-  void stop() override {}
-};
 
 // The user types into a New box; with `leave` the focus then leaves it.
 struct Typing {
@@ -61,41 +57,18 @@ struct Typing {
   }
 };
 
-class UnlockFormTest : public ::testing::Test {
+class UnlockFormTest : public test::SimLinkTest {
  protected:
   void SetUp() override {
-    server = std::make_unique<SimulatorServer>(sim);
-    FillDefaults(cfg);
-    cfg.ConfigurationLoaded = true;
-    cfg.FirmwareVersion = "552";
-    cfg.DatFilePath = (dir / "codes.dat").string();
-    ASSERT_TRUE(FileWrite(cfg, ui));
-    ui.events.clear();
-    link.settings.ComPort = 1;
-    device = server->devicePath();
-    link.portDevice = [this](int) { return device; };
+    SimLinkTest::SetUp();
+    saveRecordAs("codes.dat");
     form.Form_Load();
   }
 
   std::string fileKey(const std::string& key) {
     return IniDocument::load(cfg.DatFilePath).ReadSetting("Unlock", key);
   }
-  std::vector<std::string> titles() {
-    std::vector<std::string> out;
-    for (const auto& b : ui.messages()) out.push_back(b.title);
-    return out;
-  }
 
-  test::TempDir dir;
-  ControllerSimulator sim;
-  std::unique_ptr<SimulatorServer> server;
-  std::string device;
-  test::PeerUi ui;
-  VirtualClock clock;
-  PosixSerialPort port;
-  SilentSound sound;
-  Configuration cfg;
-  ControllerLink link{ui, clock, port, sound, cfg};
   UnlockCodesForm form{cfg, link, ui};
   Typing typing{form};
 };

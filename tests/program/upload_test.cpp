@@ -19,15 +19,11 @@
 #include "program/commands.h"
 #include "sim/simulator.h"
 #include "support/test_support.h"
+#include "program/sim_link_fixture.h"
 
 namespace korvo {
 namespace {
 
-class SilentSound : public SoundOutput {
- public:
-  bool play(const std::vector<uint8_t>&) override { return true; }
-  void stop() override {}
-};
 
 void setAllFlags(PendingFlags& f) {
   // Every flag of the record, through its layout: the struct holds only bools and arrays of them.
@@ -51,41 +47,23 @@ bool carried(const Configuration& c, const SettingDef& def, int i, int j) {
   }
 }
 
-class SimUploadTest : public ::testing::Test {
+class SimUploadTest : public test::SimLinkTest {
  protected:
   void SetUp() override {
+    SimLinkTest::SetUp();
     Configuration start;
     start.HasRTC = true;
     ClearConfiguration(start);  // the controller starts knowing nothing
     sim.setRecord(start);
-    server = std::make_unique<SimulatorServer>(sim);
     cfg.HasRTC = true;
     FillDefaults(cfg);
-    cfg.FirmwareVersion = "552";
-    cfg.ConfigurationLoaded = true;
-    cfg.DatFilePath = (dir / "up.dat").string();
-    ASSERT_TRUE(FileWrite(cfg, ui));
-    ui.events.clear();
-    link.settings.ComPort = 1;
-    device = server->devicePath();
-    link.portDevice = [this](int) { return device; };
+    saveRecordAs("up.dat");
   }
 
   std::vector<std::string> linesSince(size_t from) {
     auto all = sim.lines();
     return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
   }
-
-  test::TempDir dir;
-  ControllerSimulator sim;
-  std::unique_ptr<SimulatorServer> server;
-  std::string device;
-  test::PeerUi ui;
-  VirtualClock clock;
-  PosixSerialPort port;
-  SilentSound sound;
-  Configuration cfg;
-  ControllerLink link{ui, clock, port, sound, cfg};
 };
 
 TEST_F(SimUploadTest, CompleteUploadCarriesEverySettingAndResets) {
