@@ -98,6 +98,24 @@ DownloadTransfers::DownloadTransfers(ControllerLink& link, Configuration& cfg, C
       paths_(std::move(paths)),
       options_(options) {}
 
+// The clean-up every capture ends with: each step runs whatever happened before it.
+void DownloadTransfers::cleanUp(std::ofstream& capture, bool progressShown, Ticks& ticks) {
+  try {
+    capture.close();
+  } catch (const std::exception&) {
+  }
+  try {
+    if (progressShown) ui_.progressHide();
+  } catch (const std::exception&) {
+  }
+  ticks.zeroBoth();
+  ticks.disable();
+  try {
+    link_.ClosePort();
+  } catch (const std::exception&) {
+  }
+}
+
 void DownloadTransfers::pollWait() {
   // Wait for data rather than sleep blindly, so that a line is taken the moment it
   // arrives; without data, the poll lasts its 10 ms on the Clock.
@@ -214,20 +232,7 @@ int DownloadTransfers::QuellDownload() {
     result = kTransferFailed;
   }
   // Clean-up: every step runs whatever happened before it.
-  try {
-    capture.close();
-  } catch (const std::exception&) {
-  }
-  try {
-    if (progressShown) ui_.progressHide();
-  } catch (const std::exception&) {
-  }
-  ticks.zeroBoth();
-  ticks.disable();
-  try {
-    link_.ClosePort();
-  } catch (const std::exception&) {
-  }
+  cleanUp(capture, progressShown, ticks);
   return result;
 }
 
@@ -294,20 +299,7 @@ int DownloadTransfers::APDownload() {
     result = kTransferFailed;
   }
   writeLockSequence();
-  try {
-    capture.close();
-  } catch (const std::exception&) {
-  }
-  try {
-    if (progressShown) ui_.progressHide();
-  } catch (const std::exception&) {
-  }
-  ticks.zeroBoth();
-  ticks.disable();
-  try {
-    link_.ClosePort();
-  } catch (const std::exception&) {
-  }
+  cleanUp(capture, progressShown, ticks);
   return result;
 }
 
@@ -381,20 +373,7 @@ int DownloadTransfers::RTCDownload() {
     result = kTransferFailed;
   }
   writeLockSequence();
-  try {
-    capture.close();
-  } catch (const std::exception&) {
-  }
-  try {
-    if (progressShown) ui_.progressHide();
-  } catch (const std::exception&) {
-  }
-  ticks.zeroBoth();
-  ticks.disable();
-  try {
-    link_.ClosePort();
-  } catch (const std::exception&) {
-  }
+  cleanUp(capture, progressShown, ticks);
   return result;
 }
 

@@ -4,6 +4,7 @@
 // controller's acknowledgements, the idle and overall time-outs and the Escape button.
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace korvo {
@@ -56,6 +57,7 @@ class DownloadTransfers {
   std::string readChunk();
   void write(const std::string& text);
   void writeLockSequence();
+  void cleanUp(std::ofstream& capture, bool progressShown, Ticks& ticks);
   bool cancelled();
   void timeoutMessage(const std::string& title, const std::string& board);
 
