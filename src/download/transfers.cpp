@@ -152,8 +152,17 @@ bool DownloadTransfers::cancelled() {
   return cancelFlag;
 }
 
-void DownloadTransfers::timeoutMessage(const std::string& title, const std::string& board) {
+bool DownloadTransfers::timedOut(Ticks& ticks, long overallLimit, const std::string& board, std::string* step) {
+  std::string title;
+  if (ticks.idle() >= kIdleTicks) {
+    title = kSerialTimeoutTitle;
+  } else {
+    if (step) *step = "test download timer2";
+    if (ticks.overall() > overallLimit) title = kSerial2TimeoutTitle;
+  }
+  if (title.empty()) return false;
   ui_.message({Icon::None, Buttons::Ok, std::nullopt, title, TransferTimeoutText(board)});
+  return true;
 }
 
 int DownloadTransfers::QuellDownload() {
@@ -192,14 +201,7 @@ int DownloadTransfers::QuellDownload() {
           break;
         }
         ui_.processEvents();
-        if (ticks.idle() >= kIdleTicks) {
-          timeoutMessage(kSerialTimeoutTitle, "Quell");
-          break;
-        }
-        if (ticks.overall() > kMainOverallTicks) {
-          timeoutMessage(kSerial2TimeoutTitle, "Quell");
-          break;
-        }
+        if (timedOut(ticks, kMainOverallTicks, "Quell")) break;
         if (!fresh.empty()) {
           buffer += fresh;
           // Every complete line that waits is taken, so none is left behind when the end
@@ -269,14 +271,7 @@ int DownloadTransfers::APDownload() {
           break;
         }
         ui_.processEvents();
-        if (ticks.idle() >= kIdleTicks) {
-          timeoutMessage(kSerialTimeoutTitle, "Ovix");
-          break;
-        }
-        if (ticks.overall() > kOptionOverallTicks) {
-          timeoutMessage(kSerial2TimeoutTitle, "Ovix");
-          break;
-        }
+        if (timedOut(ticks, kOptionOverallTicks, "Ovix")) break;
         if (!chunk.empty() && !startsWith(chunk, "+SendA") && chunk[0] != '-') {
           capture << chunk << "\r\n";
           checkWritten(capture, paths_.ap);
@@ -337,15 +332,7 @@ int DownloadTransfers::RTCDownload() {
         }
         ui_.processEvents();
         step = "test download timer";
-        if (ticks.idle() >= kIdleTicks) {
-          timeoutMessage(kSerialTimeoutTitle, "RTC");
-          break;
-        }
-        step = "test download timer2";
-        if (ticks.overall() > kOptionOverallTicks) {
-          timeoutMessage(kSerial2TimeoutTitle, "RTC");
-          break;
-        }
+        if (timedOut(ticks, kOptionOverallTicks, "RTC", &step)) break;
         step = "test buffer contents for data";
         if (!chunk.empty() && !startsWith(chunk, "+SendR") && !startsWith(chunk, "T3C")) {
           capture << chunk << "\r\n";

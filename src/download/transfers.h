@@ -59,7 +59,8 @@ class DownloadTransfers {
   void writeLockSequence();
   void cleanUp(std::ofstream& capture, bool progressShown, Ticks& ticks);
   bool cancelled();
-  void timeoutMessage(const std::string& title, const std::string& board);
+  // The idle and overall time-outs: shows the box and answers true when one has run out.
+  bool timedOut(Ticks& ticks, long overallLimit, const std::string& board, std::string* step = nullptr);
 
   ControllerLink& link_;
   Configuration& cfg_;

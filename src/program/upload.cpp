@@ -90,7 +90,6 @@ struct Uploader::Walk {
   // The item rule; false ends the walk.
   bool item(int port, const Item& it) {
     bool due = complete || (!it.completeOnly && it.flagged && it.flagged());
-    if (it.completeOnly && !complete) due = false;
     if (due) {
       std::vector<Command> cmds = it.commands();
       bool anything = false;
@@ -191,7 +190,7 @@ Item settingItem(Configuration& c, SettingId id, int index, Flag flag) {
   return flagItem({flag}, [&c, id, index] { return settingCommands(c, id, index); });
 }
 
-std::vector<Block> buildGroups(Configuration& c, bool complete) {
+std::vector<Block> buildGroups(Configuration& c) {
   using S = SettingId;
   std::vector<Block> g;
   const int memories = RemoteMemoryCount(c), messages = MessageMacroCount(c), dtmf = DTMFMemoryCount(c);
@@ -362,7 +361,6 @@ std::vector<Block> buildGroups(Configuration& c, bool complete) {
     b.items.push_back(settingItem(c, S::DTMFDelay, 0, &c.DTMFDelayPending));
     g.push_back(std::move(b));
   }
-  (void)complete;
   return g;
 }
 
@@ -474,7 +472,7 @@ bool Uploader::fSendUpdate(bool complete) {
             return false;
         }
         AdvanceProgress();
-        for (const Block& b : buildGroups(cfg_, complete))
+        for (const Block& b : buildGroups(cfg_))
           if (!w.block(b)) return false;
         // 16: the port unlock codes, each under its own port's old code.
         for (int p = 1; p <= 3; ++p) {
