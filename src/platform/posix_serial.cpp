@@ -17,6 +17,9 @@ namespace korvo {
 namespace {
 // How long a write may wait for room in the output queue before the line counts as failed.
 constexpr int kWriteStallMs = 2000;
+// The longest a close waits for written characters to leave (a full 1024-character
+// buffer takes about a second at 9600 baud).
+constexpr int kDrainMs = 2000;
 
 bool noModemLines(int err) { return err == ENOTTY || err == EINVAL; }
 }  // namespace
@@ -77,7 +80,9 @@ SerialOpenResult PosixSerialPort::open(const std::string& device) {
   t.c_cc[VTIME] = 0;
   if (::cfsetispeed(&t, B9600) != 0 || ::cfsetospeed(&t, B9600) != 0) return closeAndFail(errno);
   if (::tcsetattr(fd, TCSANOW, &t) != 0) return closeAndFail(errno);
-  ::tcflush(fd, TCIOFLUSH);  // nothing left over from an earlier user
+  // Stale input only: flushing the output too would throw away what this program wrote
+  // just before its last close and the controller has not read yet (a lock sequence).
+  ::tcflush(fd, TCIFLUSH);
 
   fd_ = fd;
   device_ = device;
@@ -95,11 +100,27 @@ SerialOpenResult PosixSerialPort::open(const std::string& device) {
 
 void PosixSerialPort::close() {
   if (fd_ < 0) return;
+  drainOutput();
   // HUPCL drops the lines on the last close; say it outright in case the device is shared.
   int bits = TIOCM_DTR | TIOCM_RTS;
   ::ioctl(fd_, TIOCMBIC, &bits);
   ::close(fd_);
   fd_ = -1;
+}
+
+void PosixSerialPort::drainOutput() {
+  // Whatever was written last (the lock sequence, a reset) must leave the computer before
+  // the lines drop. tcdrain could wait for ever on a stuck adapter: watch the queue instead.
+  using namespace std::chrono;
+  const auto deadline = steady_clock::now() + milliseconds(kDrainMs);
+  for (;;) {
+    int queued = 0;
+    if (::ioctl(fd_, TIOCOUTQ, &queued) != 0) return;
+    if (queued <= 0) break;
+    if (steady_clock::now() >= deadline) return;
+    ::usleep(1000);
+  }
+  ::tcdrain(fd_);  // the last few characters still in the adapter
 }
 
 void PosixSerialPort::setLine(int bit, bool on) {

@@ -17,7 +17,7 @@ class PosixSerialPort : public SerialPort {
   // Raw 9600 8N1, no flow control, non-blocking; the device is locked against a second
   // opener. DTR and RTS take the states last asked for (both raised at first).
   SerialOpenResult open(const std::string& device) override;
-  // Drops DTR and RTS and closes.
+  // Waits until what was written has left, drops DTR and RTS and closes.
   void close() override;
   bool isOpen() const override { return fd_ >= 0; }
   std::string device() const override { return device_; }
@@ -35,6 +35,7 @@ class PosixSerialPort : public SerialPort {
 
  private:
   void setLine(int bit, bool on);
+  void drainOutput();
   int fd_ = -1;
   std::string device_;
   bool dtr_ = true;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <sstream>
+#include <thread>
 
 #include "datfile/app_settings.h"
 #include "datfile/dat_writer.h"
@@ -159,6 +162,46 @@ TEST_F(DownloadCommandTest, TheSampleComesBackWhereverTheMemoriesHoldIt) {
   EXPECT_NE(rtc.find("T105" "1449001" "23" "1" "5"), std::string::npos);
   EXPECT_NE(test::readFile(dir / "apdownload.mem").find("RA04,5551212\r\n"), std::string::npos);
   EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(DownloadCommandTest, EveryLockSequenceOfATwoOptionDownloadReachesTheController) {
+  // The sequence ends the clock board's, the autopatch board's and the version transfers,
+  // each just before its port is closed; the next transfer opens the port again at once.
+  Configuration programmed;
+  programmed.HasRTC = true;
+  FillDefaults(programmed);
+  programmed.Lock = "47";
+  sim.setRecord(programmed);
+  const fs::path log = dir / "sim.log";
+  sim.setLog(log);
+  const std::string lockLine = "47" + programmed.Terminator;
+  constexpr int kRuns = 20;
+  for (int run = 1; run <= kRuns; ++run) {
+    ui.events.clear();
+    ui.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
+    ASSERT_EQ(download().end, CommandEnd::Loaded) << "run " << run;
+    ASSERT_EQ(cfg.Lock, "47");
+  }
+  // The log holds what the controller read, line by line; give it a moment for the last line.
+  std::vector<std::string> lines;
+  for (int k = 0; k < 200; ++k) {
+    lines.clear();
+    std::istringstream in(test::readFile(log));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    if (!lines.empty() && lines.back() == lockLine) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // In every run: each of the three transfers is followed by its lock sequence.
+  std::vector<std::string> order;
+  for (const std::string& l : lines)
+    if (l == "1SendRTCEram" || l == "1SendAPEram" || l == "1GetVersion" || l == lockLine) order.push_back(l);
+  std::vector<std::string> expected;
+  for (int run = 0; run < kRuns; ++run)
+    for (const char* request : {"1SendRTCEram", "1SendAPEram", "1GetVersion"}) {
+      expected.push_back(request);
+      expected.push_back(lockLine);
+    }
+  EXPECT_EQ(order, expected);
 }
 
 TEST_F(DownloadCommandTest, TheDefaultsComeBackWithoutAnyDifference) {
