@@ -44,7 +44,7 @@ void BM_CompleteUploadPaced(benchmark::State& state) {
     const std::string device = server.devicePath();
     link.portDevice = [device](int) { return device; };
     Uploader up(cfg, link, ui, UploadOptions{false, {}});
-    up.totalSteps = kTotalStepsPlain;
+    up.totalSteps = Uploader::CompleteUploadSteps(cfg);
     auto start = std::chrono::steady_clock::now();
     bool ok = up.fSendUpdate(true);
     auto end = std::chrono::steady_clock::now();

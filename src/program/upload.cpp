@@ -24,6 +24,9 @@ struct Item {
   std::function<bool()> flagged;
   std::function<std::vector<Command>()> commands;
   std::function<void()> clear;
+  // Sets the item's flag(s) again: a complete upload that stopped leaves what the
+  // controller did not take to the next selective update.
+  std::function<void()> mark;
   int pauseAfterMs = 0;       // after the item was sent
   bool pauseSerialOnly = false;
   bool completeOnly = false;
@@ -45,6 +48,11 @@ struct Uploader::Walk {
   Uploader& up;
   bool complete;
   bool unlocked = false;
+  // Items (and code changes) in walking order: the one under way, and in a second pass
+  // after a stopped complete upload, the first one the controller did not take.
+  long position = 0;
+  long notTakenFrom = -1;
+  bool marking = false;
 
   Configuration& cfg() { return up.cfg_; }
   ControllerLink& link() { return up.link_; }
@@ -89,6 +97,10 @@ struct Uploader::Walk {
 
   // The item rule; false ends the walk.
   bool item(int port, const Item& it) {
+    if (marking) {
+      if (position++ >= notTakenFrom && it.mark) it.mark();
+      return true;
+    }
     bool due = complete || (!it.completeOnly && it.flagged && it.flagged());
     if (due) {
       std::vector<Command> cmds = it.commands();
@@ -102,11 +114,15 @@ struct Uploader::Walk {
         if (it.pauseAfterMs && (!it.pauseSerialOnly || link().SerialMode()))
           link().Pause(it.pauseAfterMs);
         if (it.clear) it.clear();
-        if (interrupted()) return false;
+        if (interrupted()) {
+          ++position;  // this one was taken
+          return false;
+        }
       } else if (it.clearWhenNothingSent && it.clear) {
         it.clear();
       }
     }
+    ++position;
     up.AdvanceProgress();
     return true;
   }
@@ -114,6 +130,7 @@ struct Uploader::Walk {
   bool block(const Block& b) {
     for (const auto& it : b.items)
       if (!item(b.port, it)) return false;
+    if (marking) return true;
     if (b.lock == LockRule::AtEnd && unlocked && !link().SerialMode()) lock();
     if (b.lock == LockRule::NoLockEndsUnlocked) unlocked = false;
     return true;
@@ -123,6 +140,10 @@ struct Uploader::Walk {
   // took it, the waiting code comes into force and both keys go into the DAT file at once.
   bool changeCode(int port, const Command& c, bool& pendingFlag, std::string& current, std::string& waiting,
                   const std::string& currentKey, const std::string& waitingKey) {
+    if (marking) {
+      if (position++ >= notTakenFrom) pendingFlag = true;
+      return true;
+    }
     bool ok;
     if (link().SerialMode()) {
       ok = send(c);
@@ -132,6 +153,7 @@ struct Uploader::Walk {
       lock();
     }
     if (!ok || link().commandError) return false;
+    ++position;
     pendingFlag = false;
     if (!waiting.empty()) {
       current = waiting;
@@ -156,7 +178,7 @@ Uploader::Uploader(Configuration& cfg, ControllerLink& link, Ui& ui, UploadOptio
 
 void Uploader::AdvanceProgress() {
   if (totalSteps == 0) return;
-  if (progressValue < totalSteps + 1) ++progressValue;
+  if (progressValue < totalSteps) ++progressValue;
   ui_.progressSetValue(progressValue);
   ui_.progressSetLabel(percentText());
 }
@@ -165,6 +187,8 @@ std::string Uploader::percentText() const {
   if (totalSteps == 0) return "0% Complete";
   // Rounded to the nearest whole number, ties to even.
   double percent = std::nearbyint(static_cast<double>(progressValue) / (static_cast<double>(totalSteps) / 100.0));
+  // Rounding would show 100 % with the last items still to go.
+  if (progressValue < totalSteps && percent > 99) percent = 99;
   return std::to_string(static_cast<long>(percent)) + "% Complete";
 }
 
@@ -181,6 +205,9 @@ Item flagItem(std::vector<Flag> flags, std::function<std::vector<Command>()> com
   };
   it.clear = [flags] {
     for (Flag f : flags) *f = false;
+  };
+  it.mark = [flags] {
+    for (Flag f : flags) *f = true;
   };
   it.commands = std::move(commands);
   return it;
@@ -295,6 +322,7 @@ std::vector<Block> buildGroups(Configuration& c) {
     for (int m = 1; m <= memories; ++m) {
       Item it;
       it.flagged = [&c] { return c.RemoteMemoryPending; };
+      it.mark = [&c] { c.RemoteMemoryPending = true; };
       it.commands = [&c, m] { return remoteMemoryCommands(c, m); };
       // The one flag covers every memory: cleared after the last.
       if (m == memories) {
@@ -452,6 +480,46 @@ std::vector<Block> laterGroups(Configuration& c) {
 
 }  // namespace
 
+// Every step of the walk in order: the terminator, the groups, the codes. False when a
+// step stopped it.
+bool Uploader::walkAll(Walk& w) {
+  if (w.complete) {
+    // The terminator first: every later command ends with it.
+    if (!w.changeCode(1, terminatorCommand(cfg_), cfg_.TerminatorPending, cfg_.Terminator, cfg_.NewTerminator,
+                      "Terminator", "NewTerminator"))
+      return false;
+  }
+  if (!w.marking) AdvanceProgress();
+  for (const Block& b : buildGroups(cfg_))
+    if (!w.block(b)) return false;
+  // 16: the port unlock codes, each under its own port's old code.
+  for (int p = 1; p <= 3; ++p) {
+    const std::string n = "(" + std::to_string(p) + ")";
+    if (w.complete && !w.changeCode(p, portUnlockCommand(cfg_, p), cfg_.PortUnlockPending[p],
+                                    cfg_.CurrentPortUnlock[p], cfg_.NewPortUnlock[p], "CurrentPortUnlock" + n,
+                                    "NewPortUnlock" + n))
+      return false;
+    if (!w.marking) AdvanceProgress();
+  }
+  // 17: the lock code.
+  if (w.complete &&
+      !w.changeCode(1, lockCommand(cfg_), cfg_.LockPending, cfg_.Lock, cfg_.NewLock, "Lock", "NewLock"))
+    return false;
+  if (!w.marking) AdvanceProgress();
+  for (const Block& b : laterGroups(cfg_))
+    if (!w.block(b)) return false;
+  return true;
+}
+
+long Uploader::CompleteUploadSteps(const Configuration& cfg) {
+  // The terminator, the three port codes and the lock code are one step each.
+  long steps = 5;
+  Configuration copy = cfg;
+  for (const auto& groups : {buildGroups(copy), laterGroups(copy)})
+    for (const Block& b : groups) steps += static_cast<long>(b.items.size());
+  return steps;
+}
+
 bool Uploader::fSendUpdate(bool complete) {
   Walk w{*this, complete};
   bool result = false;
@@ -463,39 +531,23 @@ bool Uploader::fSendUpdate(bool complete) {
       link_.KeyTransmitter(true);
       if (!link_.portOpenFailed) link_.Pause(link_.settings.TxTemp);
     }
-    if (!link_.portOpenFailed) {
-      result = [&] {
-        if (complete) {
-          // The terminator first: every later command ends with it.
-          if (!w.changeCode(1, terminatorCommand(cfg_), cfg_.TerminatorPending, cfg_.Terminator,
-                            cfg_.NewTerminator, "Terminator", "NewTerminator"))
-            return false;
-        }
-        AdvanceProgress();
-        for (const Block& b : buildGroups(cfg_))
-          if (!w.block(b)) return false;
-        // 16: the port unlock codes, each under its own port's old code.
-        for (int p = 1; p <= 3; ++p) {
-          const std::string n = "(" + std::to_string(p) + ")";
-          if (complete && !w.changeCode(p, portUnlockCommand(cfg_, p), cfg_.PortUnlockPending[p],
-                                        cfg_.CurrentPortUnlock[p], cfg_.NewPortUnlock[p], "CurrentPortUnlock" + n,
-                                        "NewPortUnlock" + n))
-            return false;
-          AdvanceProgress();
-        }
-        // 17: the lock code.
-        if (complete &&
-            !w.changeCode(1, lockCommand(cfg_), cfg_.LockPending, cfg_.Lock, cfg_.NewLock, "Lock", "NewLock"))
-          return false;
-        AdvanceProgress();
-        for (const Block& b : laterGroups(cfg_))
-          if (!w.block(b)) return false;
-        return true;
-      }();
-    }
+    if (!link_.portOpenFailed) result = walkAll(w);
   } catch (const std::exception& e) {
     ReportError(ui_, "Update", "fSendUpdate", "", "", e);
     result = false;
+  }
+  if (complete && !result) {
+    // A complete upload that stopped (refusal, silence, interrupt, a lost device) leaves
+    // the controller half programmed: whatever it did not take becomes pending, so that
+    // "Update Changes Only" finishes the job.
+    try {
+      w.notTakenFrom = w.position;
+      w.position = 0;
+      w.marking = true;
+      walkAll(w);
+    } catch (const std::exception& e) {
+      ReportError(ui_, "Update", "fSendUpdate", "", "", e);
+    }
   }
   // The end, whatever happened.
   try {
@@ -542,14 +594,15 @@ void Uploader::sendReset() {
 bool Uploader::CompleteUpload(bool askFirst, bool resetAfter) {
   try {
     interruptFlag = false;
-    totalSteps = cfg_.HasRTC ? kTotalStepsRtc : kTotalStepsPlain;
+    // Counted from the walk itself, so that the bar ends with the last item.
+    totalSteps = CompleteUploadSteps(cfg_);
     progressValue = 0;
     if (askFirst) {
       MessageBoxSpec q{Icon::Question, Buttons::YesNo, std::nullopt, "Send Complete Configuration",
                        "Are you sure you want to update your complete configuration? It could take some time"};
       if (ui_.message(q) != Answer::Yes) return false;
     }
-    ProgressSpec spec{"Send To Quell", "Upload Progress", 0, totalSteps + 1, true, "&Interrupt Upload"};
+    ProgressSpec spec{"Send To Quell", "Upload Progress", 0, totalSteps, true, "&Interrupt Upload"};
     ui_.progressShow(spec);
     ui_.progressSetLabel(percentText());
     bool ok = fSendUpdate(true);

@@ -12,9 +12,6 @@ class ControllerLink;
 class Ui;
 struct Configuration;
 
-inline constexpr long kTotalStepsRtc = 1073;
-inline constexpr long kTotalStepsPlain = 983;
-
 struct UploadOptions {
   // Write codes the controller accepted into the DAT file at once (off for a dry run).
   bool persistCodes = true;
@@ -44,8 +41,12 @@ class Uploader {
   bool CompleteUpload(bool askFirst = true, bool resetAfter = true);
   bool SelectiveUpdate();
 
+  // The progress steps of a complete upload of `cfg`: one per item of the walk.
+  static long CompleteUploadSteps(const Configuration& cfg);
+
  private:
   struct Walk;
+  bool walkAll(Walk& w);
   void sendReset();
 
   Configuration& cfg_;

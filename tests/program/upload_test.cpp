@@ -169,6 +169,94 @@ TEST_F(SimUploadTest, RefusalStopsTheWalkAndTheNextUpdateSendsExactlyTheRest) {
   EXPECT_EQ(sim.lines().size(), mark2);
 }
 
+TEST_F(SimUploadTest, AStoppedCompleteUploadLeavesTheRestToTheSelectiveUpdate) {
+  // Values unlike the controller's, so that anything the controller never got shows.
+  cfg.HangTime[3] = "42";
+  cfg.Macro[40] = "001 002 003";
+  cfg.CWID2[3] = "K 1 A B C";
+  cfg.AutoDial[200] = "5551234";
+  const Configuration source = cfg;
+  struct Case {
+    const char* what;
+    std::function<void()> fault;
+  };
+  const Case cases[] = {
+      {"refused at its 20th line", [this] { sim.options().nackAfter = 19; }},
+      {"interrupted after its 30th line", [this] { ui.cancelAfterPolls = 30; }},
+  };
+  for (const Case& c : cases) {
+    ControllerSimulator fresh;
+    Configuration blank;
+    blank.HasRTC = true;
+    ClearConfiguration(blank);
+    sim.setRecord(blank);
+    sim.options() = SimulatorOptions{};
+    cfg = source;
+    saveRecordAs("up.dat");
+    ui.events.clear();
+    c.fault();
+    Uploader up(cfg, link, ui);
+    ui.answers = {Answer::Yes};
+    ASSERT_FALSE(up.CompleteUpload()) << c.what;
+    EXPECT_EQ(ui.messages().back().title, "Update Error") << c.what;
+
+    // The controller is healthy again: the selective update finishes the job.
+    sim.options() = SimulatorOptions{};
+    ui.cancelAfterPolls = -1;
+    ui.progressShow({});  // a fresh window: Interrupt no longer pressed
+    ASSERT_TRUE(up.SelectiveUpdate()) << c.what << ui.messages()[ui.messages().size() - 2].text;
+    EXPECT_EQ(ui.messages().back().text, "Update Complete") << c.what;
+    Configuration got = sim.record();
+    forEachSettingValue(true, true, [&](const SettingDef& def, int i, int j) {
+      // The codes go out with a complete upload or from the unlock window only.
+      if (def.id == SettingId::CurrentPortUnlock || def.id == SettingId::Lock) return;
+      if (carried(source, def, i, j)) {
+        EXPECT_EQ(def.ref(got, i, j), def.ref(const_cast<Configuration&>(source), i, j))
+            << c.what << ": " << datKey(def, i, j);
+      }
+    });
+    // The codes the walk never reached wait for the unlock window.
+    EXPECT_TRUE(cfg.PortUnlockPending[1] && cfg.PortUnlockPending[3] && cfg.LockPending) << c.what;
+    EXPECT_FALSE(cfg.TerminatorPending) << c.what;  // taken first
+    // Everything was taken: nothing more goes out.
+    const size_t mark = sim.lines().size();
+    ASSERT_TRUE(up.SelectiveUpdate());
+    EXPECT_EQ(sim.lines().size(), mark) << c.what;
+  }
+}
+
+TEST_F(SimUploadTest, ProgressReachesItsEndWithTheLastItem) {
+  struct Case {
+    bool hasRtc;
+    long steps;
+  };
+  for (const Case c : {Case{false, 990}, Case{true, 1080}}) {
+    cfg.HasRTC = c.hasRtc;
+    FillDefaults(cfg);
+    saveRecordAs("up.dat");
+    EXPECT_EQ(Uploader::CompleteUploadSteps(cfg), c.steps);
+    Uploader up(cfg, link, ui);
+    ui.answers = {Answer::Yes};
+    ASSERT_TRUE(up.CompleteUpload(true, false));
+    long maximum = -1;
+    std::vector<long> values;
+    std::vector<std::string> labels;
+    for (const auto& e : ui.events) {
+      if (e.kind == UiEvent::Kind::ProgressShown) maximum = e.value;
+      if (e.kind == UiEvent::Kind::ProgressValue) values.push_back(e.value);
+      if (e.kind == UiEvent::Kind::ProgressLabel) labels.push_back(e.text);
+    }
+    EXPECT_EQ(maximum, c.steps);
+    // One step per item, the last one filling the bar.
+    ASSERT_EQ(static_cast<long>(values.size()), c.steps);
+    for (long k = 0; k < c.steps; ++k) ASSERT_EQ(values[static_cast<size_t>(k)], k + 1);
+    ASSERT_EQ(labels.size(), values.size() + 1);  // "0% Complete" first
+    EXPECT_EQ(labels.front(), "0% Complete");
+    EXPECT_EQ(labels[labels.size() - 2], "99% Complete");
+    EXPECT_EQ(labels.back(), "100% Complete");
+  }
+}
+
 TEST_F(SimUploadTest, SilenceFailsTheUpdateAndKeepsTheFlag) {
   link.pollWaitMs = 0;
   sim.options().silentAfter = 0;
