@@ -20,7 +20,7 @@ namespace {
 
 struct DownloadCliOptions {
   std::string port, out;
-  bool rtc = false, ap = false;
+  bool rtc = false, ap = false, ignoreAddresses = false;
 };
 
 class NoSound : public SoundOutput {
@@ -59,11 +59,14 @@ int runDownload(const DownloadCliOptions& o, CliContext& ctx) {
   ctx.ui.answersByTitle[kConfirmDownloadTitle] = Answer::Yes;
   ctx.ui.answersByTitle[kDownloadRtcTitle] = o.rtc ? Answer::Yes : Answer::No;
   ctx.ui.answersByTitle[kDownloadOvixTitle] = o.ap ? Answer::Yes : Answer::No;
+  ctx.ui.answersByTitle[kAddressCheckTitle] = o.ignoreAddresses ? Answer::Yes : Answer::No;
 
   const CommandOutcome outcome = mnuQuellDownload_Click(cfg, link, appDir);
   switch (outcome.end) {
     case CommandEnd::Stopped:
     case CommandEnd::Failed:
+      if (outcome.addressesRefused)
+        std::fprintf(stderr, "download: a line of the capture is out of place; --ignore-addresses loads it anyway\n");
       std::fprintf(stderr, "download: nothing was written\n");
       return kExitFailed;
     case CommandEnd::Written:
@@ -98,6 +101,8 @@ const bool registered = registerCommand(45, [](CLI::App& app, CliContext& ctx) {
   cmd->add_flag("--rtc", o->rtc, "the controller has the real-time-clock option: read its memory too");
   cmd->add_flag("--ap", o->ap, "the controller has the autopatch (Ovix) option: read its memory too");
   cmd->add_option("--out", o->out, "also save the loaded configuration to this DAT file");
+  cmd->add_flag("--ignore-addresses", o->ignoreAddresses,
+                "load the capture even when a line's address label does not match its place");
   cmd->callback([o, &ctx] { ctx.exitCode = runDownload(*o, ctx); });
 });
 

@@ -17,6 +17,7 @@ namespace {
 
 struct ImportCliOptions {
   std::string main, rtcFile, apFile, out;
+  bool ignoreAddresses = false;
 };
 
 // The terminal Ui whose file dialogs are answered by the command's options.
@@ -46,12 +47,15 @@ int runImport(const ImportCliOptions& o, CliContext& ctx) {
   ui.files[kImportMainDialogTitle] = o.main;
   ui.answersByTitle[kDownloadRtcTitle] = o.rtcFile.empty() ? Answer::No : Answer::Yes;
   ui.answersByTitle[kDownloadOvixTitle] = o.apFile.empty() ? Answer::No : Answer::Yes;
+  ui.answersByTitle[kAddressCheckTitle] = o.ignoreAddresses ? Answer::Yes : Answer::No;
   if (!o.rtcFile.empty()) ui.files[kImportRtcDialogTitle] = o.rtcFile;
   if (!o.apFile.empty()) ui.files[kImportApDialogTitle] = o.apFile;
 
   Configuration cfg;
   SystemClock clock;
   const CommandOutcome outcome = mnuImportLinux_Click(cfg, ui, clock, appDir);
+  if (outcome.addressesRefused)
+    std::fprintf(stderr, "import: a line of the memory file is out of place; --ignore-addresses imports it anyway\n");
   if (outcome.end != CommandEnd::Loaded) {
     std::fprintf(stderr, "import: %s\n",
                  outcome.end == CommandEnd::Written ? "the DAT file was written but not loaded" : "nothing was written");
@@ -81,6 +85,8 @@ const bool registered = registerCommand(46, [](CLI::App& app, CliContext& ctx) {
   cmd->add_option("--rtc-file", o->rtcFile, "the real-time-clock option's memory file (lines ended by LF)");
   cmd->add_option("--ap-file", o->apFile, "the autopatch (Ovix) option's memory file (lines ended by LF)");
   cmd->add_option("--out", o->out, "also save the loaded configuration to this DAT file");
+  cmd->add_flag("--ignore-addresses", o->ignoreAddresses,
+                "import even when a line's address label does not match its place (a line lost or doubled)");
   cmd->callback([o, &ctx] {
     o->main = std::filesystem::absolute(o->main).string();
     ctx.exitCode = runImport(*o, ctx);

@@ -22,8 +22,9 @@ namespace {
 constexpr const char* kModule = "KorvoMain";
 constexpr const char* kDownloadErrorTitle = "Download error";
 constexpr const char* kMemFilter = "Linux Memory Download (*.mem);;All files (*.*)";
-// An option file is a few hundred short records.
+// An option file is a few hundred short records, a memory file 4096 short lines.
 constexpr std::uintmax_t kMaxOptionFileBytes = 4u * 1024 * 1024;
+constexpr std::uintmax_t kMaxMemoryFileBytes = 4u * 1024 * 1024;
 
 void exclamation(Ui& ui, const std::string& title, const std::string& text) {
   ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, title, text});
@@ -76,6 +77,31 @@ void writeAndLoad(Configuration& cfg, Ui& ui, Clock& clock, const std::filesyste
   if (hooks.focusTimersPage) hooks.focusTimersPage();
 }
 
+// A capture that lost or gained a line reads every later value into the wrong setting:
+// the user decides whether to go on. True to go on.
+bool addressesAccepted(Ui& ui, const std::filesystem::path& memFile, CommandOutcome& out) {
+  std::string text;
+  try {
+    text = readWholeFile(memFile, kMaxMemoryFileBytes);
+  } catch (const std::exception&) {
+    return true;  // the decode reports the file
+  }
+  const auto mismatch = FindAddressMismatch(text);
+  if (!mismatch) return true;
+  const std::string at = std::to_string(mismatch->address);
+  const bool goOn =
+      ui.message({Icon::Exclamation, Buttons::YesNo, Answer::No, kAddressCheckTitle,
+                  joinLines({"Line " + std::to_string(mismatch->address + 1) + " of the memory file " +
+                                 memFile.string() + " is marked as address " + mismatch->label +
+                                 ", but it stands at address " + at + ".",
+                             "",
+                             "A line was probably lost or doubled while the memory was captured: every value from "
+                             "there on would be read into the wrong setting.",
+                             "", "Do you want to go on anyway?"})}) == Answer::Yes;
+  if (!goOn) out.addressesRefused = true;
+  return goOn;
+}
+
 std::string chosenFile(Ui& ui, const char* title, const std::filesystem::path& appDir) {
   auto answer = ui.openFileDialog(title, kMemFilter, appDir.string());
   return answer ? trimSpaceTab(*answer) : std::string();
@@ -90,7 +116,12 @@ std::string DownloadTimeStamp(const LocalDateTime& w) {
 }
 
 std::filesystem::path DownloadDatPath(const std::filesystem::path& appDir, const std::string& stamp) {
-  return appDir / ("Dwnld_" + stamp + ".dat");
+  // A second download or import within the same minute must not replace the first file.
+  std::filesystem::path path = appDir / ("Dwnld_" + stamp + ".dat");
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(path, ec); ++n)
+    path = appDir / ("Dwnld_" + stamp + "_" + std::to_string(n) + ".dat");
+  return path;
 }
 
 CommandOutcome mnuQuellDownload_Click(Configuration& cfg, ControllerLink& link, const std::filesystem::path& appDir,
@@ -132,6 +163,7 @@ CommandOutcome mnuQuellDownload_Click(Configuration& cfg, ControllerLink& link, 
       return out;
     }
     WriteSetting(ui, "Main", "MemFile", paths.main.string(), settingsFilePath(appDir));
+    if (!addressesAccepted(ui, paths.main, out)) return out;
     if (LoadEram(cfg, ui, paths.main) != kTransferOk) {
       eramDecodeError(ui);
       return out;
@@ -223,6 +255,7 @@ CommandOutcome mnuImportLinux_Click(Configuration& cfg, Ui& ui, Clock& clock, co
     out.datPath = cfg.DatFilePath;
     out.end = CommandEnd::Failed;
 
+    if (!addressesAccepted(ui, mainFile, out)) return out;
     if (LoadEram(cfg, ui, mainFile) != kTransferOk) {
       eramDecodeError(ui);
       return out;

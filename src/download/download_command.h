@@ -46,9 +46,11 @@ struct CommandOutcome {
   LoadResult load = LoadResult::Failed;
   LoadCounts counts;    // entries of the load's report
   int optionsLeftOut = 0;  // option boards whose data could not be had
+  bool addressesRefused = false;  // the user stopped at a memory line out of place
 };
 
-// "yyyymmdd_hhmm", and the DAT file "Dwnld_" + stamp + ".dat" in the program's folder.
+// "yyyymmdd_hhmm", and the DAT file "Dwnld_" + stamp + ".dat" in the program's folder;
+// when that exists already, the first free of "Dwnld_" + stamp + "_2.dat", "_3", ...
 std::string DownloadTimeStamp(const LocalDateTime& when);
 std::filesystem::path DownloadDatPath(const std::filesystem::path& appDir, const std::string& stamp);
 
@@ -69,6 +71,7 @@ CommandOutcome mnuImportLinux_Click(Configuration& cfg, Ui& ui, Clock& clock, co
 inline constexpr const char* kConfirmDownloadTitle = "Confirm Download";
 inline constexpr const char* kDownloadRtcTitle = "Download from RTC";
 inline constexpr const char* kDownloadOvixTitle = "Download from Ovix";
+inline constexpr const char* kAddressCheckTitle = "Memory File Address Check";
 inline constexpr const char* kUnsavedChangesTitle = "UNSAVED CHANGES IN YOUR DAT FILE";
 inline constexpr const char* kImportMainDialogTitle = "Open Linux Quell memory download file";
 inline constexpr const char* kImportRtcDialogTitle = "Open Linux Quell RTC memory download file";

@@ -469,6 +469,20 @@ int byteValue(std::string_view v) {
   return n;
 }
 
+// Calls `take` with each line the decoder reads, in order. Lines end at CR, CR LF or LF
+// (a file captured under Linux ends them with LF alone).
+template <typename Take>
+void forEachDecodedLine(std::string_view text, Take take) {
+  size_t pos = 0;
+  for (int count = 0; pos < text.size() && count < kEramDecodedBytes; ++count) {
+    size_t end = text.find_first_of("\r\n", pos);
+    take(text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+    if (end == std::string_view::npos) break;
+    pos = end + 1;
+    if (text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+  }
+}
+
 class EramDecoder {
  public:
   EramDecoder(std::string_view text, Configuration& cfg) : cfg_(cfg) { split(text); }
@@ -501,17 +515,8 @@ class EramDecoder {
     return out;
   }
 
-  // Lines end at CR, CR LF or LF (a file captured under Linux ends them with LF alone).
   void split(std::string_view text) {
-    size_t pos = 0;
-    while (pos < text.size() && lines_.size() < static_cast<size_t>(kEramDecodedBytes)) {
-      size_t end = text.find_first_of("\r\n", pos);
-      std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-      addLine(line);
-      if (end == std::string_view::npos) break;
-      pos = end + 1;
-      if (text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
-    }
+    forEachDecodedLine(text, [this](std::string_view line) { addLine(line); });
   }
 
   void addLine(std::string_view line) {
@@ -603,7 +608,10 @@ class EramDecoder {
   // A text field of `width` bytes, at most `most` characters; a byte 0 ends it.
   static std::string text(const uint8_t* b, int width, int most, bool skipPrefixMarks) {
     std::string t;
-    for (int k = 0; k < width && b[k] != 0; ++k) {
+    // Of the prefix's six bytes only the first five count: a mark left out among them
+    // makes no room for the sixth.
+    const int read = skipPrefixMarks ? most : width;
+    for (int k = 0; k < read && b[k] != 0; ++k) {
       if (skipPrefixMarks && (b[k] == 252 || b[k] == 253)) continue;
       if (static_cast<int>(t.size()) < most) t += static_cast<char>(b[k]);
     }
@@ -745,6 +753,24 @@ std::string EramCaptureText(const EramImage& image) {
   out.reserve(image.size() * 10);
   for (size_t a = 0; a < image.size(); ++a) out += std::to_string(a) + "," + std::to_string(image[a]) + "\r\n";
   return out;
+}
+
+std::optional<EramAddressMismatch> FindAddressMismatch(std::string_view fileText) {
+  std::optional<EramAddressMismatch> found;
+  long address = 0;
+  forEachDecodedLine(fileText, [&](std::string_view line) {
+    const long at = address++;
+    if (found) return;
+    const size_t comma = line.find(',');
+    if (comma == std::string_view::npos) return;
+    const std::string_view label = trimmed(line.substr(0, comma));
+    if (label.empty() || label.find_first_not_of("0123456789") != std::string_view::npos) return;
+    // Leading zeros name the same address; a label too long for any address is wrong.
+    const std::string_view digits = label.substr(std::min(label.find_first_not_of('0'), label.size() - 1));
+    if (digits.size() <= 6 && std::stol(std::string(digits)) == at) return;
+    found = EramAddressMismatch{at, std::string(label)};
+  });
+  return found;
 }
 
 std::optional<EramDecodeFailure> DecodeEram(std::string_view fileText, Configuration& cfg) {

@@ -86,6 +86,17 @@ struct EramDecodeFailure {
   std::string text;
 };
 
+// A line whose address label (the text before its comma) is a decimal number other than
+// the address the line stands at: a capture that lost or gained a line, whose later
+// values would all land one place off.
+struct EramAddressMismatch {
+  long address = 0;    // where the line stands (its line number counted from 0)
+  std::string label;   // the address it says it holds
+};
+// The first such line among those the decoder reads. Lines without a comma, or whose
+// label is not a decimal number, are not judged.
+std::optional<EramAddressMismatch> FindAddressMismatch(std::string_view fileText);
+
 // Decodes a memory file's text into `cfg` field by field; settings decoded before a
 // failure stay. Lines end at CR, CR LF or LF; a line's value is the text after its first
 // comma (the whole line without one) and must be a whole number 0..255.

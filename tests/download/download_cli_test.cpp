@@ -101,6 +101,22 @@ TEST_F(DownloadCli, ImportOfTheSampleCaptures) {
             "DTMFMuteDigitSelect: \"2\" -> \"1\"\n"
             "RxEnable(1): \"0\" -> \"1\"\n");
 
+  // A capture that lost a line is refused unless the user says to go on.
+  std::string main = test::readFile(dir / "download.mem");
+  const size_t at = main.find("\n1500,");
+  ASSERT_NE(at, std::string::npos);
+  main.erase(at + 1, main.find('\n', at + 1) - at);
+  test::writeFile(dir / "lost.mem", main);
+  auto lost = cli({"import", (dir / "lost.mem").string()});
+  EXPECT_EQ(lost.exitCode, 2);
+  EXPECT_NE(lost.err.find("Line 1501 of the memory file " + (dir / "lost.mem").string() +
+                          " is marked as address 1501, but it stands at address 1500."),
+            std::string::npos)
+      << lost.err;
+  EXPECT_NE(lost.err.find("--ignore-addresses"), std::string::npos);
+  auto anyway = cli({"import", (dir / "lost.mem").string(), "--ignore-addresses"});
+  EXPECT_NE(anyway.exitCode, 2) << anyway.err;
+
   EXPECT_EQ(cli({"import", (dir / "none.mem").string()}).exitCode, 2);
   test::writeFile(dir / "bad.mem", "0,57\n1,x\n");
   auto bad = cli({"import", (dir / "bad.mem").string()});

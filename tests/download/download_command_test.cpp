@@ -407,6 +407,104 @@ TEST_F(ImportTest, OptionFilesThatAreNotThereAreLeftOut) {
   EXPECT_EQ(cfg.MessageMacro[50], "NONE STORED");
 }
 
+TEST_F(ImportTest, TwoImportsInOneMinuteKeepBothFiles) {
+  std::vector<std::string> written;
+  for (const char* hangTime : {"11", "22", "33"}) {
+    Configuration changed = source;
+    changed.HangTime[1] = hangTime;
+    test::writeFile(dir / "main.mem", EramCaptureText(EncodeEram(changed)));
+    ui.events.clear();
+    ui.inputs = {(dir / "main.mem").string()};
+    // No options; the closing message; no firmware version to type in, and its word.
+    ui.answers = {Answer::No, Answer::No, Answer::Ok, Answer::No, Answer::Ok};
+    const CommandOutcome out = import();
+    ASSERT_EQ(out.end, CommandEnd::Loaded);
+    written.push_back(out.datPath);
+    // The message and the error log name the file actually written.
+    bool told = false;
+    for (const auto& b : ui.messages())
+      told |= b.title == "Download from Quell" && b.text.find("\r\n" + out.datPath + "\r\n") != std::string::npos;
+    EXPECT_TRUE(told) << out.datPath;
+    EXPECT_NE(test::readFile(errorLogPath(dir.path())).find("Download from controller into file: " + out.datPath),
+              std::string::npos);
+  }
+  EXPECT_EQ(written, (std::vector<std::string>{(dir / "Dwnld_20261213_0905.dat").string(),
+                                               (dir / "Dwnld_20261213_0905_2.dat").string(),
+                                               (dir / "Dwnld_20261213_0905_3.dat").string()}));
+  // Each file still holds its own download.
+  EXPECT_EQ(IniDocument::load(written[0]).ReadSetting("Timers", "HangTime(1)"), "11");
+  EXPECT_EQ(IniDocument::load(written[1]).ReadSetting("Timers", "HangTime(1)"), "22");
+  EXPECT_EQ(IniDocument::load(written[2]).ReadSetting("Timers", "HangTime(1)"), "33");
+}
+
+TEST_F(ImportTest, ACaptureWithALineLostOrDoubledAsksBeforeGoingOn) {
+  std::vector<std::string> lines;
+  {
+    const EramImage image = EncodeEram(source);
+    for (size_t a = 0; a < image.size(); ++a) lines.push_back(std::to_string(a) + "," + std::to_string(image[a]));
+  }
+  auto file = [](const std::vector<std::string>& l) {
+    std::string out;
+    for (const auto& x : l) out += x + "\n";
+    return out;
+  };
+  std::vector<std::string> dropped = lines, doubled = lines, short4058(lines.begin(), lines.begin() + 4058), bare;
+  dropped.erase(dropped.begin() + 1500);
+  doubled.insert(doubled.begin() + 700, doubled[700]);
+  for (const auto& l : lines) bare.push_back(l.substr(l.find(',') + 1));
+  struct Case {
+    const char* what;
+    std::vector<std::string> capture;
+    std::string questionStart;  // empty: no question
+  };
+  const Case cases[] = {
+      {"line 1500 dropped", dropped, "Line 1501 of the memory file "},
+      {"line 700 doubled", doubled, "Line 702 of the memory file "},
+      {"4058 lines", short4058, ""},
+      {"no addresses", bare, ""},
+  };
+  for (const Case& c : cases) {
+    for (Answer goOn : {Answer::No, Answer::Yes}) {
+      if (c.questionStart.empty() && goOn == Answer::No) continue;
+      const fs::path mem = dir / "capture.mem";
+      test::writeFile(mem, file(c.capture));
+      for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind("Dwnld_", 0) == 0) fs::remove(e.path());
+      ui.events.clear();
+      ui.inputs = {mem.string()};
+      ui.answers.clear();
+      if (!c.questionStart.empty()) ui.answers.push_back(goOn);
+      ui.answers.insert(ui.answers.end(), {Answer::No, Answer::No, Answer::Ok, Answer::No, Answer::Ok});
+      cfg.Saved = true;
+      const CommandOutcome out = import();
+      const auto boxes = ui.messages();
+      ASSERT_FALSE(boxes.empty()) << c.what;
+      if (c.questionStart.empty()) {
+        EXPECT_EQ(boxes[0].title, "Download from RTC") << c.what;
+        EXPECT_EQ(out.end, CommandEnd::Loaded) << c.what;
+        EXPECT_EQ(out.counts.errors, 0) << c.what;
+        EXPECT_EQ(cfg.HangTime[1], source.HangTime[1]) << c.what;
+        continue;
+      }
+      const MessageBoxSpec& q = boxes[0];
+      EXPECT_EQ(q.title, "Memory File Address Check") << c.what;
+      EXPECT_EQ(q.buttons, Buttons::YesNo);
+      EXPECT_EQ(q.defaultButton, Answer::No);
+      EXPECT_EQ(q.text.rfind(c.questionStart + mem.string(), 0), 0u) << c.what << "\n" << q.text;
+      if (goOn == Answer::No) {
+        EXPECT_EQ(out.end, CommandEnd::Failed) << c.what;
+        EXPECT_TRUE(out.addressesRefused) << c.what;
+        EXPECT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_FALSE(fs::exists(out.datPath)) << c.what;
+      } else {
+        // Going on reads the values by their place, as the decoder always does.
+        EXPECT_EQ(out.end, CommandEnd::Loaded) << c.what;
+        EXPECT_FALSE(out.addressesRefused) << c.what;
+      }
+    }
+  }
+}
+
 TEST_F(ImportTest, ADamagedMainFileStopsTheImportWithoutADatFile) {
   test::writeFile(dir / "bad.mem", "0,57\n1,x\n");
   ui.inputs = {(dir / "bad.mem").string()};

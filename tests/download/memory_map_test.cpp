@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <optional>
 
 #include "download/option_memories.h"
 #include "model/settings.h"
@@ -138,6 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
         ByteCase{"short macro code", 3559, {0xC1, 0xBA, 0x0D, N}, S::ShortMacroCode, 1, 0, "1#0*A"},
         ByteCase{"remote base prefix", 3909, {48, 55, N, N, N, N}, S::RemoteBasePrefix, 0, 0, "07"},
         ByteCase{"prefix marks left out", 3909, {252, 'B', 253, '4', N, N}, S::RemoteBasePrefix, 0, 0, "B4"},
+        ByteCase{"a prefix mark makes no room for the sixth byte", 3909, {49, 252, 50, 51, 52, 53},
+                 S::RemoteBasePrefix, 0, 0, "1234"},
+        ByteCase{"two prefix marks, no 0 byte", 3909, {253, 49, 252, 50, 51, 52}, S::RemoteBasePrefix, 0, 0, "123"},
+        ByteCase{"five digits without a 0 byte", 3909, {49, 50, 51, 52, 53, 54}, S::RemoteBasePrefix, 0, 0,
+                 "12345"},
         ByteCase{"frequency: 255 left out", 3946, {'1', '4', '6', 255, '5', '2', '0', '2'}, S::FreqString, 1, 0,
                  "146520"},
         ByteCase{"empty frequency", 3954, {N, '1'}, S::FreqString, 2, 0, "NONE STORED"},
@@ -178,6 +185,63 @@ TEST(DecodeEram, AddressedAndBareAndLinuxLinesDecodeAlike) {
   EXPECT_TRUE(static_cast<Settings&>(a) == static_cast<Settings&>(b));
   EXPECT_TRUE(static_cast<Settings&>(a) == static_cast<Settings&>(c));
   EXPECT_EQ(a.HangTime[1], "50");
+}
+
+// A capture of the default memory, one line per address, as `lines` of "label,value".
+std::vector<std::string> captureLines() {
+  const EramImage image = defaultImage();
+  std::vector<std::string> lines;
+  for (size_t a = 0; a < image.size(); ++a) lines.push_back(std::to_string(a) + "," + std::to_string(image[a]));
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines, const char* end) {
+  std::string out;
+  for (const auto& l : lines) out += l + end;
+  return out;
+}
+
+TEST(FindAddressMismatch, NamesTheFirstLineOutOfPlace) {
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::string>&)> change;
+    std::optional<long> address;  // where the first line out of place stands
+    std::string label;
+  };
+  using L = std::vector<std::string>;
+  const Case cases[] = {
+      {"a whole capture", [](L&) {}, std::nullopt, ""},
+      {"line 100 dropped", [](L& l) { l.erase(l.begin() + 100); }, 100, "101"},
+      {"line 100 doubled", [](L& l) { l.insert(l.begin() + 100, l[100]); }, 101, "100"},
+      {"the first line dropped", [](L& l) { l.erase(l.begin()); }, 0, "1"},
+      {"only the last 38 lines, which the decoder does not read, shifted",
+       [](L& l) { l.erase(l.begin() + kEramDecodedBytes); }, std::nullopt, ""},
+      {"4058 lines", [](L& l) { l.resize(kEramDecodedBytes); }, std::nullopt, ""},
+      {"no addresses", [](L& l) { for (auto& x : l) x = x.substr(x.find(',') + 1); }, std::nullopt, ""},
+      {"labels that are no decimal numbers are not judged",
+       [](L& l) {
+         l[5] = "0x5,0";
+         l[6] = "addr,0";
+         l[7] = ",0";
+         l[8] = "-8,0";
+       },
+       std::nullopt, ""},
+      {"leading zeros and blanks name the same address", [](L& l) { l[9] = " 0009 ,0"; }, std::nullopt, ""},
+      {"a label far too long", [](L& l) { l[3] = "100000000000000000003,0"; }, 3, "100000000000000000003"},
+      {"a doubled line near the end of what is read",
+       [](L& l) { l.insert(l.begin() + 4000, l[4000]); }, 4001, "4000"},
+  };
+  for (const Case& c : cases) {
+    for (const char* end : {"\r\n", "\n"}) {
+      L lines = captureLines();
+      c.change(lines);
+      const auto got = FindAddressMismatch(joined(lines, end));
+      ASSERT_EQ(got.has_value(), c.address.has_value()) << c.what;
+      if (!got) continue;
+      EXPECT_EQ(got->address, *c.address) << c.what;
+      EXPECT_EQ(got->label, c.label) << c.what;
+    }
+  }
 }
 
 TEST(DecodeEram, EncodingThenDecodingIsAFixedPointOfTheImage) {
