@@ -132,6 +132,12 @@ struct Step {
   Special special = nullptr;
 };
 
+bool hasControlCharacter(std::string_view v) {
+  for (char c : v)
+    if (static_cast<unsigned char>(c) < 32) return true;
+  return false;
+}
+
 std::string labelText(std::string_view tmpl, int i, int j) {
   std::string out;
   out.reserve(tmpl.size() + 8);
@@ -576,12 +582,16 @@ class Loader {
       field = d;
       return;
     }
-    if (passes(r, v, i)) {
+    // A control character would reach the controller inside a command: never valid, also
+    // where the value is otherwise taken as it stands.
+    const bool control = hasControlCharacter(v);
+    if (!control && passes(r, v, i)) {
       field = r.rewrite == Rewrite::None ? std::move(v) : rewritten(r.rewrite, v);
       return;
     }
     const std::string d = defaultValue(def, cfg_, i, j);
-    entry(entryText(r.form, labelText(r.label, i, j), key, v, d, r.lastLine));
+    const std::string label = *r.label ? labelText(r.label, i, j) : std::string(def.section) + ": " + key;
+    entry(entryText(control ? Form::B : r.form, label, key, v, d, r.lastLine));
     field = d;
     applyEffect(r.effect, i);
   }
@@ -680,9 +690,15 @@ void Loader::unlockCodes() {
     field = d;
     return true;
   };
-  auto pending = [&](SettingId id, int i) {
+  // A waiting code is taken as it stands, unless it holds a control character.
+  auto pending = [&](SettingId id, int i, const std::string& label) {
     const SettingDef& def = settingDef(id);
-    def.ref(cfg_, i, 0) = upperAscii(read(def, i));
+    std::string v = upperAscii(read(def, i));
+    if (hasControlCharacter(v)) {
+      entry(entryText(Form::B, label, keyOf(def, i), v, ""));
+      v.clear();
+    }
+    def.ref(cfg_, i, 0) = v;
   };
 
   for (int port = 1; port <= 3; ++port) {
@@ -693,7 +709,7 @@ void Loader::unlockCodes() {
            "",
            "If that is not the Unlock Code, you must correct the Unlock Code data before you can upload any other "
            "changes to the controller"});
-    pending(S::NewPortUnlock, port);
+    pending(S::NewPortUnlock, port, prefix + "New Unlock Code: Port " + std::to_string(port));
   }
   if (code(S::Lock, 0, 4, prefix + "Lock"))
     box(Icon::Critical, Buttons::Ok, "INVALID LOCK CODE",
@@ -702,7 +718,7 @@ void Loader::unlockCodes() {
          "",
          "If that is not the Lock Code, you must correct the Lock Code data before you can upload any other changes "
          "to the controller"});
-  pending(S::NewLock, 0);
+  pending(S::NewLock, 0, prefix + "New Lock Code");
   if (code(S::Terminator, 0, 1, prefix + "Terminator"))
     box(Icon::Critical, Buttons::Ok, "INVALID TERMINATOR CODE",
         {"The DAT file does not have a valid Terminator Code and will use the factory default lock code as "
@@ -710,7 +726,7 @@ void Loader::unlockCodes() {
          "",
          "If that is not the Terminator Code, you must correct the Terminator Code data before you can upload any "
          "other changes to the controller"});
-  pending(S::NewTerminator, 0);
+  pending(S::NewTerminator, 0, prefix + "New Terminator");
   if (cfg_.Lock == cfg_.Terminator) {
     box(Icon::None, Buttons::Ok, "Error!",
         {"ERROR! Your Current Lock Code and Current Terminator Digit are the same. This is not allowed! You must "

@@ -109,11 +109,22 @@ int loadRecords(Configuration& cfg, Ui& ui, const std::filesystem::path& file, c
   return result;
 }
 
+// A control character in an autopatch record would be sent back to the controller as
+// part of a command: such a record is as bad as one with a wrong number.
+std::optional<std::string> controlCharacterIn(std::string_view line, size_t index) {
+  for (size_t k = 0; k < line.size(); ++k)
+    if (static_cast<unsigned char>(line[k]) < 32)
+      return lineRef(index, line) + "character " + std::to_string(k + 1) + " is a control character (code " +
+             std::to_string(static_cast<unsigned char>(line[k])) + ")";
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> DecodeApRecords(std::string_view fileText, Configuration& cfg) {
   auto listed = [](fields::Arr<200>* dial, fields::Arr<100>* toll) {
     return [dial, toll](std::string_view line, size_t index) -> std::optional<std::string> {
+      if (auto error = controlCharacterIn(line, index)) return error;
       int element = 0;
       if (auto error = numbered(line, index, 0, dial ? 200 : 100, dial ? "autodial slot" : "toll entry", element))
         return error;
@@ -126,11 +137,13 @@ std::optional<std::string> DecodeApRecords(std::string_view fileText, Configurat
       fileText,
       {{"RA", listed(&cfg.AutoDial, nullptr)},
        {"RT", listed(nullptr, &cfg.TollRestrict)},
-       {"RS", [&cfg](std::string_view line, size_t) -> std::optional<std::string> {
+       {"RS", [&cfg](std::string_view line, size_t index) -> std::optional<std::string> {
+          if (auto error = controlCharacterIn(line, index)) return error;
           cfg.AnswerCode = from(line, 2);
           return std::nullopt;
         }},
-       {"RR", [&cfg](std::string_view line, size_t) -> std::optional<std::string> {
+       {"RR", [&cfg](std::string_view line, size_t index) -> std::optional<std::string> {
+          if (auto error = controlCharacterIn(line, index)) return error;
           cfg.RingNumber = from(line, 2);
           return std::nullopt;
         }}});

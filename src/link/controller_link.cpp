@@ -186,15 +186,44 @@ void ControllerLink::KeyTransmitter(bool on) {
   portOpenFailed = true;
 }
 
-void ControllerLink::SendStr(const std::string& text) {
+std::string ControlCharacterText(const std::string& text, size_t position) {
+  // The command as far as its closing CR, each control character shown by its code.
+  const size_t body = (!text.empty() && text.back() == '\r') ? text.size() - 1 : text.size();
+  std::string shown;
+  for (size_t k = 0; k < body; ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    shown += c < 32 ? "<" + std::to_string(c) + ">" : std::string(1, text[k]);
+  }
+  return joinLines({"This command holds a control character (code " +
+                        std::to_string(static_cast<unsigned char>(text[position])) + " at position " +
+                        std::to_string(position + 1) + ") and was not sent to the Quell:",
+                    shown, "", "Please correct the value and try again."});
+}
+
+bool ControllerLink::SendStr(const std::string& text) {
+  // The closing CR is the only control character a command line may carry: anything
+  // else would reach the controller as part of the command.
+  const size_t body = (!text.empty() && text.back() == '\r') ? text.size() - 1 : text.size();
+  for (size_t k = 0; k < body; ++k) {
+    if (static_cast<unsigned char>(text[k]) >= 32) continue;
+    MessageBoxSpec box;
+    box.icon = Icon::Exclamation;
+    box.buttons = Buttons::Ok;
+    box.title = kCommandNotSentTitle;
+    box.text = ControlCharacterText(text, k);
+    ui_.message(box);
+    commandError = true;
+    return false;
+  }
   try {
     if (port_.isOpen() && !port_.write(text))
       throw KorvoError(EIO, "Writing to the serial port " + port_.device() + " failed");
   } catch (const std::exception& e) {
     ReportError(ui_, kLinkModule, "SendStr", "", "", e);
-    return;
+    return true;  // the wait for the answer tells the user the device is gone
   }
   clock_.sleepMs(settings.SerialDelay);
+  return true;
 }
 
 void ControllerLink::pollPause() {

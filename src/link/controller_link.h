@@ -55,8 +55,10 @@ class ControllerLink {
   void OpenSerialPort();
   // Keys (true) or releases (false) the transmitter through DTR or RTS of the keying port.
   void KeyTransmitter(bool on);
-  // Writes the text if the port is open; pauses SerialDelay.
-  void SendStr(const std::string& text);
+  // Writes the text if the port is open; pauses SerialDelay. A text holding a control
+  // character (other than its closing CR) is never written: the user is told, the
+  // command error flag is set and the answer is false, so nothing awaits an answer.
+  bool SendStr(const std::string& text);
   // Awaits the acknowledgement of the line just written.
   void CheckInput(const std::string& commandText);
   // Waits DTMFDelay, then plays one digit code ("0".."9", "*", "#", "A".."D", "11".."16").
@@ -110,6 +112,8 @@ std::string KeyingPortErrorText(int dtmfComPort, const std::string& detail);
 std::string ComPortMissingText(int port, const std::string& detail);
 std::string CommunicationsErrorText(const std::string& reason, const std::string& commandText,
                                     const std::string& lastResponse, const std::string& location);
+std::string ControlCharacterText(const std::string& text, size_t position);
+inline constexpr const char* kCommandNotSentTitle = "Command Not Sent";
 inline constexpr const char* kNackReason = "Korvo receive a NACK from the Quell after sending it a command string";
 inline constexpr const char* kNoAnswerReason =
     "Korvo did not receive a valid response from the Quell after sending it a command string";

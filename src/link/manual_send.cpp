@@ -24,9 +24,8 @@ bool SendManualLine(ControllerLink& link, std::string& line) {
         link.portOpenFailed = false;  // its message has been shown; nothing is sent
       } else {
         link.clock().sleepMs(100);
-        link.SendStr(line + "\r");
         link.lastCommandText = line;
-        link.CheckInput(line);
+        if (link.SendStr(line + "\r")) link.CheckInput(line);
         sent = !link.commandError;
       }
     } else {

@@ -19,8 +19,7 @@ constexpr int64_t kBeforeDateMs = 50;
 constexpr int64_t kBetweenDateAndTimeMs = 500;
 
 bool sendLine(ControllerLink& link, const Command& c) {
-  link.SendStr(c.serial + "\r");
-  link.CheckInput(c.serial);
+  if (link.SendStr(c.serial + "\r")) link.CheckInput(c.serial);
   return !link.commandError;
 }
 

@@ -60,8 +60,7 @@ bool sendCodeCommand(ControllerLink& link, const Configuration& cfg, const Comma
                      int unlockPort) {
   if (link.SerialMode()) {
     link.lastCommandText = awaited;
-    link.SendStr(c.serial + "\r");
-    link.CheckInput(awaited);
+    if (link.SendStr(c.serial + "\r")) link.CheckInput(awaited);
   } else {
     link.SendUnlock(unlockPort);
     for (const auto& code : c.tones) link.PlayDigit(code);

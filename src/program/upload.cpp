@@ -84,8 +84,7 @@ struct Uploader::Walk {
       if (c.serial.empty()) return true;
       trace("line", c.serial);
       l.lastCommandText = c.serial;
-      l.SendStr(c.serial + "\r");
-      l.CheckInput(c.serial);
+      if (l.SendStr(c.serial + "\r")) l.CheckInput(c.serial);
     } else {
       if (c.tones.empty()) return true;
       trace("tones", toneText(c.tones));

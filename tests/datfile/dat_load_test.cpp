@@ -396,7 +396,32 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"[Timers]\nHangTime(1)=18446744073709551617", "HangTime(1)", "50", 1},
         KeyCase{"[Analog]\nMeterLow(1)=99999999999999999999999", "MeterLow(1)", "0", 1},
         KeyCase{"[Analog]\nMeterSetPoint(2)=A99999999999999999999", "MeterSetPoint(2)", "0", 1},
-        KeyCase{"[Scheduler]\nClockCorrection=A99999999999999999999", "ClockCorrection", "0", 1}));
+        KeyCase{"[Scheduler]\nClockCorrection=A99999999999999999999", "ClockCorrection", "0", 1},
+        // A control character never reaches the controller, not even where values are
+        // otherwise taken as they stand.
+        KeyCase{"[Autopatch]\nAutoDial(5)=555\x01" "1212", "AutoDial(5)", "", 1},
+        KeyCase{"[Autopatch]\nTollRestrict(100)=9\t00", "TollRestrict(100)", "", 1},
+        KeyCase{"[DVR]\nDVRTracks(3)=1\x1b", "DVRTracks(3)", "0", 1},
+        KeyCase{"[Unlock]\nNewLock=1\x07" "2", "NewLock", "", 1},
+        KeyCase{"[Unlock]\nNewPortUnlock(2)=12\x03", "NewPortUnlock(2)", "", 1},
+        KeyCase{"[Unlock]\nNewTerminator=\x04", "NewTerminator", "", 1},
+        KeyCase{"[Timers]\nHangTime(1)=5\x01" "0", "HangTime(1)", "50", 1},
+        KeyCase{"[ID]\nCWID1(1)=Q\x01U", "CWID1(1)", "Q U E L L", 1},
+        KeyCase{"[MessageMacros]\nMessageMacro(2)=ONE\x02TWO", "MessageMacro(2)", "NONE STORED", 1}));
+
+TEST(FileLoad, AControlCharacterInAnUncheckedSlotIsReportedByItsKey) {
+  Load l;
+  ASSERT_EQ(l.run(datWith("[Autopatch]\nAutoDial(5)=555\x01" "1212\n[Unlock]\nNewLock=1\x07" "2")),
+            LoadResult::Loaded);
+  const std::string log = l.logText();
+  EXPECT_NE(log.find("Autopatch: AutoDial(5) not valid -- DAT item: AutoDial(5)"), std::string::npos) << log;
+  EXPECT_NE(log.find("Value received is '555\x01" "1212'"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Special Codes/Autopatch: Unlock/Lock/Terminator: New Lock Code not valid -- DAT item: NewLock"),
+            std::string::npos)
+      << log;
+}
 
 // ---------------------------------------------------------------------------------------
 // Round trips.

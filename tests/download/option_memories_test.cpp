@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"the later answer code wins", "RS1234\r\nRA01,5\r\nRS5871\r\n",
                    [](const Configuration& c) { return c.AnswerCode; }, "5871"},
         RecordCase{"rings", "RR4\r\n", [](const Configuration& c) { return c.RingNumber; }, "4"},
-        RecordCase{"LF after CR belongs to the line end, an LF alone does not", "RS12\n34\r\n",
-                   [](const Configuration& c) { return c.AnswerCode; }, "12\n34"},
+        RecordCase{"LF after CR belongs to the line end", "RS1234\r\nRR3\r\n",
+                   [](const Configuration& c) { return c.AnswerCode + "|" + c.RingNumber; }, "1234|3"},
         RecordCase{"only Complete: nothing changes", "Complete\r\n",
                    [](const Configuration& c) { return c.AnswerCode + c.AutoDial[1]; }, ""}),
     [](const ::testing::TestParamInfo<RecordCase>& info) { return "case" + std::to_string(info.index); });
@@ -88,6 +88,11 @@ TEST(OptionRecords, BadNumbersStopTheDecodeAndKeepWhatCameBefore) {
       {false, "T1O1146\r\n"},            // a letter O
       {false, "T231\x01\r\n"},           // message 71
       {false, "T1011470003052431\r\nT3xx\r\n"},
+      // A control character would go back to the controller inside a command.
+      {true, "RS12\n34\r\n"},  // an LF alone does not end a line
+      {true, "RA05,555\t1212\r\n"},
+      {true, "RT07,1\x01" "900\r\n"},
+      {true, "RR\x1b" "4\r\n"},
   };
   for (const Case& c : cases) {
     Configuration cfg;

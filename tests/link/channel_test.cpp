@@ -127,6 +127,33 @@ TEST_F(ChannelTest, SendStrWritesWhenOpenAndAlwaysPauses) {
   EXPECT_TRUE(ui.messages().empty());
 }
 
+TEST_F(ChannelTest, SendStrNeverWritesAControlCharacter) {
+  openForData();
+  struct Case {
+    std::string text;
+    std::string shown;  // the command as the box shows it
+  };
+  const Case cases[] = {
+      {"1*2108555\x01" "1212\r", "1*2108555<1>1212"},
+      {"1*9000\t123\r", "1*9000<9>123"},
+      {"1*1000\n50\r", "1*1000<10>50"},
+      {"1*1000\r50\r", "1*1000<13>50"},  // only the closing CR ends a command
+      {"\x1b", "<27>"},
+  };
+  for (const Case& c : cases) {
+    ui.events.clear();
+    link.commandError = false;
+    EXPECT_FALSE(link.SendStr(c.text)) << c.shown;
+    EXPECT_TRUE(link.commandError) << c.shown;
+    ASSERT_EQ(ui.messages().size(), 1u) << c.shown;
+    EXPECT_EQ(ui.messages()[0].title, "Command Not Sent");
+    EXPECT_NE(ui.messages()[0].text.find("\r\n" + c.shown + "\r\n"), std::string::npos) << ui.messages()[0].text;
+  }
+  // Nothing of them reached the line: the next command is the first thing there.
+  EXPECT_TRUE(link.SendStr("2*10005\r"));
+  EXPECT_EQ(pty.readUntil('\r', 2000), "2*10005\r");
+}
+
 struct AckCase {
   const char* name;
   std::string first;                                 // waiting when the wait begins

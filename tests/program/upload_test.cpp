@@ -257,6 +257,19 @@ TEST_F(SimUploadTest, ProgressReachesItsEndWithTheLastItem) {
   }
 }
 
+TEST_F(SimUploadTest, AControlCharacterStopsTheUpdateBeforeItIsSent) {
+  cfg.HangTime[1] = "20";
+  cfg.HangTimePending[1] = true;
+  cfg.AutoDial[3] = "555\x01" "1212";  // from a file read by something other than the load
+  cfg.AutoDialPending[3] = true;
+  Uploader up(cfg, link, ui);
+  EXPECT_FALSE(up.SelectiveUpdate());
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Command Not Sent", "Update Error"}));
+  EXPECT_EQ(sim.lines(), std::vector<std::string>{"1*100020"});
+  EXPECT_TRUE(cfg.AutoDialPending[3]);
+  EXPECT_LT(clock.nowMs, 1000);  // told at once, not after waiting for an answer
+}
+
 TEST_F(SimUploadTest, SilenceFailsTheUpdateAndKeepsTheFlag) {
   link.pollWaitMs = 0;
   sim.options().silentAfter = 0;
