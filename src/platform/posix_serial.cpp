@@ -1,9 +1,11 @@
 #include "platform/posix_serial.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 namespace korvo {
 
@@ -22,6 +25,19 @@ constexpr int kWriteStallMs = 2000;
 constexpr int kDrainMs = 2000;
 
 bool noModemLines(int err) { return err == ENOTTY || err == EINVAL; }
+
+// The name of the group that owns the device, or its number when it has no name; empty
+// when the device cannot be looked at.
+std::string deviceGroup(const std::string& device) {
+  struct stat st {};
+  if (::stat(device.c_str(), &st) != 0) return {};
+  std::vector<char> buf(4096);
+  group g{};
+  group* found = nullptr;
+  while (::getgrgid_r(st.st_gid, &g, buf.data(), buf.size(), &found) == ERANGE && buf.size() < (1u << 20))
+    buf.resize(buf.size() * 2);
+  return found ? std::string(found->gr_name) : std::to_string(st.st_gid);
+}
 }  // namespace
 
 std::string serialOpenErrorDetail(const std::string& device, int err) {
@@ -34,9 +50,15 @@ std::string serialOpenErrorDetail(const std::string& device, int err) {
     case ENXIO:
       return head + "no such device (is the cable or the USB adapter plugged in?).";
     case EACCES:
-    case EPERM:
-      return head + "permission denied; your user must be in the dialout group "
-                    "(sudo adduser $USER dialout, then log in again).";
+    case EPERM: {
+      // The group that may open the device is whatever group owns it: dialout on
+      // Debian, uucp on some other systems.
+      const std::string group = deviceGroup(device);
+      if (group.empty() || group == "root")
+        return head + "permission denied; only its owner may open it (ask the administrator for access).";
+      return head + "permission denied; your user must be in the " + group + " group (sudo usermod -a -G " + group +
+             " $USER, then log in again).";
+    }
     case EBUSY:
     case EWOULDBLOCK:
       return head + "in use by another program.";

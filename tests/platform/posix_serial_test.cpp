@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <termios.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -126,12 +130,44 @@ TEST_F(PosixSerialTest, FailedOpensNameTheDeviceAndTheCause) {
   }
 }
 
-TEST(SerialOpenErrorDetail, PermissionNamesTheDialoutGroup) {
-  // Root may open anything, so the refusal itself cannot be staged here; its line can.
-  EXPECT_EQ(serialOpenErrorDetail("/dev/ttyUSB0", EACCES),
-            "Device /dev/ttyUSB0: permission denied; your user must be in the dialout group "
-            "(sudo adduser $USER dialout, then log in again).");
-  EXPECT_EQ(serialOpenErrorDetail("/dev/ttyUSB0", EPERM), serialOpenErrorDetail("/dev/ttyUSB0", EACCES));
+TEST(SerialOpenErrorDetail, PermissionNamesTheGroupThatOwnsTheDevice) {
+  // Root may open anything, so the refusal itself cannot be staged here; its line, read
+  // from a real device whose group the test sets, can.
+  PseudoTerminal pty;
+  const std::string dev = pty.slavePath();
+  struct stat st {};
+  ASSERT_EQ(::stat(dev.c_str(), &st), 0);
+  // A named group (looked up, as systems number them differently), a number without a
+  // name, and root.
+  struct Case {
+    std::string group;
+    std::string detail;
+  };
+  const std::string must = "Device " + dev + ": permission denied; your user must be in the ";
+  const Case cases[] = {
+      {"uucp", must + "uucp group (sudo usermod -a -G uucp $USER, then log in again)."},
+      {"dialout", must + "dialout group (sudo usermod -a -G dialout $USER, then log in again)."},
+      {"54321", must + "54321 group (sudo usermod -a -G 54321 $USER, then log in again)."},
+      {"root", "Device " + dev + ": permission denied; only its owner may open it (ask the administrator for access)."},
+  };
+  for (const Case& c : cases) {
+    gid_t gid;
+    if (c.group == "54321") {
+      gid = 54321;
+      if (::getgrgid(gid)) continue;  // named on this system
+    } else {
+      group* g = ::getgrnam(c.group.c_str());
+      if (!g) continue;  // a system without that group
+      gid = g->gr_gid;
+    }
+    if (::chown(dev.c_str(), static_cast<uid_t>(-1), gid) != 0) GTEST_SKIP() << "cannot change the device's group";
+    EXPECT_EQ(serialOpenErrorDetail(dev, EACCES), c.detail);
+    EXPECT_EQ(serialOpenErrorDetail(dev, EPERM), c.detail);
+  }
+  EXPECT_EQ(::chown(dev.c_str(), static_cast<uid_t>(-1), st.st_gid), 0);
+  EXPECT_EQ(serialOpenErrorDetail("/dev/ttyKORVO-none", EACCES),
+            "Device /dev/ttyKORVO-none: permission denied; only its owner may open it (ask the administrator for "
+            "access).");
   EXPECT_EQ(serialOpenErrorDetail("/dev/ttyS1", EIO), "Device /dev/ttyS1: Input/output error.");
 }
 
