@@ -92,6 +92,9 @@ int runDemo(const DemoOptions& o, CliContext& ctx) {
 
   VirtualClock virtualClock;
   SystemClock systemClock;
+  // Skipped pauses are no reason for a wrong date: the downloaded file is named after the
+  // wall clock.
+  virtualClock.local = systemClock.localNow();
   Clock& clock = o.realTime ? static_cast<Clock&>(systemClock) : static_cast<Clock&>(virtualClock);
   TerminalUi& ui = ctx.ui;
 

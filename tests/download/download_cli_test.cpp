@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "datfile/dat_load.h"
+#include "download/download_command.h"
 #include "link/controller_link.h"
 #include "link/link_test_helpers.h"
 #include "model/configuration.h"
@@ -125,7 +126,17 @@ TEST_F(DownloadCli, ImportOfTheSampleCaptures) {
 }
 
 TEST_F(DownloadCli, DemoShowsNoDifferenceForWhatTheMemoriesHold) {
-  auto r = cli({"demo"});
+  SystemClock wall;
+  const std::string before = DownloadTimeStamp(wall.localNow());
+  auto r = cli({"demo", "--keep", (dir / "demo").string()});
+  const std::string after = DownloadTimeStamp(wall.localNow());
+  // The downloaded file is named after the wall clock, not the demo's skipped pauses.
+  std::string name;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "demo"))
+    if (e.path().filename().string().rfind("Dwnld_", 0) == 0) name = e.path().filename().string();
+  ASSERT_EQ(name.size(), std::string("Dwnld_yyyymmdd_hhmm.dat").size()) << name;
+  const std::string stamp = name.substr(6, 13);
+  EXPECT_TRUE(before <= stamp && stamp <= after) << before << " <= " << stamp << " <= " << after;
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("Result: no difference in any setting the controller's memories hold."), std::string::npos);
   EXPECT_NE(r.out.find("RxEnable(1): \"0\" -> \"1\" (the receiver switches are not in the memory)"),
