@@ -77,6 +77,36 @@ TEST_F(PosixSerialTest, WritesAndReadsEverythingWaitingWithoutBlocking) {
   EXPECT_FALSE(port.failed());
 }
 
+TEST_F(PosixSerialTest, WhatWasWrittenBeforeACloseSurvivesTheNextOpen) {
+  // The lock sequence ends a transfer just before its close, and the next transfer opens
+  // the port at once, before the controller has read anything.
+  for (int round = 0; round < 3; ++round) {
+    openPort();
+    ASSERT_TRUE(port.write("47D\r"));
+    port.close();
+    openPort();
+    ASSERT_TRUE(port.write("1GetVersion\r"));
+    port.close();
+  }
+  std::string got;
+  for (int i = 0; i < 100 && got.size() < 3 * 16; ++i) {
+    pty.waitReadable(20);
+    got += pty.read();
+  }
+  EXPECT_EQ(got, "47D\r1GetVersion\r47D\r1GetVersion\r47D\r1GetVersion\r");
+}
+
+TEST_F(PosixSerialTest, AnOpenDropsWhatTheOtherSideSentBefore) {
+  openPort();
+  port.close();
+  ASSERT_TRUE(pty.write("+stale"));
+  openPort();
+  port.waitReadable(100);
+  EXPECT_EQ(port.readAll(), "");
+  ASSERT_TRUE(pty.write("+"));
+  EXPECT_EQ(readPortFor(1), "+");
+}
+
 TEST_F(PosixSerialTest, ModemLinesAreRememberedAcrossClosing) {
   // A pseudo-terminal has no modem lines; asking for them must not count as a failure.
   EXPECT_TRUE(port.dtr());
