@@ -118,7 +118,7 @@ TEST_F(ControllerWindowTest, CompleteUploadShowsProgressAndResetsTheController) 
   EXPECT_EQ(script->boxes[0].title, "Send Complete Configuration");
   EXPECT_EQ(script->boxes[1].title, "Complete Upload");
   EXPECT_EQ(script->boxes[1].text, "Complete Upload Is Done. The Quell will now reset.\n\nPLEASE WAIT UNTIL THE RESET IS COMPLETE");
-  EXPECT_EQ(maximum, 984) << "983 steps without the clock option, plus one";
+  EXPECT_EQ(maximum, 990) << "one step per item of the walk without the clock option";
   EXPECT_GT(lastValue, 900);
   EXPECT_TRUE(percent.endsWith("% Complete")) << percent.toStdString();
   // The reset is written without waiting for an answer: give the controller time to read it.
