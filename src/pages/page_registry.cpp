@@ -14,6 +14,8 @@ Page* make(PageContext& ctx, const PageInfo& info, QWidget* parent) {
 
 }  // namespace
 
+// A new page goes in by naming its class in its tab's entry: make<CourtesyPage> in place
+// of make<PlaceholderPage> (and its header above).
 const std::array<PageDef, kPageCount>& pageDefs() {
   static const std::array<PageDef, kPageCount> defs{{
       {{0, "Timers", "Timers", "Unapplied Timer Changes",
