@@ -41,6 +41,10 @@ SettingSpec dtmf(S id, int lo, int hi, E e, FlagFn f) { return {id, ValueKind::D
 SettingSpec special(S id, E e, FlagFn f, int lo = 0, int hi = 0) {
   return {id, ValueKind::Special, lo, hi, nullptr, false, e, f};
 }
+SettingSpec twoDigits(SettingSpec s) {
+  s.twoDigits = true;
+  return s;
+}
 SettingSpec unchecked(S id, E e, FlagFn f) { return {id, ValueKind::Unchecked, 0, 0, nullptr, false, e, f}; }
 
 const std::vector<SettingSpec>& declared() {
@@ -98,8 +102,8 @@ const std::vector<SettingSpec>& declared() {
       list(S::DOW, SchedulerDays, E::PerItem, SHARED(SetpointPending)),
       flag(S::Monthly, E::PerItem, SHARED(SetpointPending)),
       list(S::Week, SchedulerWeeks, E::PerItem, SHARED(SetpointPending)),
-      list(S::Hours, SchedulerHours, E::PerItem, SHARED(SetpointPending)),
-      whole(S::Minutes, 0, 59, E::PerItem, SHARED(SetpointPending)),
+      twoDigits(list(S::Hours, SchedulerHours, E::PerItem, SHARED(SetpointPending))),
+      twoDigits(whole(S::Minutes, 0, 59, E::PerItem, SHARED(SetpointPending))),
       macro(S::MacroToRun, E::PerItem, SHARED(SetpointPending)),
       flag(S::TwentyFour, E::Single, OWN(TwentyFour)),
       flag(S::SayHour, E::Single, OWN(SayHour)),

@@ -29,7 +29,7 @@ struct SettingSpec {
   ValueKind kind = ValueKind::Unchecked;
   int lo = 0, hi = 0;
   const ChoiceTable& (*table)() = nullptr;
-  bool twoDigits = false;  // macro numbers kept as "01".."90"
+  bool twoDigits = false;  // kept as two digits: "01".."90", "00".."59"
   ElementRule element = ElementRule::Single;
   // The flag of element (i, j); nullptr when the setting has none (the DVR tables, the
   // codes waiting to be programmed).

@@ -175,14 +175,18 @@ void Page::build(const PageDecl& decl) {
     // Clicking a tab takes the focus, so a box being left is checked first.
     SSTab1_->tabBar()->setFocusPolicy(Qt::StrongFocus);
     for (const TabDecl& t : decl.tabs) {
-      for (int p = 1; p <= (t.perPort ? 3 : 1); ++p) {
+      const int count = t.perPort ? 3 : t.count;
+      for (int p = 1; p <= std::max(count, 1); ++p) {
         auto* tab = new QWidget;
-        buildTab(tab, t, t.perPort ? p : 0);
-        SSTab1_->addTab(tab, t.perPort ? QStringLiteral("Port %1").arg(p) : QString::fromLatin1(t.caption));
-        SSTab1_->tabBar()->setTabData(SSTab1_->count() - 1, t.perPort ? p : 0);
+        buildTab(tab, t, count ? p : 0);
+        const QString caption = t.perPort ? QStringLiteral("Port %1").arg(p)
+                                : count   ? toQ(expand(t.caption, p, 0, 0, 0))
+                                          : QString::fromLatin1(t.caption);
+        SSTab1_->addTab(tab, caption);
+        SSTab1_->tabBar()->setTabData(SSTab1_->count() - 1, count ? p : 0);
       }
     }
-    // Only the port tabs move the current port.
+    // Only the tabs of a port (or element) move the current port.
     connect(SSTab1_, &QTabWidget::currentChanged, this, [this](int index) {
       if (index < 0) return;
       const int port = SSTab1_->tabBar()->tabData(index).toInt();
@@ -212,6 +216,7 @@ void Page::build(const PageDecl& decl) {
 }
 
 void Page::buildTab(QWidget* tab, const TabDecl& t, int port) {
+  tabChooser_ = nullptr;
   auto* grid = new QGridLayout(tab);
   int lastRow = 0, lastColumn = 0;
   for (const GroupDecl& g : t.groups) {
@@ -223,7 +228,9 @@ void Page::buildTab(QWidget* tab, const TabDecl& t, int port) {
   for (int c = 0; c < lastColumn; ++c) grid->setColumnStretch(c, 1);
 }
 
-void Page::buildGroup(QGridLayout* grid, const GroupDecl& g, int port, QWidget* tab) {
+void Page::buildGroup(QGridLayout* grid, const GroupDecl& g, int tabPort, QWidget* tab) {
+  // A frame of one port's controls on a page without port tabs.
+  const int port = g.element ? g.element : tabPort;
   QWidget* frame;
   if (*g.caption) {
     auto* box = new QGroupBox(QString::fromLatin1(g.caption), tab);
@@ -247,7 +254,8 @@ void Page::buildGroup(QGridLayout* grid, const GroupDecl& g, int port, QWidget* 
     return cell;
   };
 
-  Chooser* chooser = nullptr;
+  // Rows behind a chooser declared in an earlier group of the tab use that one.
+  Chooser* chooser = tabChooser_;
   if (g.chooser.object) {
     auto* combo = new QComboBox(tab);
     combo->setObjectName(controlName(g.chooser.object, port));
@@ -255,7 +263,7 @@ void Page::buildGroup(QGridLayout* grid, const GroupDecl& g, int port, QWidget* 
     combo->setMinimumContentsLength(3);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     choosers_.push_back({combo, &g.chooser, port});
-    chooser = &choosers_.back();
+    chooser = tabChooser_ = &choosers_.back();
     gl->addWidget(label(QString::fromLatin1(g.chooser.caption)), r, 0);
     gl->addWidget(combo, r++, 1, Qt::AlignLeft);
     connect(combo, &QComboBox::currentIndexChanged, this, [this, chooser](int index) {
@@ -373,8 +381,7 @@ QWidget* Page::makeControl(const RowDecl& row, int port, int item, QWidget* pare
       c->setMaxVisibleItems(15);
       int widest = 2;
       if (row.ctl == Ctl::TableList) {
-        const ChoiceTable& t = row.table ? row.table() : settingSpec(id).table();
-        for (const auto& r : t.rows) widest = std::max(widest, static_cast<int>(r.text.size()));
+        for (const ListItem& item : listItems(row, id)) widest = std::max(widest, static_cast<int>(item.text.size()));
       } else if (row.noneItem) {
         widest = 4;
       }
@@ -414,7 +421,8 @@ QWidget* Page::makeControl(const RowDecl& row, int port, int item, QWidget* pare
   b->port = port;
   b->chooser = row.at == At::Chosen ? chooser : nullptr;
   b->buttons = buttons;
-  if (kind == Kind::TableList) b->table = row.table ? &row.table() : &settingSpec(id).table();
+  if (kind == Kind::TableList && !row.portContext && !row.generated)
+    b->table = row.table ? &row.table() : &settingSpec(id).table();
   switch (kind) {
     case Kind::Text:
       connect(static_cast<QLineEdit*>(widget), &QLineEdit::textChanged, this, [this, b] { changed(*b); });
@@ -454,6 +462,12 @@ void Page::choose(Chooser& c, int element) {
   for (auto& b : bindings_)
     if (b.chooser == &c) colour(b);
   setMarker(keep);
+}
+
+std::vector<ListItem> Page::listItems(const RowDecl& row, SettingId id) {
+  if (row.portContext) return FillPortSelections(*row.portContext);
+  if (row.generated) return FillList(*row.generated);
+  return FillList(row.table ? row.table() : settingSpec(id).table());
 }
 
 std::vector<SettingId> Page::editedSettings() const {
@@ -507,8 +521,9 @@ void Page::Form_Load() {
     if (!combo || combo->count() > 0) continue;
     QSignalBlocker block(combo);
     if (b.row && b.row->noneItem) combo->addItem(QStringLiteral("NONE"), QVariant::fromValue<qlonglong>(0));
-    const std::vector<ListItem> items =
-        b.kind == Kind::TableList ? FillList(*b.table) : FillList(GeneratedList::MacroNumbers);
+    const std::vector<ListItem> items = b.row && b.kind == Kind::TableList ? listItems(*b.row, b.id)
+                                        : b.kind == Kind::TableList        ? FillList(*b.table)
+                                                                           : FillList(GeneratedList::MacroNumbers);
     for (const ListItem& item : items) combo->addItem(toQ(item.text), QVariant::fromValue<qlonglong>(item.data));
     combo->setCurrentIndex(-1);
   }
@@ -618,7 +633,8 @@ std::string Page::controlValue(const Binding& b) const {
     case Kind::TableList: {
       auto* combo = static_cast<const QComboBox*>(b.widget);
       if (combo->currentIndex() < 0) return workingCopy(b.id, b.i, b.j);
-      return std::to_string(combo->currentData().toLongLong());
+      const long n = combo->currentData().toLongLong();
+      return b.row && settingSpec(b.id).twoDigits ? twoDigitNumber(n) : std::to_string(n);
     }
     case Kind::Check:
       return static_cast<const QCheckBox*>(b.widget)->isChecked() ? "1" : "0";
@@ -641,14 +657,13 @@ void Page::changed(Binding& b) {
     setMarker(0);
   }
   updateDependents();
+  valueChanged(b.id, b.i, b.j);
 }
 
 bool Page::validate(Binding& b) {
   auto* edit = static_cast<QLineEdit*>(b.widget);
-  if (trimBlanks(fromQ(edit->text())).empty()) {
-    const char* to = b.row ? b.row->emptyTo : "0";
-    edit->setText(toQ(expand(to, b.i, b.j, 0, 0)));
-  }
+  const char* to = b.row ? b.row->emptyTo : "0";
+  if (to && trimBlanks(fromQ(edit->text())).empty()) edit->setText(toQ(expand(to, b.i, b.j, 0, 0)));
   if (b.row) return checkDeclared(b);
   if (!b.check) return true;
   return b.check(b.i);
@@ -675,7 +690,12 @@ bool Page::checkDeclared(Binding& b) {
         ok = CheckDtmfDigits(v, static_cast<int16_t>(lo), static_cast<int16_t>(hi)) == kValid;
         break;
       case ValueKind::Flag: ok = CheckFlag(v) == kValid; break;
-      case ValueKind::List: ok = FindValue(*b.table, v).has_value(); break;
+      case ValueKind::List:
+        if (row.portContext)
+          ok = FindPortSelection(v, *row.portContext).has_value();
+        else if (b.table)
+          ok = FindValue(*b.table, v).has_value();
+        break;
       case ValueKind::Special:
       case ValueKind::Unchecked: break;
     }
@@ -699,6 +719,11 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
     if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && text.size() == 1 &&
         text[0].isPrint() && !text[0].isDigit())
       return true;
+  } else if (event->type() == QEvent::FocusIn) {
+    auto* edit = static_cast<QLineEdit*>(b->widget);
+    // An empty slot is entered as an empty box, ready for typing (an edit like any other).
+    if (b->row && b->row->blankOnFocus && trimBlanks(fromQ(edit->text())) == b->row->blankOnFocus) edit->clear();
+    boxFocused(b->id, b->i, b->j, edit);
   } else if (event->type() == QEvent::FocusOut) {
     auto* focus = static_cast<QFocusEvent*>(event);
     if (userFocusChange(focus->reason()) && b->widget->isVisible() && !validate(*b))

@@ -147,6 +147,13 @@ class Page : public QWidget {
   QCheckBox* bindCheck(QCheckBox* box, SettingId id, int index);
 
   // Page specifics.
+  // After a control changed its element's working copy (counters, odd dependencies).
+  virtual void valueChanged(SettingId, int /*i*/, int /*j*/) {}
+  // A text box was entered (insert targets, current element).
+  virtual void boxFocused(SettingId, int /*i*/, int /*j*/, QLineEdit*) {}
+  // Which element Apply re-checks for a field of items (the base remembers the last
+  // edited one).
+  void setLastElement(int fieldNo, int i, int j = 0) { lastItem_[fieldNo] = {i, j}; }
   virtual void selectFirstTab();
   // Enables and disables controls that depend on other values; runs after every show and
   // after every change. The base runs the declared dependencies.
@@ -222,11 +229,13 @@ class Page : public QWidget {
   Binding* recheckTarget(int marker);
 
   // Building.
+  Chooser* tabChooser_ = nullptr;  // the chooser declared last on the tab being built
   void buildTab(QWidget* tab, const TabDecl& decl, int port);
   void buildGroup(QGridLayout* grid, const GroupDecl& g, int port, QWidget* tab);
   QWidget* makeControl(const RowDecl& row, int port, int item, QWidget* parent, Chooser* chooser);
   void choose(Chooser& c, int element);
   std::vector<SettingId> editedSettings() const;
+  static std::vector<ListItem> listItems(const RowDecl& row, SettingId id);
   std::string expand(const char* tmpl, int i, int j, int lo, int hi) const;
 
   PageInfo info_;

@@ -32,8 +32,9 @@ enum class At {
   Port,       // the tab's port
   Item,       // the row is repeated for items first..last (or the group's items)
   PortKeyed,  // P<port><key>(item): the setting named for the tab's port, per item
-  Chosen,     // the element picked by the group's chooser (with the tab's port first
-              // when the setting has two indexes, as the courtesy tones have)
+  Chosen,     // the element picked by the chooser of the group, or else the chooser
+              // declared last before it on the same tab (with the tab's port first when
+              // the setting has two indexes, as the courtesy tones have)
 };
 
 // One option button: object name, caption, the value it stands for.
@@ -75,6 +76,9 @@ struct RowDecl {
   bool keepsMarker = false;     // a list that colours itself but leaves the marker alone
   bool noneItem = false;        // MacroList: a first item "NONE" with the value "00"
   int maxLength = 6;
+  std::optional<PortContext> portContext;  // TableList of the port combinations
+  std::optional<GeneratedList> generated;  // TableList of a generated list (minutes, ...)
+  const char* blankOnFocus = nullptr;      // Text: shown empty when entered holding this
 
   // Fluent setters, so a declaration reads as one line per row.
   RowDecl& unit(const char* u) { return unitText = u, *this; }
@@ -93,6 +97,9 @@ struct RowDecl {
   RowDecl& withNone() { return noneItem = true, *this; }
   RowDecl& length(int n) { return maxLength = n, *this; }
   RowDecl& otherwise(int option) { return fallbackOption = option, *this; }
+  RowDecl& portsFor(PortContext c) { return portContext = c, *this; }
+  RowDecl& fromList(GeneratedList g) { return generated = g, *this; }
+  RowDecl& blankWhenFocused(const char* v) { return blankOnFocus = v, *this; }
 };
 
 inline RowDecl text(SettingId id, const char* object, const char* caption) {
@@ -146,6 +153,7 @@ struct GroupDecl {
   const char* itemLabel = "{i}";
   const char* header = nullptr;  // a bold line above the rows
   ChooserDecl chooser;
+  int element = 0;  // perPort() rows of this group edit this port (frames "Port 1".."Port 3")
 
   GroupDecl& at(int r, int c, int rs = 1, int cs = 1) { return row = r, column = c, rowSpan = rs, columnSpan = cs, *this; }
   GroupDecl& items(int first, int last, const char* label = "{i}") {
@@ -153,6 +161,7 @@ struct GroupDecl {
   }
   GroupDecl& heading(const char* h) { return header = h, *this; }
   GroupDecl& choose(ChooserDecl c) { return chooser = c, *this; }
+  GroupDecl& forPort(int p) { return element = p, *this; }
 };
 
 inline GroupDecl group(const char* caption, std::vector<RowDecl> rows) {
@@ -167,6 +176,9 @@ struct TabDecl {
   // built once per port.
   bool perPort = false;
   std::vector<GroupDecl> groups;
+  // Tabs of other elements ("Ch 1".."Ch 8"): `count` tabs captioned by `caption` with
+  // {i}; like port tabs, each sets the current element and its perPort() rows edit it.
+  int count = 0;
 };
 
 // Controls enabled only while another setting's working value (same element) passes a test.

@@ -63,7 +63,9 @@ const PageDecl& courtesyShaped() {
     ports.groups = {group("Segment 1",
                           {text(S::Tone1, "Tone1Set", "Tone 1").chosen().field(9)
                                .msg("WhichPort {i}: Tone1", "Tone invalid, must be between {lo} and {hi}")})
-                        .choose({"CTSet", "Courtesy Tone Select", 1, 10})};
+                        .choose({"CTSet", "Courtesy Tone Select", 1, 10}),
+                    // No chooser of its own: the one declared before it on the tab.
+                    group("Segment 2", {text(S::Tone3, "Tone3Set", "Tone 1").chosen().field(11)}).at(0, 1)};
     p.tabs = {ports};
     p.unsaved = UnsavedRule::ByAnyFlag;
     return p;
@@ -307,6 +309,7 @@ TEST_F(PageEngineTest, TheUnsavedRuleDecidesWhetherLeftoverFlagsMarkTheFileUnsav
 }
 
 TEST_F(PageEngineTest, PortAndToneRowsFollowTheTabAndTheToneChosenOnIt) {
+  cfg.Tone3[2][3] = "1200";
   open(courtesyShaped());
   page->tabs()->setCurrentIndex(1);
   EXPECT_EQ(page->currentPort(), 2);
@@ -329,6 +332,7 @@ TEST_F(PageEngineTest, PortAndToneRowsFollowTheTabAndTheToneChosenOnIt) {
   EXPECT_TRUE(Page::isMarkedChanged(tone1));
   EXPECT_EQ(page->marker(), 9);
   EXPECT_EQ(get<QLineEdit>("Tone1Set_1")->text(), "0") << "port 1 shows its own tone 1";
+  EXPECT_EQ(get<QLineEdit>("Tone3Set_2")->text(), "1200") << "the other frame follows the same chooser";
 
   ASSERT_TRUE(page->DoApply());
   EXPECT_EQ(cfg.Tone1[2][3], "440");
