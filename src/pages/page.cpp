@@ -367,8 +367,9 @@ QWidget* Page::makeControl(const RowDecl& row, int port, int item, QWidget* pare
   switch (row.ctl) {
     case Ctl::Text: {
       auto* e = new QLineEdit(parent);
-      e->setMaxLength(row.maxLength);
-      const int chars = std::max(6, std::min(row.maxLength, 40));
+      const int length = row.maxLength ? row.maxLength : row.numericOnly ? 6 : 32767;
+      e->setMaxLength(length);
+      const int chars = row.numericOnly ? std::max(6, std::min(length, 12)) : std::max(6, std::min(length, 30));
       e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(chars, QChar('0'))) + 16);
       if (row.numericOnly) e->setAlignment(Qt::AlignRight);
       e->installEventFilter(this);
@@ -557,7 +558,8 @@ void Page::LoadWorkingCopy() {
 }
 
 void Page::showValue(Binding& b) {
-  const std::string& v = workingCopy(b.id, b.i, b.j);
+  const std::string v =
+      b.row && b.row->shownAs ? b.row->shownAs(workingCopy(b.id, b.i, b.j)) : workingCopy(b.id, b.i, b.j);
   QSignalBlocker block(b.widget);
   switch (b.kind) {
     case Kind::Text:
@@ -648,7 +650,8 @@ std::string Page::controlValue(const Binding& b) const {
 
 void Page::changed(Binding& b) {
   if (filling_) return;
-  working_[{b.id, b.i, b.j}] = controlValue(b);
+  std::string& w = working_[{b.id, b.i, b.j}];
+  w = b.row && b.row->storedAs ? b.row->storedAs(controlValue(b), w) : controlValue(b);
   colour(b);
   if (b.kind == Kind::Text) {
     setMarker(b.fieldNo);
@@ -662,7 +665,7 @@ void Page::changed(Binding& b) {
 
 bool Page::validate(Binding& b) {
   auto* edit = static_cast<QLineEdit*>(b.widget);
-  const char* to = b.row ? b.row->emptyTo : "0";
+  const char* to = !b.row ? "0" : b.row->numericOnly || b.row->emptyGiven ? b.row->emptyTo : nullptr;
   if (to && trimBlanks(fromQ(edit->text())).empty()) edit->setText(toQ(expand(to, b.i, b.j, 0, 0)));
   if (b.row) return checkDeclared(b);
   if (!b.check) return true;

@@ -72,13 +72,18 @@ struct RowDecl {
   int fallbackOption = 0;       // the button set when no value matches
   bool numericOnly = true;      // Text
   bool upper = false;           // Text: stored in upper case
-  const char* emptyTo = "0";    // Text: what an emptied box becomes when left (templates)
+  const char* emptyTo = "0";    // Text: what an emptied numeric box becomes when left
+  bool emptyGiven = false;      // whenEmpty() was said: also for boxes of words and codes
   bool keepsMarker = false;     // a list that colours itself but leaves the marker alone
   bool noneItem = false;        // MacroList: a first item "NONE" with the value "00"
-  int maxLength = 6;
+  int maxLength = 0;  // Text: 0 is 6 digits for a number, no limit for words and codes
   std::optional<PortContext> portContext;  // TableList of the port combinations
   std::optional<GeneratedList> generated;  // TableList of a generated list (minutes, ...)
   const char* blankOnFocus = nullptr;      // Text: shown empty when entered holding this
+  // A value shown in a form of its own ("NONE" for "0", a part of a value), and the value
+  // a control's text or option makes of the element's current working value.
+  std::function<std::string(const std::string& value)> shownAs;
+  std::function<std::string(const std::string& control, const std::string& old)> storedAs;
 
   // Fluent setters, so a declaration reads as one line per row.
   RowDecl& unit(const char* u) { return unitText = u, *this; }
@@ -92,7 +97,7 @@ struct RowDecl {
   RowDecl& check(RowCheck c) { return ownCheck = std::move(c), *this; }
   RowDecl& words() { return numericOnly = false, *this; }
   RowDecl& upperCase() { return upper = true, numericOnly = false, *this; }
-  RowDecl& whenEmpty(const char* v) { return emptyTo = v, *this; }
+  RowDecl& whenEmpty(const char* v) { return emptyTo = v, emptyGiven = true, *this; }
   RowDecl& markerless() { return keepsMarker = true, *this; }
   RowDecl& withNone() { return noneItem = true, *this; }
   RowDecl& length(int n) { return maxLength = n, *this; }
@@ -100,6 +105,10 @@ struct RowDecl {
   RowDecl& portsFor(PortContext c) { return portContext = c, *this; }
   RowDecl& fromList(GeneratedList g) { return generated = g, *this; }
   RowDecl& blankWhenFocused(const char* v) { return blankOnFocus = v, *this; }
+  RowDecl& showAs(std::function<std::string(const std::string&)> f) { return shownAs = std::move(f), *this; }
+  RowDecl& storeAs(std::function<std::string(const std::string&, const std::string&)> f) {
+    return storedAs = std::move(f), *this;
+  }
 };
 
 inline RowDecl text(SettingId id, const char* object, const char* caption) {

@@ -91,6 +91,35 @@ const PageDecl& optionRows() {
   return d;
 }
 
+// Slots behind choosers as the message macros and the autodial memories have them, and
+// values shown in a form of their own.
+const PageDecl& slotRows() {
+  static const PageDecl d = [] {
+    PageDecl p;
+    p.tabs = {TabDecl{
+        "",
+        false,
+        {
+            group("Messages",
+                  {text(S::MessageMacro, "MessageSet", "Message").chosen().upperCase().field(1)
+                       .blankWhenFocused("NONE STORED").whenEmpty("NONE STORED").length(60)})
+                .choose({"MessageNum", "Message Number", 1, 70, S::MessageMacro}),
+            group("Autodial", {text(S::AutoDial, "AutoDialNumberSet", "Phone Number").chosen().upperCase().field(2)})
+                .at(0, 1)
+                .choose({"AutoDialSlotSet", "AutoDial Slot", 1, 200}),
+            group("Pre Access",
+                  {text(S::PreAccessPrefix, "PreAccessSet", "Code").upperCase().field(3)
+                       .showAs([](const std::string& v) { return v == "0" ? std::string("NONE") : v; })
+                       .storeAs([](const std::string& typed, const std::string&) {
+                         return typed == "NONE" ? std::string("0") : typed;
+                       })})
+                .at(1, 0),
+        }}};
+    return p;
+  }();
+  return d;
+}
+
 class PageEngineTest : public ::testing::Test {
  public:
   void SetUp() override {
@@ -358,6 +387,59 @@ TEST_F(PageEngineTest, OptionButtonsShowTheirValueAndStoreTheirOwn) {
   EXPECT_TRUE(cfg.IDStartSelectPending);
   EXPECT_EQ(cfg.DTMFMuteDigitSelect, "7") << "showing a value is no edit";
   EXPECT_FALSE(cfg.DTMFMuteDigitSelectPending);
+}
+
+TEST_F(PageEngineTest, ASlotChooserOffersTheSlotsInUse) {
+  for (bool rtc : {false, true}) {
+    cfg.HasRTC = rtc;
+    open(slotRows());
+    EXPECT_EQ(get<QComboBox>("MessageNum")->count(), rtc ? 70 : 40) << rtc;
+    EXPECT_EQ(get<QComboBox>("AutoDialSlotSet")->count(), 200);
+  }
+}
+
+TEST_F(PageEngineTest, AnEmptySlotIsEnteredBlankAndLeftAsItWas) {
+  cfg.MessageMacro[2] = "NONE STORED";
+  open(slotRows());
+  get<QComboBox>("MessageNum")->setCurrentIndex(1);
+  QLineEdit* message = get<QLineEdit>("MessageSet");
+  ASSERT_EQ(message->text(), "NONE STORED");
+  message->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(message->text(), "");
+  EXPECT_TRUE(Page::isMarkedChanged(message));
+  EXPECT_EQ(page->marker(), 1) << "emptying the box is an edit";
+  leave(message);
+  EXPECT_EQ(message->text(), "NONE STORED");
+  EXPECT_FALSE(Page::isMarkedChanged(message));
+  EXPECT_EQ(page->marker(), 1) << "still counts as edited until Apply or Cancel";
+  typeInto(message, "hello world");
+  EXPECT_EQ(page->workingCopy(S::MessageMacro, 2), "HELLO WORLD");
+}
+
+TEST_F(PageEngineTest, BoxesOfWordsKeepAnEmptyValueAndShownFormsGoBackToTheRecordForm) {
+  cfg.AutoDial[5] = "5551234";
+  cfg.PreAccessPrefix = "0";
+  open(slotRows());
+  get<QComboBox>("AutoDialSlotSet")->setCurrentIndex(4);
+  QLineEdit* number = get<QLineEdit>("AutoDialNumberSet");
+  EXPECT_EQ(number->text(), "5551234");
+  typeInto(number, "");
+  leave(number);
+  EXPECT_EQ(number->text(), "") << "no number is not the number 0";
+  EXPECT_EQ(page->workingCopy(S::AutoDial, 5), "");
+
+  QLineEdit* pre = get<QLineEdit>("PreAccessSet");
+  EXPECT_EQ(pre->text(), "NONE");
+  typeInto(pre, "none");
+  EXPECT_EQ(page->workingCopy(S::PreAccessPrefix), "0");
+  EXPECT_FALSE(Page::isMarkedChanged(pre));
+  typeInto(pre, "12");
+  EXPECT_EQ(page->workingCopy(S::PreAccessPrefix), "12");
+  ASSERT_TRUE(page->DoApply()) << script.titles();
+  EXPECT_EQ(cfg.AutoDial[5], "");
+  EXPECT_TRUE(cfg.AutoDialPending[5]);
+  EXPECT_EQ(cfg.PreAccessPrefix, "12");
+  EXPECT_TRUE(cfg.PreAccessPrefixPending);
 }
 
 }  // namespace
