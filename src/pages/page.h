@@ -13,29 +13,40 @@
 //      text(S::HangTime, "HangTimer", "Hang Timer").perPort().unit("1/10 seconds").field(1)
 //          .msg("Port {i}: Hang Timer", "Invalid Hang Timer, must be whole number between {lo} and {hi}")
 //
-//    - the control: text, macroList, tableList (the setting's own table unless given),
-//      checkBox, optionButtons, note;
-//    - the element: single (default), perPort() on a port tab, perItem(first, last) (or
-//      the group's items), portKeyed() for P<port><key>(item), chosen() for a row behind
-//      the group's chooser;
+//    - the control: text, macroList (withNone() puts "NONE" 0 first), tableList (the
+//      setting's own table unless given; portsFor(context), fromList(generated list)),
+//      checkBox, optionButtons (otherwise(n): the button when no value matches), note;
+//    - the element: single (default), perPort() on a port tab (or in a forPort(p) frame),
+//      perItem(first, last) (or the group's items), portKeyed() for P<port><key>(item),
+//      chosen() for a row behind a chooser;
 //    - a text row's field number (the marker's value) and its message; the check is the
 //      setting's own range from the model (model/setting_specs.h). A page whose bounds
 //      differ on purpose says so with range(lo, hi); a check of its own goes in check().
+//      Words and codes: upperCase() or words(); whenEmpty("NONE STORED") for what an
+//      emptied box becomes, blankWhenFocused("NONE STORED") for an empty slot entered;
+//      showAs()/storeAs() where the box shows a value in a form of its own.
+//    - markerless(): a list that colours itself but does not count as an edit.
 //    A group with items(first, last, "Timer {i}") becomes a table: one line per item, one
 //    column per row. A group with choose({"CTSet", "Courtesy Tone Select", 1, 10}) gets a
-//    list that picks the element its chosen() rows show (the long arrays: courtesy tones,
-//    autodial slots, memories, setpoints); moving it keeps the marker and re-colours every
-//    control against the record for the new element.
+//    list that picks the element the chosen() rows of the tab show (the long arrays:
+//    courtesy tones, autodial slots, memories, setpoints, macro port restrictions; give
+//    a setting instead of the last number for the slots HasRTC puts in use); moving it
+//    keeps the marker and re-colours every control against the record for the new element.
+//    Tabs: perPort (three tabs "Port n") or count with a caption "Ch {i}"; both set the
+//    current port (element), which Apply's re-check uses.
 //    Upload-pending flags come from the model's description of each setting; Apply stores
-//    in storeOrder (or in the order of the rows), element by element, ascending.
+//    in storeOrder (or in the order of the rows), element by element, ascending; unsaved
+//    says when the file becomes unsaved.
 // 2. Make the class: derive from Page and call build(declaration()) in the constructor (the
 //    declaration must outlive the page: keep it in a function-local static). A page with
 //    nothing of its own is a DeclaredPage. Own code goes in:
 //    - a special check: check() on the row (answers the message, or nullopt);
-//    - a button's work: add the button to a group's box (groupBox(caption)) and run its
-//      work through runGuarded();
+//    - a button's work: add the button to a group's box (groupBox(caption, port)) and run
+//      its work through runGuarded();
+//    - counters and insert targets: valueChanged() and boxFocused();
 //    - an odd dependency: override updateDependents() (call the base first);
-//    - a different Apply: override storeChanges() (store() / storeStep() do one element).
+//    - a different Apply: override storeChanges() (store() / storeStep() do one element)
+//      or pageFlagsPending().
 // 3. Register it: one line in page_registry.cpp, `make<YourPage>` in its tab's entry.
 #include <QWidget>
 
