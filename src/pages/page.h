@@ -47,7 +47,8 @@
 //    - an odd dependency: override updateDependents() (call the base first);
 //    - a different Apply: override storeChanges() (store() / storeStep() do one element)
 //      or pageFlagsPending().
-// 3. Register it: one line in page_registry.cpp, `make<YourPage>` in its tab's entry.
+// 3. Register it: one line in page_registry.cpp, `make<YourPage>` (or
+//    `makeDeclared<&yourDeclaration>`) in its tab's entry.
 #include <QWidget>
 
 #include <deque>
