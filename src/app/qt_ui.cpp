@@ -45,10 +45,6 @@ QMessageBox::Icon qtIcon(Icon icon) {
 
 }  // namespace
 
-QString toQ(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
-
-std::string fromQ(const QString& text) { return text.toLatin1().toStdString(); }
-
 QString pathToQ(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 std::string pathFromQ(const QString& path) { return QFile::encodeName(path).toStdString(); }

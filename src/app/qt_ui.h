@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/ui.h"
+#include "pages/qt_text.h"
 
 class QDialog;
 class QMessageBox;
@@ -17,10 +18,8 @@ class QWidget;
 
 namespace korvo {
 
-// Text of the record and of the boxes is single-byte (Latin-1) text; file names are the
-// file system's bytes (UTF-8 here). Each crosses into Qt through its own conversion.
-QString toQ(const std::string& text);
-std::string fromQ(const QString& text);
+// Record text crosses with toQ / fromQ (pages/qt_text.h); file names are the file
+// system's bytes (UTF-8 here) and cross with their own conversion.
 QString pathToQ(const std::string& path);
 std::string pathFromQ(const QString& path);
 // Box texts join their lines with CR LF; Qt wants LF.

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/focus_guard.h"
+#include "pages/focus_guard.h"
 #include "app/qt_ui.h"
 
 namespace korvo {

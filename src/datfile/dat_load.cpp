@@ -8,6 +8,7 @@
 #include "model/choice_tables.h"
 #include "model/configuration.h"
 #include "model/macro_functions.h"
+#include "model/setting_specs.h"
 #include "model/settings.h"
 #include "model/version.h"
 #include "model/vocabulary.h"
@@ -64,7 +65,11 @@ enum class Prep {
 };
 
 // What a replacement by the default also does.
-enum class Effect { None, DTMFRegenPending, AutopatchChanged, RcvActivePending, RcvInactivePending };
+enum class Effect {
+  None,
+  SetPending,  // the upload-pending flag that covers the element, as the model names it
+  AutopatchChanged,
+};
 
 struct Rule {
   SettingId id;
@@ -90,6 +95,8 @@ struct Rule {
   }
   constexpr Rule dtmf(int l, int h) const { return with([&](Rule& r) { r.check = Check::Dtmf, r.lo = l, r.hi = h; }); }
   constexpr Rule flag() const { return is(Check::Flag); }
+  // The setting's own kind and range, as the model describes it (two digits included).
+  Rule ranged() const;
   constexpr Rule list(const ChoiceTable& (*t)()) const {
     return with([&](Rule& r) { r.check = Check::List, r.table = t; });
   }
@@ -116,6 +123,23 @@ struct Rule {
     return r;
   }
 };
+
+Rule Rule::ranged() const {
+  const SettingSpec& s = settingSpec(id);
+  Rule r = *this;
+  switch (s.kind) {
+    case ValueKind::Whole:
+    case ValueKind::MacroNumber: r = r.whole(s.lo, s.hi); break;
+    case ValueKind::WholeLong: r = r.wholeLong(s.lo, s.hi); break;
+    case ValueKind::Dtmf: r = r.dtmf(s.lo, s.hi); break;
+    case ValueKind::Flag: r = r.flag(); break;
+    case ValueKind::List: r = r.list(s.table); break;
+    case ValueKind::Special:
+    case ValueKind::Unchecked: throw std::logic_error(std::string("no range described for ") + settingDef(id).key);
+  }
+  if (s.twoDigits) r = r.twoDigits();
+  return r;
+}
 
 constexpr Rule R(SettingId id, const char* label) { return Rule{id, label}; }
 constexpr Rule B(SettingId id, const char* label) { return Rule{id, label}.form_(Form::B); }
@@ -491,7 +515,7 @@ class Loader {
       case Prep::RcvMacro:
         if (v.empty()) {
           v = "90";
-          applyEffect(r.effect, i);
+          applyEffect(r, i);
         }
         break;
       case Prep::CommandPrefix:
@@ -545,13 +569,13 @@ class Loader {
     return v;
   }
 
-  void applyEffect(Effect e, int i) {
-    switch (e) {
+  void applyEffect(const Rule& r, int i) {
+    switch (r.effect) {
       case Effect::None: break;
-      case Effect::DTMFRegenPending: cfg_.DTMFRegenPending = true; break;
+      case Effect::SetPending:
+        if (bool* flag = pendingFlag(cfg_, r.id, i)) *flag = true;
+        break;
       case Effect::AutopatchChanged: cfg_.AutopatchChanged = true; break;
-      case Effect::RcvActivePending: cfg_.RcvMacroActivePending[i] = true; break;
-      case Effect::RcvInactivePending: cfg_.RcvMacroInactivePending[i] = true; break;
     }
   }
 
@@ -593,7 +617,7 @@ class Loader {
     const std::string label = *r.label ? labelText(r.label, i, j) : std::string(def.section) + ": " + key;
     entry(entryText(control ? Form::B : r.form, label, key, v, d, r.lastLine));
     field = d;
-    applyEffect(r.effect, i);
+    applyEffect(r, i);
   }
 
   Configuration& cfg_;
@@ -676,12 +700,13 @@ void Loader::remoteMemories() {
 void Loader::unlockCodes() {
   const std::string prefix = "Special Codes/Autopatch: Unlock/Lock/Terminator: ";
   // Reads one code; on a bad one reports it, takes the default and returns true.
-  auto code = [&](SettingId id, int i, int16_t most, const std::string& label) {
+  // The lengths allowed are the model's.
+  auto code = [&](SettingId id, int i, const std::string& label) {
     const SettingDef& def = settingDef(id);
     const std::string& key = keyOf(def, i);
     std::string v = upperAscii(read(def, i));
     std::string& field = def.ref(cfg_, i, 0);
-    if (CheckDtmfDigits(v, 1, most) == kValid) {
+    if (withinRange(id, v)) {
       field = v;
       return false;
     }
@@ -702,7 +727,7 @@ void Loader::unlockCodes() {
   };
 
   for (int port = 1; port <= 3; ++port) {
-    if (code(S::CurrentPortUnlock, port, 8, prefix + "Port " + std::to_string(port)))
+    if (code(S::CurrentPortUnlock, port, prefix + "Port " + std::to_string(port)))
       box(Icon::Critical, Buttons::Ok, "INVALID UNLOCK CODE",
           {"The DAT file does not have a valid Unlock Code for Port " + std::to_string(port) +
                " and will use the factory default unlock code as specified in the Quell Operations Manual",
@@ -711,7 +736,7 @@ void Loader::unlockCodes() {
            "changes to the controller"});
     pending(S::NewPortUnlock, port, prefix + "New Unlock Code: Port " + std::to_string(port));
   }
-  if (code(S::Lock, 0, 4, prefix + "Lock"))
+  if (code(S::Lock, 0, prefix + "Lock"))
     box(Icon::Critical, Buttons::Ok, "INVALID LOCK CODE",
         {"The DAT file does not have a valid Lock Code and will use the factory default lock code as specified in "
          "the Quell Operations Manual",
@@ -719,7 +744,7 @@ void Loader::unlockCodes() {
          "If that is not the Lock Code, you must correct the Lock Code data before you can upload any other changes "
          "to the controller"});
   pending(S::NewLock, 0, prefix + "New Lock Code");
-  if (code(S::Terminator, 0, 1, prefix + "Terminator"))
+  if (code(S::Terminator, 0, prefix + "Terminator"))
     box(Icon::Critical, Buttons::Ok, "INVALID TERMINATOR CODE",
         {"The DAT file does not have a valid Terminator Code and will use the factory default lock code as "
          "specified in the Quell Operations Manual",
@@ -741,39 +766,40 @@ const std::vector<Step>& checkingOrder() {
   static const std::vector<Step> steps = {
       {L::Each,
        {
-           R(S::HangTime, "Timers: Port {i}: Hang Timer").whole(0, 255),
-           R(S::TimeOut, "Timers: Port {i}: Timeout Timer").whole(0, 32767),
+           R(S::HangTime, "Timers: Port {i}: Hang Timer").ranged(),
+           R(S::TimeOut, "Timers: Port {i}: Timeout Timer").ranged(),
+           // Read as a number 0..4 ("04" passes), where the page offers the table's rows.
            R(S::TOTReset, "Timers: Port {i}: TOT Reset Point").whole(0, 4),
-           R(S::IIDTime, "Timers: Port {i}: Initial ID Timer").whole(0, 255),
-           R(S::PIDTime, "Timers: Port {i}: Pending ID Timer").whole(0, 255),
-           R(S::InActiveTime, "Timers: Port {i}: Inactivity Timer").whole(0, 255),
-           R(S::InActivityMacro, "Timers: Port {i}: Inactivity Timer Macro").whole(1, 90).twoDigits(),
-           R(S::DTMFTime, "Timers: Port {i}: DTMF Mute Timer").whole(0, 99),
-           R(S::CTCSSTime, "Timers: Port {i}: Encode Timer").whole(0, 255),
-           R(S::KerchunkTime, "Timers: Port {i}: Kerchunk Timer").whole(0, 32000),
+           R(S::IIDTime, "Timers: Port {i}: Initial ID Timer").ranged(),
+           R(S::PIDTime, "Timers: Port {i}: Pending ID Timer").ranged(),
+           R(S::InActiveTime, "Timers: Port {i}: Inactivity Timer").ranged(),
+           R(S::InActivityMacro, "Timers: Port {i}: Inactivity Timer Macro").ranged(),
+           R(S::DTMFTime, "Timers: Port {i}: DTMF Mute Timer").ranged(),
+           R(S::CTCSSTime, "Timers: Port {i}: Encode Timer").ranged(),
+           R(S::KerchunkTime, "Timers: Port {i}: Kerchunk Timer").ranged(),
            R(S::IDSpeakTime, "Timers: Port {i}: Pending ID Speech Timer").is(Check::PendingIdSpeech).form_(Form::D),
-           R(S::AnnounceTime, "Timers: Port {i}: TailMessage Timer").whole(0, 3600),
-           B(S::TailMessageNum, "Port Switches: Port {i}: Tail Message: Msg Nbr").list(TailMessageChoices),
-           B(S::TailCounter, "Port Switches: Port {i}: Tail Message: Tail Counter:").whole(0, 254),
+           R(S::AnnounceTime, "Timers: Port {i}: TailMessage Timer").ranged(),
+           B(S::TailMessageNum, "Port Switches: Port {i}: Tail Message: Msg Nbr").ranged(),
+           B(S::TailCounter, "Port Switches: Port {i}: Tail Message: Tail Counter:").ranged(),
        }},
       {L::Each,
        {
-           B(S::P1MessageNum, "Port Switches: Port 1: Tail Message: Msg Nbr: {i}: Macro To Use").whole(1, 90).twoDigits(),
-           B(S::P2MessageNum, "Port Switches: Port 2: Tail Message: Msg Nbr: {i}: Macro To Use").whole(1, 90).twoDigits(),
-           B(S::P3MessageNum, "Port Switches: Port 3: Tail Message: Msg Nbr: {i}: Macro To Use").whole(1, 90).twoDigits(),
+           B(S::P1MessageNum, "Port Switches: Port 1: Tail Message: Msg Nbr: {i}: Macro To Use").ranged(),
+           B(S::P2MessageNum, "Port Switches: Port 2: Tail Message: Msg Nbr: {i}: Macro To Use").ranged(),
+           B(S::P3MessageNum, "Port Switches: Port 3: Tail Message: Msg Nbr: {i}: Macro To Use").ranged(),
        }},
-      {L::Each, {R(S::AuxTime, "Timers: public: Aux Audio Timers {i}").whole(0, 32767).plain().form_(Form::C)}},
+      {L::Each, {R(S::AuxTime, "Timers: public: Aux Audio Timers {i}").ranged().plain().form_(Form::C)}},
       {L::Each,
        {
-           R(S::GeneralTimer, "Timers: public: General Timers: Timer {i}").whole(0, 32767),
-           R(S::GeneralTimerMacro, "Timers: public: General Timers {i}: Macro To Use").whole(1, 90).twoDigits(),
+           R(S::GeneralTimer, "Timers: public: General Timers: Timer {i}").ranged(),
+           R(S::GeneralTimerMacro, "Timers: public: General Timers {i}: Macro To Use").ranged(),
        }},
       {L::Once,
        {
-           R(S::FanTime, "Timers: public: Fan").whole(0, 255),
-           R(S::FanSelect, "Timers: public: Fan: All Xmt Activity").flag(),
-           R(S::XmtDelay, "Timers: public: Speech/CW Delay Before Transmit").whole(0, 32767),
-           R(S::TimeoutLink, "Timers: public: Timeout Timer Control: Enable Linking Control").flag(),
+           R(S::FanTime, "Timers: public: Fan").ranged(),
+           R(S::FanSelect, "Timers: public: Fan: All Xmt Activity").ranged(),
+           R(S::XmtDelay, "Timers: public: Speech/CW Delay Before Transmit").ranged(),
+           R(S::TimeoutLink, "Timers: public: Timeout Timer Control: Enable Linking Control").ranged(),
        }},
       {L::Each,
        {
@@ -784,48 +810,46 @@ const std::vector<Step>& checkingOrder() {
                .twoDigits(),
            R(S::AlarmHighMacroNum, "LgcAlrms/RBase/AuxAudio: Logic Alarm Setup: Alarm Number {i} Alarm High-to-Low Macro")
                .prep_(Prep::ZeroTo90)
-               .whole(1, 90)
-               .twoDigits(),
-           B(S::Alarm, "LgcAlrms/RBase/AuxAudio: Logic Alarm Setup").flag(),
+               .ranged(),
+           B(S::Alarm, "LgcAlrms/RBase/AuxAudio: Logic Alarm Setup").ranged(),
        }},
       {L::Each,
        {
-           B(S::DOW, "Scheduler/Clock: Scheduler: Setpoint {i}: Day Of The Week").list(SchedulerDays),
-           B(S::Monthly, "Scheduler/Clock: Scheduler: Setpoint {i}: Monthly").empty("0").flag(),
-           B(S::Week, "Scheduler/Clock: Scheduler: Setpoint {i}: Week Of The Month").empty("1").list(SchedulerWeeks),
+           B(S::DOW, "Scheduler/Clock: Scheduler: Setpoint {i}: Day Of The Week").ranged(),
+           B(S::Monthly, "Scheduler/Clock: Scheduler: Setpoint {i}: Monthly").empty("0").ranged(),
+           B(S::Week, "Scheduler/Clock: Scheduler: Setpoint {i}: Week Of The Month").empty("1").ranged(),
            B(S::Hours, "Scheduler/Clock: Scheduler: Setpoint {i}: Start Hours")
                .prep_(Prep::Hours)
-               .list(SchedulerHours)
-               .twoDigits(),
-           B(S::Minutes, "Scheduler/Clock: Scheduler: Setpoint {i}: Start Minutes").whole(0, 59).twoDigits(),
-           B(S::MacroToRun, "Scheduler/Clock: Scheduler: Setpoint {i}: Macro To Run").whole(1, 90).twoDigits(),
+               .ranged(),
+           B(S::Minutes, "Scheduler/Clock: Scheduler: Setpoint {i}: Start Minutes").ranged(),
+           B(S::MacroToRun, "Scheduler/Clock: Scheduler: Setpoint {i}: Macro To Run").ranged(),
        }},
       {L::Once,
        {
-           B(S::TwentyFour, "Scheduler/Clock: Real Time Clock: 24 Hour Readback").flag(),
-           B(S::SayHour, "Scheduler/Clock: Real Time Clock: Say Hours").flag(),
-           B(S::SayYear, "Scheduler/Clock: Real Time Clock: Say Year").flag(),
+           B(S::TwentyFour, "Scheduler/Clock: Real Time Clock: 24 Hour Readback").ranged(),
+           B(S::SayHour, "Scheduler/Clock: Real Time Clock: Say Hours").ranged(),
+           B(S::SayYear, "Scheduler/Clock: Real Time Clock: Say Year").ranged(),
            B(S::ClockCorrection, "Scheduler/Clock: Real Time Clock: Clock Correction")
                .is(Check::ClockCorrection)
                .signedPlain(),
        }},
       {L::Each,
        {
-           B(S::Meter, "Analog: Ch {i}: Meter Type").list(MeterTypes),
-           B(S::RealLow, "Analog: Ch {i}: Actual Low Value").wholeLong(0, 32767),
-           B(S::MeterLow, "Analog: Ch {i}: Meter Low Value").wholeLong(0, 32767),
-           B(S::RealHigh, "Analog: Ch {i}: Actual High Value").wholeLong(0, 32767),
-           B(S::MeterHigh, "Analog: Ch {i}: Meter High Value").wholeLong(0, 32767),
+           B(S::Meter, "Analog: Ch {i}: Meter Type").ranged(),
+           B(S::RealLow, "Analog: Ch {i}: Actual Low Value").ranged(),
+           B(S::MeterLow, "Analog: Ch {i}: Meter Low Value").ranged(),
+           B(S::RealHigh, "Analog: Ch {i}: Actual High Value").ranged(),
+           B(S::MeterHigh, "Analog: Ch {i}: Meter High Value").ranged(),
        }},
-      {L::Once, {B(S::Vref, "Analog: Reference / Meter Alarms: Reference Voltage").whole(0, 520)}},
+      {L::Once, {B(S::Vref, "Analog: Reference / Meter Alarms: Reference Voltage").ranged()}},
       {L::Each,
        {
            B(S::MeterAlarmType, "Analog: Reference / Meter Alarms: Alarm Number: {i}: Alarm Type")
                .empty("0")
-               .list(MeterAlarmTypes),
+               .ranged(),
            B(S::MeterNum, "Analog: Reference / Meter Alarms: Alarm Number: {i}: Meter Number")
                .prep_(Prep::MeterNum)
-               .whole(1, 8),
+               .ranged(),
            R(S::MeterSetPoint, "Analog: Reference / Meter Alarms: Alarm Number: {i}: Trip Value")
                .prep_(Prep::MeterSetPoint)
                .upperCase()
@@ -833,17 +857,16 @@ const std::vector<Step>& checkingOrder() {
                .form_(Form::H),
            B(S::MeterMacro, "Analog: Reference / Meter Alarms: Alarm Number: {i}: Macro To Call")
                .empty("90")
-               .whole(1, 90)
-               .twoDigits(),
+               .ranged(),
        }},
       {L::Once,
        {
-           B(S::RadioType, "Logic Alarms/R Base: Remote Base Setup: Radio Type").list(RadioTypes),
+           B(S::RadioType, "Logic Alarms/R Base: Remote Base Setup: Radio Type").ranged(),
            B(S::YaesuType, "Logic Alarms/R Base: Remote Base Setup: Yaesu Type")
                .prep_(Prep::Yaesu)
-               .list(YaesuTypes)
+               .ranged()
                .plain(),
-           B(S::RemoteBasePrefix, "Logic Alarms/R Base: Remote Base Setup: Remote Base Prefix").upperCase().dtmf(1, 5),
+           B(S::RemoteBasePrefix, "Logic Alarms/R Base: Remote Base Setup: Remote Base Prefix").upperCase().ranged(),
        }},
       {L::Special, {}, &Loader::remoteMemories},
       {L::Each,
@@ -853,13 +876,13 @@ const std::vector<Step>& checkingOrder() {
            B(S::VoiceID3, "IDs: Port {i}: Voice ID 3").upperCase().prep_(Prep::Words).is(Check::VoiceId),
            B(S::CWID1, "IDs: Port {i}: CW ID 1").prep_(Prep::Words).is(Check::CwId),
            B(S::CWID2, "IDs: Port {i}: CW ID 2").prep_(Prep::Words).is(Check::CwId),
-           B(S::CWSpeed, "IDs: Port {i}: CW Speed").whole(5, 50),
-           B(S::CWTone1, "IDs: Port {i}: CW Tone 1").whole(200, 3500),
+           B(S::CWSpeed, "IDs: Port {i}: CW Speed").ranged(),
+           B(S::CWTone1, "IDs: Port {i}: CW Tone 1").ranged(),
            B(S::CWTone2, "IDs: Port {i}: CW Tone 2").is(Check::CwTone2),
-           B(S::SpeechEnable, "IDs: Port {i}: Speech IDs").flag(),
-           B(S::ID1Extras, "IDs: Port {i}: ID Extras ID1").list(IDExtrasChoices),
-           B(S::ID2Extras, "IDs: Port {i}: ID Extras ID2").list(IDExtrasChoices),
-           B(S::ID3Extras, "IDs: Port {i}: ID Extras ID3").list(IDExtrasChoices),
+           B(S::SpeechEnable, "IDs: Port {i}: Speech IDs").ranged(),
+           B(S::ID1Extras, "IDs: Port {i}: ID Extras ID1").ranged(),
+           B(S::ID2Extras, "IDs: Port {i}: ID Extras ID2").ranged(),
+           B(S::ID3Extras, "IDs: Port {i}: ID Extras ID3").ranged(),
        }},
       {L::Special, {}, &Loader::unlockCodes},
       {L::Once,
@@ -867,20 +890,21 @@ const std::vector<Step>& checkingOrder() {
            B(S::DTMFRegenPrefix, "Special Codes/Autopatch: User DTMF Regenerate: User DTMF Prefix")
                .upperCase()
                .prep_(Prep::CommandPrefix)
-               .dtmf(1, 6)
-               .effect_(Effect::DTMFRegenPending),
+               .ranged()
+               .effect_(Effect::SetPending),
            B(S::DTMFPort, "Special Codes/Autopatch: User DTMF Regenerate: Send To Port")
                .portsIn(PortContext::DtmfRegenPort)
-               .effect_(Effect::DTMFRegenPending),
+               .effect_(Effect::SetPending),
            R(S::DTMFSpeech, "Special Codes/Autopatch: User DTMF Regenerate: Macro To Use")
-               .whole(0, 90)
-               .twoDigits()
+               
+               .ranged()
+               
                .formG("Value has been defaulted to '0' (NONE)")
-               .effect_(Effect::DTMFRegenPending),
-           B(S::APPrefix, "Special Codes/Autopatch: Prefix").dtmf(1, 8).effect_(Effect::AutopatchChanged),
+               .effect_(Effect::SetPending),
+           B(S::APPrefix, "Special Codes/Autopatch: Prefix").ranged().effect_(Effect::AutopatchChanged),
            B(S::AnswerCode, "Special Codes/Autopatch: Answer Code")
                .empty("5871")
-               .dtmf(1, 15)
+               .ranged()
                .effect_(Effect::AutopatchChanged),
        }},
       {L::Each, {R(S::AutoDial, "").is(Check::None)}},
@@ -889,35 +913,35 @@ const std::vector<Step>& checkingOrder() {
        {
            B(S::RingNumber, "Special Codes/Autopatch: Number of Rings to Answer")
                .empty("2")
-               .whole(1, 8)
+               .ranged()
                .plain()
                .effect_(Effect::AutopatchChanged),
            B(S::APTimeOut, "Special Codes/Autopatch: Timeout")
                .empty("120")
-               .whole(1, 32767)
+               .ranged()
                .plain()
                .effect_(Effect::AutopatchChanged),
            B(S::EnablePatch, "Special Codes/Autopatch: Ports To Allow")
                .portsIn(PortContext::AutopatchPorts)
                .effect_(Effect::AutopatchChanged),
-           B(S::PatchMute, "Special Codes/Autopatch: Patch Muting").flag().effect_(Effect::AutopatchChanged),
+           B(S::PatchMute, "Special Codes/Autopatch: Patch Muting").ranged().effect_(Effect::AutopatchChanged),
            B(S::DTMFTestPrefix, "Special Codes/Autopatch: DTMF Pad Test: Prefix")
-               .dtmf(1, 5)
+               .ranged()
                .effect_(Effect::AutopatchChanged),
            B(S::PreAccessPrefix, "Special Codes/Autopatch: Pre Access Code")
                .upperCase()
-               .dtmf(1, 3)
+               .ranged()
                .effect_(Effect::AutopatchChanged),
            B(S::PreProgramPrefix, "Special Codes/Autopatch: Pre Program Prefix")
                .upperCase()
                .empty("0")
-               .dtmf(1, 4)
+               .ranged()
                .effect_(Effect::AutopatchChanged),
            B(S::MacroSubset, "Special Codes/Autopatch: Macro Subset: Range")
                .prep_(Prep::MacroSubset)
                .is(Check::MacroSubset),
-           B(S::MacroSubsetEnable, "Special Codes/Autopatch: Macro Subset: Enable").flag(),
-           B(S::DTMFMuteDigitSelect, "Special Codes/Autopatch: DTMF Mute Select").empty("1").whole(1, 2),
+           B(S::MacroSubsetEnable, "Special Codes/Autopatch: Macro Subset: Enable").ranged(),
+           B(S::DTMFMuteDigitSelect, "Special Codes/Autopatch: DTMF Mute Select").empty("1").ranged(),
        }},
       {L::Each,
        {
@@ -925,7 +949,7 @@ const std::vector<Step>& checkingOrder() {
                .upperCase()
                .macro(kMaxMacroFunctions, "Macros: Macro Number {i}: Exceeds allowed number of macro functions")
                .form_(Form::E),
-           R(S::MacroCode, "Macros: Macro Number {i}: Code").upperCase().dtmf(1, 8).form_(Form::F),
+           R(S::MacroCode, "Macros: Macro Number {i}: Code").upperCase().ranged().form_(Form::F),
        }},
       {L::Each,
        {
@@ -934,7 +958,7 @@ const std::vector<Step>& checkingOrder() {
                .macro(kMaxShortMacroFunctions,
                       "Macros: Macro Number {i+40} (Short Macro {i}): Exceeds allowed number of macro functions")
                .form_(Form::I),
-           B(S::ShortMacroCode, "Macros: Macro Number {i+40} (Short Macro {i}): Code").upperCase().dtmf(1, 8),
+           B(S::ShortMacroCode, "Macros: Macro Number {i+40} (Short Macro {i}): Code").upperCase().ranged(),
        }},
       {L::Each,
        {B(S::PortToAllow, "Macros: Port Restrictions: Port {i}").portsIn(PortContext::MacroRestriction)}},
@@ -942,65 +966,65 @@ const std::vector<Step>& checkingOrder() {
        {
            B(S::RcvMacroActive, "Macros: Port {i} RcvMacroActive")
                .prep_(Prep::RcvMacro)
-               .whole(1, 90)
-               .effect_(Effect::RcvActivePending),
+               .ranged()
+               .effect_(Effect::SetPending),
            B(S::RcvMacroInactive, "Macros: Port {i} RcvMacroInactive")
                .prep_(Prep::RcvMacro)
-               .whole(1, 90)
-               .effect_(Effect::RcvInactivePending),
+               .ranged()
+               .effect_(Effect::SetPending),
        }},
       {L::Each,
        {B(S::MessageMacro, "Message: Number {i}").upperCase().prep_(Prep::MessageMacro).is(Check::MessageMacro)}},
       {L::Courtesy,
        {
-           B(S::Delay1, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 1: Delay to This Segment").whole(0, 10000).plain(),
-           B(S::Delay2, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 2: Delay to This Segment").whole(0, 10000).plain(),
-           B(S::Delay3, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 3: Delay to This Segment").whole(0, 10000).plain(),
-           B(S::Delay4, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 4: Delay to This Segment").whole(0, 10000).plain(),
-           B(S::Dur1, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 1: Duration").whole(0, 10000).plain(),
-           B(S::Dur2, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 2: Duration").whole(0, 10000).plain(),
-           B(S::Dur3, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 3: Duration").whole(0, 10000).plain(),
-           B(S::Dur4, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 4: Duration").whole(0, 10000).plain(),
-           B(S::Tone1, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 1: Tone 1").whole(0, 3500).plain(),
-           B(S::Tone2, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 1: Tone 2").whole(0, 3500).plain(),
-           B(S::Tone3, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 2: Tone 1").whole(0, 3500).plain(),
-           B(S::Tone4, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 2: Tone 2").whole(0, 3500).plain(),
-           R(S::Tone5, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 3: Tone 1").whole(0, 3500).plain().formG(kSegmentTone0),
-           R(S::Tone6, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 3: Tone 2").whole(0, 3500).plain().formG(kSegmentTone0),
-           R(S::Tone7, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 4: Tone 1").whole(0, 3500).plain().formG(kSegmentTone0),
-           R(S::Tone8, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 4: Tone 2").whole(0, 3500).plain().formG(kSegmentTone0),
+           B(S::Delay1, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 1: Delay to This Segment").ranged().plain(),
+           B(S::Delay2, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 2: Delay to This Segment").ranged().plain(),
+           B(S::Delay3, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 3: Delay to This Segment").ranged().plain(),
+           B(S::Delay4, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 4: Delay to This Segment").ranged().plain(),
+           B(S::Dur1, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 1: Duration").ranged().plain(),
+           B(S::Dur2, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 2: Duration").ranged().plain(),
+           B(S::Dur3, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 3: Duration").ranged().plain(),
+           B(S::Dur4, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 4: Duration").ranged().plain(),
+           B(S::Tone1, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 1: Tone 1").ranged().plain(),
+           B(S::Tone2, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 1: Tone 2").ranged().plain(),
+           B(S::Tone3, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 2: Tone 1").ranged().plain(),
+           B(S::Tone4, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 2: Tone 2").ranged().plain(),
+           R(S::Tone5, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 3: Tone 1").ranged().plain().formG(kSegmentTone0),
+           R(S::Tone6, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 3: Tone 2").ranged().plain().formG(kSegmentTone0),
+           R(S::Tone7, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 4: Tone 1").ranged().plain().formG(kSegmentTone0),
+           R(S::Tone8, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 4: Tone 2").ranged().plain().formG(kSegmentTone0),
        }},
       {L::Each, {B(S::DTMF, "DTMF: Message {i}").prep_(Prep::DtmfMemory).is(Check::DtmfMemory)}},
       {L::Once,
        {
-           B(S::DTMFDur, "DTMF: DTMF Parameters: Duration").whole(1, 255),
-           B(S::DTMFDelay, "DTMF: DTMF Parameters: Delay").whole(1, 255),
+           B(S::DTMFDur, "DTMF: DTMF Parameters: Duration").ranged(),
+           B(S::DTMFDelay, "DTMF: DTMF Parameters: Delay").ranged(),
        }},
       {L::Each,
        {
-           B(S::TxEnable, "Port Switches: Port {i}: Transmitter Enable").flag(),
-           B(S::RxEnable, "Port Switches: Port {i}: Receiver Enable").empty("1").flag(),
-           B(S::FDup, "Port Switches: Port {i}: Repeater Mode").flag(),
+           B(S::TxEnable, "Port Switches: Port {i}: Transmitter Enable").ranged(),
+           B(S::RxEnable, "Port Switches: Port {i}: Receiver Enable").empty("1").ranged(),
+           B(S::FDup, "Port Switches: Port {i}: Repeater Mode").ranged(),
            B(S::SpeechOverride, "Port Switches: Port {i}: Timer Encode Control: ON During ID/Speech")
                .prep_(Prep::Was208)
-               .flag(),
-           B(S::SpeechIDOverride, "Port Switches: Port {i}: Timer Encode Control: ON During ID/Speech").flag(),
-           B(S::PLAccess, "Port Switches: Port {i}: Access Mode").list(AccessModes),
-           B(S::DTMFEnable, "Port Switches: Port {i}: DTMF Enable").flag(),
-           B(S::DTMFNeedPL, "Port Switches: Port {i}: DTMF Require Tone").flag(),
-           B(S::DTMFMute, "Port Switches: Port {i}: DTMF Mute").flag(),
-           B(S::DTMFCovertone, "Port Switches: Port {i}: DTMF Covertone").flag(),
-           B(S::MonMix, "Port Switches: Port {i}: Monitor Mix").flag(),
-           B(S::Kerchunk, "Port Switches: Port {i}: Kerchunk Filter").flag(),
-           B(S::CTCSSID, "Port Switches: Port {i}: Tone Encode Control: ON During ID/Speech").flag(),
-           B(S::CTCSSCT, "Port Switches: Port {i}: Tone Encode Control: Timer Starts After").flag(),
-           B(S::PLEncodePolarity, "Port Switches: Tone Encode Polarity: Port {i}").flag(),
-           B(S::COSClose, "Port Switches: DTMF Evaluate On Closure: Port {i}").empty("0").flag(),
+               .ranged(),
+           B(S::SpeechIDOverride, "Port Switches: Port {i}: Timer Encode Control: ON During ID/Speech").ranged(),
+           B(S::PLAccess, "Port Switches: Port {i}: Access Mode").ranged(),
+           B(S::DTMFEnable, "Port Switches: Port {i}: DTMF Enable").ranged(),
+           B(S::DTMFNeedPL, "Port Switches: Port {i}: DTMF Require Tone").ranged(),
+           B(S::DTMFMute, "Port Switches: Port {i}: DTMF Mute").ranged(),
+           B(S::DTMFCovertone, "Port Switches: Port {i}: DTMF Covertone").ranged(),
+           B(S::MonMix, "Port Switches: Port {i}: Monitor Mix").ranged(),
+           B(S::Kerchunk, "Port Switches: Port {i}: Kerchunk Filter").ranged(),
+           B(S::CTCSSID, "Port Switches: Port {i}: Tone Encode Control: ON During ID/Speech").ranged(),
+           B(S::CTCSSCT, "Port Switches: Port {i}: Tone Encode Control: Timer Starts After").ranged(),
+           B(S::PLEncodePolarity, "Port Switches: Tone Encode Polarity: Port {i}").ranged(),
+           B(S::COSClose, "Port Switches: DTMF Evaluate On Closure: Port {i}").empty("0").ranged(),
        }},
       {L::Once,
        {
-           B(S::AllowTerminatorSpeech, "Port Switches: Allow Speech w/ Terminator").flag(),
-           B(S::IDStartSelect, "Port Switches: ID Start Select").flag(),
+           B(S::AllowTerminatorSpeech, "Port Switches: Allow Speech w/ Terminator").ranged(),
+           B(S::IDStartSelect, "Port Switches: ID Start Select").ranged(),
        }},
       {L::Each, {R(S::DVRSeconds, "").empty("0").is(Check::None)}},
       {L::Each, {R(S::DVRTracks, "").empty("0").is(Check::None)}},

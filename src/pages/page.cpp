@@ -3,16 +3,27 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
-#include "app/focus_guard.h"
-#include "app/qt_ui.h"
 #include "datfile/app_settings.h"
 #include "datfile/error_log.h"
+#include "model/checks.h"
 #include "model/configuration.h"
+#include "pages/focus_guard.h"
+#include "pages/qt_text.h"
 #include "platform/ui.h"
 
 namespace korvo {
@@ -20,6 +31,16 @@ namespace korvo {
 namespace {
 
 const QColor kChangedColour(255, 0, 0);
+
+QString controlName(const char* object, int n) {
+  return n ? QString::fromLatin1(object) + QChar('_') + QString::number(n) : QString::fromLatin1(object);
+}
+
+std::string twoDigitNumber(long n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02ld", n);
+  return buf;
+}
 
 }  // namespace
 
@@ -33,19 +54,31 @@ int Page::marker() const { return ctx_.cfg.UnappliedMarker[info_.tabIndex + 1]; 
 
 void Page::setMarker(int marker) { ctx_.cfg.UnappliedMarker[info_.tabIndex + 1] = marker; }
 
-std::string& Page::temp(SettingId id, int index) { return working_[{id, index}]; }
+std::string& Page::temp(SettingId id, int i, int j) { return working_[{id, i, j}]; }
 
-const std::string& Page::workingCopy(SettingId id, int index) const {
+const std::string& Page::workingCopy(SettingId id, int i, int j) const {
   static const std::string empty;
-  auto it = working_.find({id, index});
+  auto it = working_.find({id, i, j});
   return it == working_.end() ? empty : it->second;
 }
 
-const std::string& Page::recordValue(SettingId id, int index) const { return settingValue(ctx_.cfg, id, index); }
+const std::string& Page::recordValue(SettingId id, int i, int j) const { return settingValue(ctx_.cfg, id, i, j); }
 
-QWidget* Page::control(SettingId id, int index) const {
+QWidget* Page::control(SettingId id, int i, int j) const {
   for (const auto& b : bindings_)
-    if (b.id == id && b.index == index) return b.widget;
+    if (b.id == id && b.i == i && b.j == j) return b.widget;
+  return nullptr;
+}
+
+QComboBox* Page::chooser(const char* object, int port) const {
+  for (const auto& c : choosers_)
+    if (c.port == port && std::string(c.decl->object) == object) return c.combo;
+  return nullptr;
+}
+
+QGroupBox* Page::groupBox(const char* caption, int port) const {
+  for (const auto& [key, box] : boxes_)
+    if (key.first == caption && key.second == port) return box;
   return nullptr;
 }
 
@@ -67,11 +100,33 @@ void Page::setChangedColour(QWidget* w, bool changed) {
   w->setProperty("korvoChanged", changed);
 }
 
-// ---- binding ----
+void Page::colour(Binding& b) {
+  const bool changed = workingCopy(b.id, b.i, b.j) != recordValue(b.id, b.i, b.j);
+  setChangedColour(b.widget, changed);
+  // An option group is one control: every button shows the colour.
+  for (QRadioButton* r : b.buttons) setChangedColour(r, changed);
+}
+
+std::vector<std::pair<int, int>> Page::elementsOf(SettingId id) const {
+  const SettingDef& d = settingDef(id);
+  std::vector<std::pair<int, int>> out;
+  if (d.count1 == 0) return {{0, 0}};
+  const int n = slotCount(d, ctx_.cfg.HasRTC);
+  for (int i = 1; i <= n; ++i) {
+    if (d.count2 == 0) {
+      out.emplace_back(i, 0);
+    } else {
+      for (int j = 1; j <= d.count2; ++j) out.emplace_back(i, j);
+    }
+  }
+  return out;
+}
+
+// ---- binding by hand ----
 
 QLineEdit* Page::bindText(QLineEdit* edit, SettingId id, int index, int fieldNo, Element element, FieldCheck check,
                           bool numericOnly) {
-  bindings_.push_back({Kind::Text, edit, id, index, fieldNo, element, std::move(check), numericOnly});
+  bindings_.push_back({Kind::Text, edit, id, index, 0, fieldNo, element, std::move(check), numericOnly});
   Binding* b = &bindings_.back();
   edit->installEventFilter(this);
   connect(edit, &QLineEdit::textChanged, this, [this, b] { changed(*b); });
@@ -79,14 +134,14 @@ QLineEdit* Page::bindText(QLineEdit* edit, SettingId id, int index, int fieldNo,
 }
 
 QComboBox* Page::bindMacroList(QComboBox* combo, SettingId id, int index) {
-  bindings_.push_back({Kind::MacroList, combo, id, index});
+  bindings_.push_back({Kind::MacroList, combo, id, index, 0});
   Binding* b = &bindings_.back();
   connect(combo, &QComboBox::currentIndexChanged, this, [this, b] { changed(*b); });
   return combo;
 }
 
 QComboBox* Page::bindTableList(QComboBox* combo, SettingId id, int index, const ChoiceTable& table) {
-  bindings_.push_back({Kind::TableList, combo, id, index});
+  bindings_.push_back({Kind::TableList, combo, id, index, 0});
   Binding* b = &bindings_.back();
   b->table = &table;
   connect(combo, &QComboBox::currentIndexChanged, this, [this, b] { changed(*b); });
@@ -94,7 +149,7 @@ QComboBox* Page::bindTableList(QComboBox* combo, SettingId id, int index, const 
 }
 
 QCheckBox* Page::bindCheck(QCheckBox* box, SettingId id, int index) {
-  bindings_.push_back({Kind::Check, box, id, index});
+  bindings_.push_back({Kind::Check, box, id, index, 0});
   Binding* b = &bindings_.back();
   connect(box, &QCheckBox::toggled, this, [this, b] { changed(*b); });
   return box;
@@ -106,6 +161,357 @@ Page::Binding* Page::bindingOf(const QObject* widget) {
   return nullptr;
 }
 
+// ---- building from the declaration ----
+
+void Page::build(const PageDecl& decl) {
+  decl_ = &decl;
+  markUnsavedAtOnce_ = decl.unsaved == UnsavedRule::AtOnce;
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(10, 10, 10, 10);
+  const bool tabbed = decl.tabs.size() > 1 || (decl.tabs.size() == 1 && *decl.tabs[0].caption);
+  if (tabbed) {
+    SSTab1_ = new QTabWidget(this);
+    SSTab1_->setObjectName(QStringLiteral("SSTab1"));
+    // Clicking a tab takes the focus, so a box being left is checked first.
+    SSTab1_->tabBar()->setFocusPolicy(Qt::StrongFocus);
+    for (const TabDecl& t : decl.tabs) {
+      const int count = t.perPort ? 3 : t.count;
+      for (int p = 1; p <= std::max(count, 1); ++p) {
+        auto* tab = new QWidget;
+        buildTab(tab, t, count ? p : 0);
+        const QString caption = t.perPort ? QStringLiteral("Port %1").arg(p)
+                                : count   ? toQ(expand(t.caption, p, 0, 0, 0))
+                                          : QString::fromLatin1(t.caption);
+        SSTab1_->addTab(tab, caption);
+        SSTab1_->tabBar()->setTabData(SSTab1_->count() - 1, count ? p : 0);
+      }
+    }
+    // Only the tabs of a port (or element) move the current port.
+    connect(SSTab1_, &QTabWidget::currentChanged, this, [this](int index) {
+      if (index < 0) return;
+      const int port = SSTab1_->tabBar()->tabData(index).toInt();
+      if (port > 0) setCurrentPort(port);
+    });
+    outer->addWidget(SSTab1_);
+  } else if (!decl.tabs.empty()) {
+    auto* body = new QWidget(this);
+    buildTab(body, decl.tabs[0], 0);
+    outer->addWidget(body);
+  }
+
+  auto* buttons = new QHBoxLayout;
+  auto* apply = new QPushButton(QStringLiteral("&Apply"), this);
+  apply->setObjectName(QStringLiteral("Apply"));
+  auto* cancel = new QPushButton(QString::fromLatin1(decl.cancelCaption), this);
+  cancel->setObjectName(QStringLiteral("CancelChanges"));
+  connect(apply, &QPushButton::clicked, this, [this] { runGuarded("Apply", [this] { DoApply(); }); });
+  connect(cancel, &QPushButton::clicked, this, [this] { runGuarded("CancelChanges", [this] { CancelChanges(); }); });
+  buttons->addWidget(apply);
+  buttons->addWidget(cancel);
+  if (*decl.buttonsNote) buttons->addWidget(new QLabel(QString::fromLatin1(decl.buttonsNote), this));
+  buttons->addStretch(1);
+  outer->addLayout(buttons);
+  // The buttons stay right under the fields when the window is tall.
+  outer->addStretch(1);
+}
+
+void Page::buildTab(QWidget* tab, const TabDecl& t, int port) {
+  tabChooser_ = nullptr;
+  auto* grid = new QGridLayout(tab);
+  int lastRow = 0, lastColumn = 0;
+  for (const GroupDecl& g : t.groups) {
+    buildGroup(grid, g, port, tab);
+    lastRow = std::max(lastRow, g.row + g.rowSpan);
+    lastColumn = std::max(lastColumn, g.column + g.columnSpan);
+  }
+  grid->setRowStretch(lastRow, 1);
+  for (int c = 0; c < lastColumn; ++c) grid->setColumnStretch(c, 1);
+}
+
+void Page::buildGroup(QGridLayout* grid, const GroupDecl& g, int tabPort, QWidget* tab) {
+  // A frame of one port's controls on a page without port tabs.
+  const int port = g.element ? g.element : tabPort;
+  QWidget* frame;
+  if (*g.caption) {
+    auto* box = new QGroupBox(QString::fromLatin1(g.caption), tab);
+    boxes_.push_back({{g.caption, port}, box});
+    frame = box;
+  } else {
+    frame = new QWidget(tab);
+  }
+  auto* gl = new QGridLayout(frame);
+  if (!*g.caption) gl->setContentsMargins(0, 0, 0, 0);
+  int r = 0;
+  auto label = [&](const QString& text) { return new QLabel(text, tab); };
+  auto withUnit = [&](QWidget* control, const char* unit) -> QWidget* {
+    if (!unit || !*unit) return control;
+    auto* cell = new QWidget(tab);
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(control);
+    row->addWidget(new QLabel(QString::fromLatin1(unit), cell));
+    row->addStretch(1);
+    return cell;
+  };
+
+  // Rows behind a chooser declared in an earlier group of the tab use that one.
+  Chooser* chooser = tabChooser_;
+  if (g.chooser.object) {
+    auto* combo = new QComboBox(tab);
+    combo->setObjectName(controlName(g.chooser.object, port));
+    combo->setMaxVisibleItems(15);
+    combo->setMinimumContentsLength(3);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    choosers_.push_back({combo, &g.chooser, port});
+    chooser = tabChooser_ = &choosers_.back();
+    gl->addWidget(label(QString::fromLatin1(g.chooser.caption)), r, 0);
+    gl->addWidget(combo, r++, 1, Qt::AlignLeft);
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, chooser](int index) {
+      if (index >= 0) choose(*chooser, static_cast<int>(chooser->combo->itemData(index).toLongLong()));
+    });
+  }
+  // In a group with items, the rows of an item form a table below the other rows.
+  auto inTable = [&g](const RowDecl& row) {
+    return g.itemsLast > 0 && (row.at == At::Item || row.at == At::PortKeyed);
+  };
+  for (const RowDecl& row : g.rows) {
+    if (inTable(row)) continue;
+    if (row.ctl == Ctl::Note) {
+      auto* n = label(QString::fromLatin1(row.caption));
+      n->setWordWrap(true);
+      QPalette pal = n->palette();
+      pal.setColor(QPalette::WindowText, QColor(80, 80, 80));
+      n->setPalette(pal);
+      gl->addWidget(n, r++, 0, 1, 2);
+      continue;
+    }
+    const int from = row.at == At::Item ? row.first : 0;
+    const int to = row.at == At::Item ? row.last : 0;
+    for (int item = from; item <= to; ++item) {
+      QWidget* control = makeControl(row, port, item, tab, chooser);
+      if (row.ctl == Ctl::Check) {
+        gl->addWidget(control, r++, 0, 1, 2);
+        continue;
+      }
+      gl->addWidget(label(toQ(expand(row.caption, item, 0, 0, 0))), r, 0);
+      gl->addWidget(withUnit(control, row.unitText), r++, 1, Qt::AlignLeft);
+    }
+  }
+  if (g.header) {
+    auto* h = label(QString::fromLatin1(g.header));
+    QFont bold = h->font();
+    bold.setBold(true);
+    h->setFont(bold);
+    gl->addWidget(h, r++, 0, 1, 4);
+  }
+  int columns = 2;
+  if (g.itemsLast > 0) {
+    std::vector<const RowDecl*> table;
+    bool headed = false;
+    for (const RowDecl& row : g.rows) {
+      if (!inTable(row)) continue;
+      table.push_back(&row);
+      headed = headed || *row.caption;
+    }
+    if (headed) {
+      int column = 1;
+      for (const RowDecl* row : table) gl->addWidget(label(QString::fromLatin1(row->caption)), r, column++);
+      ++r;
+    }
+    for (int item = g.itemsFirst; item <= g.itemsLast; ++item) {
+      gl->addWidget(label(toQ(expand(g.itemLabel, item, 0, 0, 0))), r, 0);
+      int column = 1;
+      for (const RowDecl* row : table)
+        gl->addWidget(withUnit(makeControl(*row, port, item, tab, chooser), row->unitText), r, column++,
+                      Qt::AlignLeft);
+      ++r;
+    }
+    columns = std::max(columns, static_cast<int>(table.size()) + 1);
+  }
+  gl->setColumnStretch(columns - 1, 1);
+  gl->setRowStretch(r, 1);
+  grid->addWidget(frame, g.row, g.column, g.rowSpan, g.columnSpan);
+}
+
+QWidget* Page::makeControl(const RowDecl& row, int port, int item, QWidget* parent, Chooser* chooser) {
+  // The element this control edits, and the number its name carries.
+  int i = 0, j = 0, nameNo = 0;
+  SettingId id = row.id;
+  Element element = Element::Single;
+  switch (row.at) {
+    case At::Single: break;
+    case At::Port: i = nameNo = port, element = Element::PerPort; break;
+    case At::Item: i = nameNo = item, element = Element::PerItem; break;
+    case At::PortKeyed:
+      // P<port><key>: the settings of the three ports follow each other in the table.
+      id = static_cast<SettingId>(static_cast<int>(row.id) + port - 1);
+      i = item;
+      nameNo = (port - 1) * settingDef(id).count1 + item;
+      element = Element::PerItem;
+      break;
+    case At::Chosen:
+      if (settingDef(id).count2) {
+        i = port, j = 1;
+      } else {
+        i = 1;
+      }
+      nameNo = port;
+      element = port ? Element::PerPort : Element::Single;
+      break;
+  }
+  const QString name = controlName(row.object, nameNo);
+
+  Kind kind = Kind::Text;
+  QWidget* widget = nullptr;
+  std::vector<QRadioButton*> buttons;
+  switch (row.ctl) {
+    case Ctl::Text: {
+      auto* e = new QLineEdit(parent);
+      const int length = row.maxLength ? row.maxLength : row.numericOnly ? 6 : 32767;
+      e->setMaxLength(length);
+      const int chars = row.numericOnly ? std::max(6, std::min(length, 12)) : std::max(6, std::min(length, 30));
+      e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(chars, QChar('0'))) + 16);
+      if (row.numericOnly) e->setAlignment(Qt::AlignRight);
+      e->installEventFilter(this);
+      widget = e;
+      break;
+    }
+    case Ctl::MacroList:
+    case Ctl::TableList: {
+      auto* c = new QComboBox(parent);
+      c->setMaxVisibleItems(15);
+      int widest = 2;
+      if (row.ctl == Ctl::TableList) {
+        for (const ListItem& item : listItems(row, id)) widest = std::max(widest, static_cast<int>(item.text.size()));
+      } else if (row.noneItem) {
+        widest = 4;
+      }
+      c->setMinimumContentsLength(widest);
+      c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+      kind = row.ctl == Ctl::MacroList ? Kind::MacroList : Kind::TableList;
+      widget = c;
+      break;
+    }
+    case Ctl::Check:
+      widget = new QCheckBox(QString::fromLatin1(row.caption), parent);
+      kind = Kind::Check;
+      break;
+    case Ctl::Options: {
+      auto* box = new QWidget(parent);
+      auto* l = new QHBoxLayout(box);
+      l->setContentsMargins(0, 0, 0, 0);
+      for (const OptionDecl& o : row.options) {
+        auto* r = new QRadioButton(QString::fromLatin1(o.caption), box);
+        r->setObjectName(controlName(o.object, nameNo));
+        l->addWidget(r);
+        buttons.push_back(r);
+      }
+      l->addStretch(1);
+      kind = Kind::Options;
+      widget = box;
+      break;
+    }
+    case Ctl::Note: return new QLabel(QString::fromLatin1(row.caption), parent);
+  }
+  if (row.ctl != Ctl::Options) widget->setObjectName(name);
+
+  bindings_.push_back({kind, widget, id, i, j, row.fieldNo, element});
+  Binding* b = &bindings_.back();
+  b->numericOnly = row.numericOnly;
+  b->row = &row;
+  b->port = port;
+  b->chooser = row.at == At::Chosen ? chooser : nullptr;
+  b->buttons = buttons;
+  if (kind == Kind::TableList && !row.portContext && !row.generated)
+    b->table = row.table ? &row.table() : &settingSpec(id).table();
+  switch (kind) {
+    case Kind::Text:
+      connect(static_cast<QLineEdit*>(widget), &QLineEdit::textChanged, this, [this, b] { changed(*b); });
+      break;
+    case Kind::MacroList:
+    case Kind::TableList:
+      connect(static_cast<QComboBox*>(widget), &QComboBox::currentIndexChanged, this, [this, b] { changed(*b); });
+      break;
+    case Kind::Check:
+      connect(static_cast<QCheckBox*>(widget), &QCheckBox::toggled, this, [this, b] { changed(*b); });
+      break;
+    case Kind::Options:
+      for (QRadioButton* r : buttons)
+        connect(r, &QRadioButton::toggled, this, [this, b](bool on) {
+          if (on) changed(*b);
+        });
+      break;
+  }
+  return widget;
+}
+
+void Page::choose(Chooser& c, int element) {
+  // Choosing another element is no edit: the marker stays as it was.
+  const int keep = marker();
+  c.chosen = element;
+  filling_ = true;
+  for (auto& b : bindings_) {
+    if (b.chooser != &c) continue;
+    if (settingDef(b.id).count2)
+      b.j = element;
+    else
+      b.i = element;
+    showValue(b);
+  }
+  filling_ = false;
+  updateDependents();
+  for (auto& b : bindings_)
+    if (b.chooser == &c) colour(b);
+  setMarker(keep);
+}
+
+std::vector<ListItem> Page::listItems(const RowDecl& row, SettingId id) {
+  if (row.portContext) return FillPortSelections(*row.portContext);
+  if (row.generated) return FillList(*row.generated);
+  return FillList(row.table ? row.table() : settingSpec(id).table());
+}
+
+std::vector<SettingId> Page::editedSettings() const {
+  std::vector<SettingId> ids;
+  auto add = [&ids](SettingId id) {
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  };
+  if (decl_ && !decl_->storeOrder.empty()) {
+    for (const StoreStep& s : decl_->storeOrder)
+      for (SettingId id : s.ids) add(id);
+  }
+  for (const auto& b : bindings_) add(b.id);
+  return ids;
+}
+
+std::string Page::expand(const char* tmpl, int i, int j, int lo, int hi) const {
+  std::string out;
+  if (!tmpl) return out;
+  const std::string_view t(tmpl);
+  for (size_t p = 0; p < t.size(); ++p) {
+    const size_t close = t[p] == '{' ? t.find('}', p) : std::string_view::npos;
+    if (close == std::string_view::npos) {
+      out += t[p];
+      continue;
+    }
+    const std::string_view name = t.substr(p + 1, close - p - 1);
+    if (name == "i")
+      out += std::to_string(i);
+    else if (name == "j")
+      out += std::to_string(j);
+    else if (name == "i+40")
+      out += std::to_string(i + 40);
+    else if (name == "lo")
+      out += std::to_string(lo);
+    else if (name == "hi")
+      out += std::to_string(hi);
+    else
+      out += std::string(t.substr(p, close - p + 1));
+    p = close;
+  }
+  return out;
+}
+
 // ---- the page's life ----
 
 void Page::Form_Load() {
@@ -115,13 +521,31 @@ void Page::Form_Load() {
     auto* combo = qobject_cast<QComboBox*>(b.widget);
     if (!combo || combo->count() > 0) continue;
     QSignalBlocker block(combo);
-    const std::vector<ListItem> items =
-        b.kind == Kind::TableList ? FillList(*b.table) : FillList(GeneratedList::MacroNumbers);
+    if (b.row && b.row->noneItem) combo->addItem(QStringLiteral("NONE"), QVariant::fromValue<qlonglong>(0));
+    const std::vector<ListItem> items = b.row && b.kind == Kind::TableList ? listItems(*b.row, b.id)
+                                        : b.kind == Kind::TableList        ? FillList(*b.table)
+                                                                           : FillList(GeneratedList::MacroNumbers);
     for (const ListItem& item : items) combo->addItem(toQ(item.text), QVariant::fromValue<qlonglong>(item.data));
     combo->setCurrentIndex(-1);
   }
+  for (auto& c : choosers_) {
+    QSignalBlocker block(c.combo);
+    c.combo->clear();
+    const int last = c.decl->slotsOf ? slotCount(settingDef(*c.decl->slotsOf), ctx_.cfg.HasRTC) : c.decl->last;
+    for (int n = c.decl->first; n <= last; ++n) c.combo->addItem(QString::number(n), QVariant::fromValue<qlonglong>(n));
+  }
   filling_ = false;
   LoadWorkingCopy();
+  // Every chooser starts at its first element.
+  for (auto& c : choosers_) {
+    QSignalBlocker block(c.combo);
+    c.combo->setCurrentIndex(0);
+    c.chosen = c.decl->first;
+    for (auto& b : bindings_) {
+      if (b.chooser != &c) continue;
+      (settingDef(b.id).count2 ? b.j : b.i) = c.chosen;
+    }
+  }
   ShowWorkingCopy();
   selectFirstTab();
   currentPort_ = 1;
@@ -129,21 +553,26 @@ void Page::Form_Load() {
 }
 
 void Page::LoadWorkingCopy() {
-  for (const auto& b : bindings_) working_[{b.id, b.index}] = recordValue(b.id, b.index);
+  for (SettingId id : editedSettings())
+    for (auto [i, j] : elementsOf(id)) working_[{id, i, j}] = recordValue(id, i, j);
 }
 
 void Page::showValue(Binding& b) {
-  const std::string& v = workingCopy(b.id, b.index);
+  const std::string v =
+      b.row && b.row->shownAs ? b.row->shownAs(workingCopy(b.id, b.i, b.j)) : workingCopy(b.id, b.i, b.j);
   QSignalBlocker block(b.widget);
   switch (b.kind) {
     case Kind::Text:
       static_cast<QLineEdit*>(b.widget)->setText(toQ(v));
       break;
     case Kind::MacroList: {
-      // Item value - 1: a value that reads as 0 (or is no macro number) selects nothing.
+      // Item value - 1 (or the item of that value, with "NONE" first): a value that reads
+      // as 0 (or is no macro number) selects nothing.
       auto* combo = static_cast<QComboBox*>(b.widget);
       long n = LenientNumber(v);
-      combo->setCurrentIndex(n >= 1 && n <= combo->count() ? static_cast<int>(n - 1) : -1);
+      const int at = b.row && b.row->noneItem ? static_cast<int>(n) : static_cast<int>(n - 1);
+      const bool valid = b.row && b.row->noneItem ? n >= 0 : n >= 1;
+      combo->setCurrentIndex(valid && at < combo->count() ? at : -1);
       break;
     }
     case Kind::TableList: {
@@ -161,6 +590,18 @@ void Page::showValue(Binding& b) {
     case Kind::Check:
       static_cast<QCheckBox*>(b.widget)->setChecked(LenientNumber(v) != 0);
       break;
+    case Kind::Options: {
+      const auto& options = b.row->options;
+      size_t on = static_cast<size_t>(b.row->fallbackOption);
+      for (size_t k = 0; k < options.size(); ++k)
+        if (v == options[k].value) on = k;
+      // Setting one button of the group clears the others.
+      if (on < b.buttons.size()) {
+        QSignalBlocker blockButton(b.buttons[on]);
+        b.buttons[on]->setChecked(true);
+      }
+      break;
+    }
   }
 }
 
@@ -169,51 +610,103 @@ void Page::ShowWorkingCopy() {
   for (auto& b : bindings_) showValue(b);
   filling_ = false;
   updateDependents();
-  for (auto& b : bindings_) setChangedColour(b.widget, false);
+  for (auto& b : bindings_) {
+    setChangedColour(b.widget, false);
+    for (QRadioButton* r : b.buttons) setChangedColour(r, false);
+  }
 }
 
 std::string Page::controlValue(const Binding& b) const {
   switch (b.kind) {
-    case Kind::Text:
-      return trimBlanks(fromQ(static_cast<QLineEdit*>(b.widget)->text()));
+    case Kind::Text: {
+      std::string v = trimBlanks(fromQ(static_cast<QLineEdit*>(b.widget)->text()));
+      if (b.row && b.row->upper)
+        for (char& c : v)
+          if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      return v;
+    }
     case Kind::MacroList: {
       auto* combo = static_cast<const QComboBox*>(b.widget);
-      if (combo->currentIndex() < 0) return workingCopy(b.id, b.index);
+      if (combo->currentIndex() < 0) return workingCopy(b.id, b.i, b.j);
       long n = combo->currentData().toLongLong();
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "%02ld", n);
-      return buf;
+      const bool plain = b.row && !settingSpec(b.id).twoDigits;
+      return plain ? std::to_string(n) : twoDigitNumber(n);
     }
     case Kind::TableList: {
       auto* combo = static_cast<const QComboBox*>(b.widget);
-      if (combo->currentIndex() < 0) return workingCopy(b.id, b.index);
-      return std::to_string(combo->currentData().toLongLong());
+      if (combo->currentIndex() < 0) return workingCopy(b.id, b.i, b.j);
+      const long n = combo->currentData().toLongLong();
+      return b.row && settingSpec(b.id).twoDigits ? twoDigitNumber(n) : std::to_string(n);
     }
     case Kind::Check:
       return static_cast<const QCheckBox*>(b.widget)->isChecked() ? "1" : "0";
+    case Kind::Options:
+      for (size_t k = 0; k < b.buttons.size(); ++k)
+        if (b.buttons[k]->isChecked()) return b.row->options[k].value;
+      return workingCopy(b.id, b.i, b.j);
   }
   return {};
 }
 
 void Page::changed(Binding& b) {
   if (filling_) return;
-  std::string value = controlValue(b);
-  working_[{b.id, b.index}] = value;
-  setChangedColour(b.widget, value != recordValue(b.id, b.index));
+  std::string& w = working_[{b.id, b.i, b.j}];
+  w = b.row && b.row->storedAs ? b.row->storedAs(controlValue(b), w) : controlValue(b);
+  colour(b);
   if (b.kind == Kind::Text) {
     setMarker(b.fieldNo);
-    if (b.element == Element::PerItem) lastItem_[b.fieldNo] = b.index;
-  } else {
+    if (b.element == Element::PerItem) lastItem_[b.fieldNo] = {b.i, b.j};
+  } else if (!(b.row && b.row->keepsMarker)) {
     setMarker(0);
   }
   updateDependents();
+  valueChanged(b.id, b.i, b.j);
 }
 
 bool Page::validate(Binding& b) {
   auto* edit = static_cast<QLineEdit*>(b.widget);
-  if (trimBlanks(fromQ(edit->text())).empty()) edit->setText(QStringLiteral("0"));
+  const char* to = !b.row ? "0" : b.row->numericOnly || b.row->emptyGiven ? b.row->emptyTo : nullptr;
+  if (to && trimBlanks(fromQ(edit->text())).empty()) edit->setText(toQ(expand(to, b.i, b.j, 0, 0)));
+  if (b.row) return checkDeclared(b);
   if (!b.check) return true;
-  return b.check(b.index);
+  return b.check(b.i);
+}
+
+bool Page::checkDeclared(Binding& b) {
+  const RowDecl& row = *b.row;
+  const SettingSpec& spec = settingSpec(b.id);
+  const int lo = row.bounds ? row.bounds->first : spec.lo;
+  const int hi = row.bounds ? row.bounds->second : spec.hi;
+  std::optional<MessageDecl> failed;
+  if (row.ownCheck) {
+    failed = row.ownCheck(*this, b.i, b.j);
+  } else {
+    const std::string& v = workingCopy(b.id, b.i, b.j);
+    bool ok = true;
+    switch (spec.kind) {
+      case ValueKind::Whole:
+      case ValueKind::MacroNumber:
+        ok = CheckWholeNumber(v, static_cast<int16_t>(lo), static_cast<int16_t>(hi)) == kValid;
+        break;
+      case ValueKind::WholeLong: ok = CheckWholeNumberLong(v, lo, hi) == kValid; break;
+      case ValueKind::Dtmf:
+        ok = CheckDtmfDigits(v, static_cast<int16_t>(lo), static_cast<int16_t>(hi)) == kValid;
+        break;
+      case ValueKind::Flag: ok = CheckFlag(v) == kValid; break;
+      case ValueKind::List:
+        if (row.portContext)
+          ok = FindPortSelection(v, *row.portContext).has_value();
+        else if (b.table)
+          ok = FindValue(*b.table, v).has_value();
+        break;
+      case ValueKind::Special:
+      case ValueKind::Unchecked: break;
+    }
+    if (!ok) failed = row.message;
+  }
+  if (!failed) return true;
+  fieldMessage(expand(failed->title, b.i, b.j, lo, hi), expand(failed->text, b.i, b.j, lo, hi));
+  return false;
 }
 
 void Page::keepFocus(QWidget* w) { keepFocusAfterFailedCheck(w, Qt::OtherFocusReason); }
@@ -229,6 +722,11 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
     if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && text.size() == 1 &&
         text[0].isPrint() && !text[0].isDigit())
       return true;
+  } else if (event->type() == QEvent::FocusIn) {
+    auto* edit = static_cast<QLineEdit*>(b->widget);
+    // An empty slot is entered as an empty box, ready for typing (an edit like any other).
+    if (b->row && b->row->blankOnFocus && trimBlanks(fromQ(edit->text())) == b->row->blankOnFocus) edit->clear();
+    boxFocused(b->id, b->i, b->j, edit);
   } else if (event->type() == QEvent::FocusOut) {
     auto* focus = static_cast<QFocusEvent*>(event);
     if (userFocusChange(focus->reason()) && b->widget->isVisible() && !validate(*b))
@@ -237,21 +735,31 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+Page::Binding* Page::recheckTarget(int m) {
+  for (auto& b : bindings_) {
+    if (b.kind != Kind::Text || b.fieldNo != m) continue;
+    // A control behind a chooser shows the element to check; on a port tab, the visible
+    // port's.
+    if (b.chooser) {
+      if (b.port == 0 || b.port == currentPort_) return &b;
+      continue;
+    }
+    if (b.element == Element::PerPort && b.i == currentPort_) return &b;
+    if (b.element == Element::PerItem) {
+      auto it = lastItem_.find(m);
+      const std::pair<int, int> wanted = it == lastItem_.end() ? std::make_pair(1, 0) : it->second;
+      if (b.i == wanted.first && b.j == wanted.second) return &b;
+    }
+    if (b.element == Element::Single) return &b;
+  }
+  return nullptr;
+}
+
 bool Page::DoApply() {
   const int m = marker();
   if (m > 0) {
     // Only the field edited last is checked again: the others were checked on leaving.
-    Binding* field = nullptr;
-    for (auto& b : bindings_) {
-      if (b.kind != Kind::Text || b.fieldNo != m) continue;
-      int wanted = b.element == Element::PerPort   ? currentPort_
-                   : b.element == Element::PerItem ? (lastItem_.count(m) ? lastItem_[m] : 1)
-                                                   : 0;
-      if (b.index == wanted) {
-        field = &b;
-        break;
-      }
-    }
+    Binding* field = recheckTarget(m);
     if (field && !validate(*field)) {
       keepFocus(field->widget);
       ctx_.ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "APPLY FAIL",
@@ -268,6 +776,27 @@ bool Page::DoApply() {
   return true;
 }
 
+void Page::storeStep(const StoreStep& step) {
+  if (step.ids.empty()) return;
+  for (auto [i, j] : elementsOf(step.ids.front()))
+    for (SettingId id : step.ids) store(id, i, j);
+}
+
+void Page::storeChanges() {
+  if (decl_ && !decl_->storeOrder.empty()) {
+    for (const StoreStep& s : decl_->storeOrder) storeStep(s);
+    return;
+  }
+  for (SettingId id : editedSettings()) storeStep({{id}});
+}
+
+bool Page::pageFlagsPending() const {
+  for (SettingId id : editedSettings())
+    for (auto [i, j] : elementsOf(id))
+      if (const bool* f = pendingFlag(ctx_.cfg, id, i, j); f && *f) return true;
+  return false;
+}
+
 bool Page::store(SettingId id, int index, bool& flag) {
   const std::string& w = workingCopy(id, index);
   std::string& r = settingValue(ctx_.cfg, id, index);
@@ -277,6 +806,37 @@ bool Page::store(SettingId id, int index, bool& flag) {
   if (markUnsavedAtOnce_) ctx_.cfg.Saved = false;
   return true;
 }
+
+bool Page::store(SettingId id, int i, int j) {
+  const std::string& w = workingCopy(id, i, j);
+  std::string& r = settingValue(ctx_.cfg, id, i, j);
+  if (w == r) return false;
+  if (bool* f = pendingFlag(ctx_.cfg, id, i, j)) *f = true;
+  r = w;
+  if (markUnsavedAtOnce_) ctx_.cfg.Saved = false;
+  return true;
+}
+
+void Page::updateDependents() {
+  if (!decl_) return;
+  for (const DependencyDecl& d : decl_->dependencies) {
+    for (auto& b : bindings_) {
+      if (std::find(d.targets.begin(), d.targets.end(), b.id) == d.targets.end()) continue;
+      // The source of the same element: the port's, or the item's.
+      b.widget->setEnabled(d.enables(workingCopy(d.source, b.i, b.j)));
+    }
+  }
+}
+
+void Page::selectFirstTab() {
+  if (!SSTab1_) return;
+  QSignalBlocker block(SSTab1_);
+  SSTab1_->setCurrentIndex(0);
+}
+
+std::string Page::cancelSentence() const { return decl_ ? decl_->cancelSentence : ""; }
+
+std::string Page::cancelTitle() const { return decl_ ? decl_->cancelTitle : ""; }
 
 void Page::CancelChanges() {
   MessageBoxSpec box{Icon::Question, Buttons::YesNo, std::nullopt, cancelTitle(),

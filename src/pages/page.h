@@ -5,23 +5,72 @@
 // moves the changes into the record, setting their upload-pending flags. Cancel Changes
 // throws the working copy away; the main window asks the page before leaving it.
 //
-// A page binds each control to one element of one setting; the base class then does the
-// filling, the change handling, the colours, the checks and the comparing.
+// How to write a page
+// -------------------
+// 1. Declare it (page_decl.h). A page is a PageDecl: tabs of groups of rows. Each row is
+//    one control bound to one setting, written as one line:
+//
+//      text(S::HangTime, "HangTimer", "Hang Timer").perPort().unit("1/10 seconds").field(1)
+//          .msg("Port {i}: Hang Timer", "Invalid Hang Timer, must be whole number between {lo} and {hi}")
+//
+//    - the control: text, macroList (withNone() puts "NONE" 0 first), tableList (the
+//      setting's own table unless given; portsFor(context), fromList(generated list)),
+//      checkBox, optionButtons (otherwise(n): the button when no value matches), note;
+//    - the element: single (default), perPort() on a port tab (or in a forPort(p) frame),
+//      perItem(first, last) (or the group's items), portKeyed() for P<port><key>(item),
+//      chosen() for a row behind a chooser;
+//    - a text row's field number (the marker's value) and its message; the check is the
+//      setting's own range from the model (model/setting_specs.h). A page whose bounds
+//      differ on purpose says so with range(lo, hi); a check of its own goes in check().
+//      Words and codes: upperCase() or words(); whenEmpty("NONE STORED") for what an
+//      emptied box becomes, blankWhenFocused("NONE STORED") for an empty slot entered;
+//      showAs()/storeAs() where the box shows a value in a form of its own.
+//    - markerless(): a list that colours itself but does not count as an edit.
+//    A group with items(first, last, "Timer {i}") becomes a table: one line per item, one
+//    column per row. A group with choose({"CTSet", "Courtesy Tone Select", 1, 10}) gets a
+//    list that picks the element the chosen() rows of the tab show (the long arrays:
+//    courtesy tones, autodial slots, memories, setpoints, macro port restrictions; give
+//    a setting instead of the last number for the slots HasRTC puts in use); moving it
+//    keeps the marker and re-colours every control against the record for the new element.
+//    Tabs: perPort (three tabs "Port n") or count with a caption "Ch {i}"; both set the
+//    current port (element), which Apply's re-check uses.
+//    Upload-pending flags come from the model's description of each setting; Apply stores
+//    in storeOrder (or in the order of the rows), element by element, ascending; unsaved
+//    says when the file becomes unsaved.
+// 2. Make the class: derive from Page and call build(declaration()) in the constructor (the
+//    declaration must outlive the page: keep it in a function-local static). A page with
+//    nothing of its own is a DeclaredPage. Own code goes in:
+//    - a special check: check() on the row (answers the message, or nullopt);
+//    - a button's work: add the button to a group's box (groupBox(caption, port)) and run
+//      its work through runGuarded();
+//    - counters and insert targets: valueChanged() and boxFocused();
+//    - an odd dependency: override updateDependents() (call the base first);
+//    - a different Apply: override storeChanges() (store() / storeStep() do one element)
+//      or pageFlagsPending().
+// 3. Register it: one line in page_registry.cpp, `make<YourPage>` (or
+//    `makeDeclared<&yourDeclaration>`) in its tab's entry.
 #include <QWidget>
 
-#include <functional>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "model/choice_tables.h"
+#include "model/setting_specs.h"
 #include "model/settings.h"
+#include "pages/page_decl.h"
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QGroupBox;
 class QLineEdit;
+class QRadioButton;
+class QTabWidget;
 
 namespace korvo {
 
@@ -63,7 +112,7 @@ class Page : public QWidget {
   // Fills the lists, loads and shows the working copy, selects the first tab, port 1,
   // marker -1.
   void Form_Load();
-  // Record -> working copy, for every bound element.
+  // Record -> working copy, for every element of every edited setting.
   virtual void LoadWorkingCopy();
   // Working copy -> controls, dependent enabling, every control black.
   virtual void ShowWorkingCopy();
@@ -76,21 +125,31 @@ class Page : public QWidget {
   bool CheckUnappliedChanges();
 
   // The working copy of one element (index 0 for a setting without one).
-  const std::string& workingCopy(SettingId id, int index = 0) const;
-  // The control bound to an element, for tests and for moving the focus.
-  QWidget* control(SettingId id, int index = 0) const;
+  const std::string& workingCopy(SettingId id, int i = 0, int j = 0) const;
+  // The control showing an element now, for tests and for moving the focus.
+  QWidget* control(SettingId id, int i = 0, int j = 0) const;
+  // The tab control of a declared page with tabs, else nullptr.
+  QTabWidget* tabs() const { return SSTab1_; }
+  // A declared chooser (the port's, on a port tab); nullptr when there is none.
+  QComboBox* chooser(const char* object, int port = 0) const;
   // Whether a control shows the changed (red) colour.
   static bool isMarkedChanged(const QWidget* control);
 
  protected:
   // How an element's index is found when Apply re-checks the last edited field.
-  enum class Element { PerPort, PerItem, Single };
+  using Element = ElementRule;
   // Runs a field's check on the working copy; shows the field's own message and answers
   // false when the value is invalid.
   using FieldCheck = std::function<bool(int index)>;
 
-  // Binding controls. The control's change handler writes the working copy, colours it
-  // and sets the marker (field number for text, 0 otherwise).
+  // Builds the whole page from its declaration; call once from the constructor.
+  void build(const PageDecl& decl);
+  // The frame of a declared group, to add a page's own controls to it.
+  QGroupBox* groupBox(const char* caption, int port = 0) const;
+
+  // Binding controls by hand, for controls outside the declaration. The control's change
+  // handler writes the working copy, colours it and sets the marker (field number for
+  // text, 0 otherwise).
   QLineEdit* bindText(QLineEdit* edit, SettingId id, int index, int fieldNo, Element element, FieldCheck check,
                       bool numericOnly = true);
   // Items "1".."90"; stores the two-digit macro number ("07").
@@ -100,47 +159,73 @@ class Page : public QWidget {
   QCheckBox* bindCheck(QCheckBox* box, SettingId id, int index);
 
   // Page specifics.
-  virtual void selectFirstTab() {}
+  // After a control changed its element's working copy (counters, odd dependencies).
+  virtual void valueChanged(SettingId, int /*i*/, int /*j*/) {}
+  // A text box was entered (insert targets, current element).
+  virtual void boxFocused(SettingId, int /*i*/, int /*j*/, QLineEdit*) {}
+  // Which element Apply re-checks for a field of items (the base remembers the last
+  // edited one).
+  void setLastElement(int fieldNo, int i, int j = 0) { lastItem_[fieldNo] = {i, j}; }
+  virtual void selectFirstTab();
   // Enables and disables controls that depend on other values; runs after every show and
-  // after every change.
-  virtual void updateDependents() {}
+  // after every change. The base runs the declared dependencies.
+  virtual void updateDependents();
   // Apply's step 3: compare and store every element in the page's order (use `store`).
-  virtual void storeChanges() = 0;
-  virtual std::string cancelSentence() const = 0;
-  virtual std::string cancelTitle() const = 0;
+  virtual void storeChanges();
+  virtual std::string cancelSentence() const;
+  virtual std::string cancelTitle() const;
 
   // Stores one element when its working copy differs from the record: sets `flag`, and
   // marks the configuration unsaved when the page does that at once. True when stored.
   bool store(SettingId id, int index, bool& flag);
+  // The same with the setting's own upload-pending flag from the model.
+  bool store(SettingId id, int i, int j = 0);
+  // One declared storing step over all its elements.
+  void storeStep(const StoreStep& step);
   // Pages that mark the configuration unsaved only when a flag of theirs is set turn this
   // off and answer `pageFlagsPending` (any of their upload-pending flags set, including
   // flags left by earlier Applies that have not been uploaded yet).
   bool markUnsavedAtOnce_ = true;
-  virtual bool pageFlagsPending() const { return false; }
+  virtual bool pageFlagsPending() const;
 
   // Runs a button's work; an unexpected error is reported with the page's name.
   void runGuarded(const char* procedure, const std::function<void()>& work);
   // Shows a field's validation message: exclamation icon, OK.
   void fieldMessage(const std::string& title, const std::string& text);
   void setCurrentPort(int port) { currentPort_ = port; }
-  std::string& temp(SettingId id, int index = 0);
-  const std::string& recordValue(SettingId id, int index = 0) const;
+  std::string& temp(SettingId id, int i = 0, int j = 0);
+  const std::string& recordValue(SettingId id, int i = 0, int j = 0) const;
+  // Every element (i, j) of a setting in use, ascending.
+  std::vector<std::pair<int, int>> elementsOf(SettingId id) const;
 
   PageContext& ctx_;
 
  private:
-  enum class Kind { Text, MacroList, TableList, Check };
+  enum class Kind { Text, MacroList, TableList, Check, Options };
+  struct Chooser;
   struct Binding {
     Kind kind;
     QWidget* widget;
     SettingId id;
-    int index;
+    int i, j;
     int fieldNo = 0;
     Element element = Element::Single;
     FieldCheck check;
     bool numericOnly = false;
     const ChoiceTable* table = nullptr;
+    // Declared rows.
+    const RowDecl* row = nullptr;
+    int port = 0;                 // the tab's port, 0 off the port tabs
+    Chooser* chooser = nullptr;   // the chooser that picks this row's element
+    std::vector<QRadioButton*> buttons;
   };
+  struct Chooser {
+    QComboBox* combo;
+    const ChooserDecl* decl;
+    int port;
+    int chosen = 1;
+  };
+  using Key = std::tuple<SettingId, int, int>;
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   Binding* bindingOf(const QObject* widget);
@@ -149,15 +234,43 @@ class Page : public QWidget {
   std::string controlValue(const Binding& b) const;
   // The validation handler: empty box -> "0", then the field's check.
   bool validate(Binding& b);
+  bool checkDeclared(Binding& b);
   void keepFocus(QWidget* w);
   static void setChangedColour(QWidget* w, bool changed);
+  void colour(Binding& b);
+  Binding* recheckTarget(int marker);
+
+  // Building.
+  Chooser* tabChooser_ = nullptr;  // the chooser declared last on the tab being built
+  void buildTab(QWidget* tab, const TabDecl& decl, int port);
+  void buildGroup(QGridLayout* grid, const GroupDecl& g, int port, QWidget* tab);
+  QWidget* makeControl(const RowDecl& row, int port, int item, QWidget* parent, Chooser* chooser);
+  void choose(Chooser& c, int element);
+  std::vector<SettingId> editedSettings() const;
+  static std::vector<ListItem> listItems(const RowDecl& row, SettingId id);
+  std::string expand(const char* tmpl, int i, int j, int lo, int hi) const;
 
   PageInfo info_;
   int currentPort_ = 1;
   std::deque<Binding> bindings_;  // stable addresses: the handlers hold them
-  std::map<std::pair<SettingId, int>, std::string> working_;
-  std::map<int, int> lastItem_;  // field number -> last edited element of an array field
+  std::deque<Chooser> choosers_;
+  std::map<Key, std::string> working_;
+  std::map<int, std::pair<int, int>> lastItem_;  // field number -> last edited element
   bool filling_ = false;
+  const PageDecl* decl_ = nullptr;
+  QTabWidget* SSTab1_ = nullptr;
+  std::vector<std::pair<std::pair<std::string, int>, QGroupBox*>> boxes_;
+};
+
+// A page that is nothing but its declaration.
+class DeclaredPage : public Page {
+  Q_OBJECT
+
+ public:
+  DeclaredPage(PageContext& ctx, const PageInfo& info, const PageDecl& decl, QWidget* parent = nullptr)
+      : Page(ctx, info, parent) {
+    build(decl);
+  }
 };
 
 }  // namespace korvo

@@ -12,8 +12,16 @@ Page* make(PageContext& ctx, const PageInfo& info, QWidget* parent) {
   return new P(ctx, info, parent);
 }
 
+// A page that is nothing but its declaration: makeDeclared<&itsDeclaration>.
+template <const PageDecl& (*Decl)()>
+[[maybe_unused]] Page* makeDeclared(PageContext& ctx, const PageInfo& info, QWidget* parent) {
+  return new DeclaredPage(ctx, info, Decl(), parent);
+}
+
 }  // namespace
 
+// A new page goes in by naming its class in its tab's entry: make<CourtesyPage> in place
+// of make<PlaceholderPage> (and its header above), or makeDeclared<&itsDeclaration>.
 const std::array<PageDef, kPageCount>& pageDefs() {
   static const std::array<PageDef, kPageCount> defs{{
       {{0, "Timers", "Timers", "Unapplied Timer Changes",

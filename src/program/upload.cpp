@@ -1,13 +1,16 @@
 #include "program/upload.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <vector>
 
 #include "datfile/error_log.h"
 #include "datfile/ini_file.h"
 #include "link/controller_link.h"
 #include "model/configuration.h"
+#include "model/setting_specs.h"
 #include "model/version.h"
 #include "model/vocabulary.h"
 #include "platform/clock.h"
@@ -212,8 +215,20 @@ Item flagItem(std::vector<Flag> flags, std::function<std::vector<Command>()> com
   return it;
 }
 
-Item settingItem(Configuration& c, SettingId id, int index, Flag flag) {
-  return flagItem({flag}, [&c, id, index] { return settingCommands(c, id, index); });
+// The upload-pending flags covering element (i, j) of these settings, each once: the
+// model says which flag covers which setting.
+std::vector<Flag> flagsOf(Configuration& c, std::initializer_list<SettingId> ids, int i = 0, int j = 0) {
+  std::vector<Flag> flags;
+  for (SettingId id : ids) {
+    Flag f = pendingFlag(c, id, i, j);
+    if (!f) throw std::logic_error(std::string("no upload-pending flag for ") + settingDef(id).key);
+    if (std::find(flags.begin(), flags.end(), f) == flags.end()) flags.push_back(f);
+  }
+  return flags;
+}
+
+Item settingItem(Configuration& c, SettingId id, int index) {
+  return flagItem(flagsOf(c, {id}, index), [&c, id, index] { return settingCommands(c, id, index); });
 }
 
 std::vector<Block> buildGroups(Configuration& c) {
@@ -224,31 +239,26 @@ std::vector<Block> buildGroups(Configuration& c) {
   // 1: port timers.
   for (int p = 1; p <= 3; ++p) {
     Block b{p, {}};
-    const std::pair<S, IndexedArray<bool, 3>*> timers[] = {
-        {S::HangTime, &c.HangTimePending},       {S::TimeOut, &c.TimeOutPending},
-        {S::TOTReset, &c.TOTResetPending},       {S::IIDTime, &c.IIDTimePending},
-        {S::PIDTime, &c.PIDTimePending},         {S::InActiveTime, &c.InActiveTimePending},
-        {S::InActivityMacro, &c.InActivityMacroPending}, {S::DTMFTime, &c.DTMFTimePending},
-        {S::CTCSSTime, &c.CTCSSTimePending},     {S::IDSpeakTime, &c.IDSpeakTimePending},
-        {S::AnnounceTime, &c.AnnounceTimePending}};
-    for (auto [id, flags] : timers) b.items.push_back(settingItem(c, id, p, &(*flags)[p]));
+    for (S id : {S::HangTime, S::TimeOut, S::TOTReset, S::IIDTime, S::PIDTime, S::InActiveTime, S::InActivityMacro,
+                 S::DTMFTime, S::CTCSSTime, S::IDSpeakTime, S::AnnounceTime})
+      b.items.push_back(settingItem(c, id, p));
     g.push_back(std::move(b));
   }
   // 2: aux timers, locked after each.
-  for (int i = 1; i <= 3; ++i) g.push_back({1, {settingItem(c, S::AuxTime, i, &c.AuxTimePending[i])}});
+  for (int i = 1; i <= 3; ++i) g.push_back({1, {settingItem(c, S::AuxTime, i)}});
   // 3: general timers, fan, delays.
   {
     Block b{1, {}};
     for (int i = 1; i <= 3; ++i)
-      b.items.push_back(flagItem({&c.GeneralTimerPending[i]}, [&c, i] {
+      b.items.push_back(flagItem(flagsOf(c, {S::GeneralTimer, S::GeneralTimerMacro}, i), [&c, i] {
         auto a = settingCommands(c, S::GeneralTimer, i), m = settingCommands(c, S::GeneralTimerMacro, i);
         a.insert(a.end(), m.begin(), m.end());
         return a;
       }));
-    b.items.push_back(settingItem(c, S::FanTime, 0, &c.FanTimePending));
-    b.items.push_back(settingItem(c, S::FanSelect, 0, &c.FanSelectPending));
-    b.items.push_back(settingItem(c, S::XmtDelay, 0, &c.XmtDelayPending));
-    b.items.push_back(settingItem(c, S::TimeoutLink, 0, &c.TimeoutLinkPending));
+    b.items.push_back(settingItem(c, S::FanTime, 0));
+    b.items.push_back(settingItem(c, S::FanSelect, 0));
+    b.items.push_back(settingItem(c, S::XmtDelay, 0));
+    b.items.push_back(settingItem(c, S::TimeoutLink, 0));
     g.push_back(std::move(b));
   }
   // 4: courtesy tones, segment by segment, each followed by a short pause.
@@ -256,7 +266,9 @@ std::vector<Block> buildGroups(Configuration& c) {
     Block b{p, {}};
     for (int t = 1; t <= 10; ++t)
       for (int s = 1; s <= 4; ++s) {
-        Item it = flagItem({&c.CourtesySegmentPending[s][p][t]},
+        // Segment s: Delay<s>, Dur<s> and its two tones share one flag.
+        const S delay = static_cast<S>(static_cast<int>(S::Delay1) + s - 1);
+        Item it = flagItem(flagsOf(c, {delay}, p, t),
                            [&c, p, t, s] { return std::vector<Command>{courtesySegmentCommand(c, p, t, s)}; });
         it.pauseAfterMs = 50;
         b.items.push_back(std::move(it));
@@ -266,17 +278,17 @@ std::vector<Block> buildGroups(Configuration& c) {
   // 5: short macros.
   {
     Block b{1, {}};
-    for (int i = 1; i <= 50; ++i) b.items.push_back(settingItem(c, S::ShortMacro, i, &c.ShortMacroPending[i]));
+    for (int i = 1; i <= 50; ++i) b.items.push_back(settingItem(c, S::ShortMacro, i));
     g.push_back(std::move(b));
   }
   // 6: voice IDs, CW speed and tones.
   for (int p = 1; p <= 3; ++p) {
     Block b{p, {}};
-    b.items.push_back(settingItem(c, S::VoiceID1, p, &c.VoiceID1Pending[p]));
-    b.items.push_back(settingItem(c, S::VoiceID2, p, &c.VoiceID2Pending[p]));
-    b.items.push_back(settingItem(c, S::VoiceID3, p, &c.VoiceID3Pending[p]));
-    b.items.push_back(settingItem(c, S::CWSpeed, p, &c.CWSpeedPending[p]));
-    b.items.push_back(flagItem({&c.CWTone1Pending[p], &c.CWTone2Pending[p]},
+    b.items.push_back(settingItem(c, S::VoiceID1, p));
+    b.items.push_back(settingItem(c, S::VoiceID2, p));
+    b.items.push_back(settingItem(c, S::VoiceID3, p));
+    b.items.push_back(settingItem(c, S::CWSpeed, p));
+    b.items.push_back(flagItem(flagsOf(c, {S::CWTone1, S::CWTone2}, p),
                                [&c, p] { return std::vector<Command>{cwTonesCommand(c, p)}; }));
     g.push_back(std::move(b));
   }
@@ -285,11 +297,12 @@ std::vector<Block> buildGroups(Configuration& c) {
     Block b{1, {}};
     for (int i = 1; i <= 20; ++i)
       b.items.push_back(
-          flagItem({&c.SetpointPending[i]}, [&c, i] { return std::vector<Command>{setpointCommand(c, i)}; }));
-    b.items.push_back(settingItem(c, S::SayYear, 0, &c.SayYearPending));
-    b.items.push_back(settingItem(c, S::TwentyFour, 0, &c.TwentyFourPending));
-    b.items.push_back(settingItem(c, S::SayHour, 0, &c.SayHourPending));
-    b.items.push_back(settingItem(c, S::ClockCorrection, 0, &c.ClockCorrectionPending));
+          flagItem(flagsOf(c, {S::DOW, S::Monthly, S::Week, S::Hours, S::Minutes, S::MacroToRun}, i),
+                   [&c, i] { return std::vector<Command>{setpointCommand(c, i)}; }));
+    b.items.push_back(settingItem(c, S::SayYear, 0));
+    b.items.push_back(settingItem(c, S::TwentyFour, 0));
+    b.items.push_back(settingItem(c, S::SayHour, 0));
+    b.items.push_back(settingItem(c, S::ClockCorrection, 0));
     g.push_back(std::move(b));
   }
   // 8: meters and meter alarms; the alarm's flag is cleared by its enable, which follows.
@@ -297,47 +310,50 @@ std::vector<Block> buildGroups(Configuration& c) {
     Block b{1, {}};
     for (int i = 1; i <= 8; ++i)
       b.items.push_back(
-          flagItem({&c.MeterPending[i]}, [&c, i] { return std::vector<Command>{meterChannelCommand(c, i)}; }));
-    b.items.push_back(settingItem(c, S::Vref, 0, &c.VrefPending));
+          flagItem(flagsOf(c, {S::Meter, S::RealLow, S::MeterLow, S::RealHigh, S::MeterHigh}, i),
+                   [&c, i] { return std::vector<Command>{meterChannelCommand(c, i)}; }));
+    b.items.push_back(settingItem(c, S::Vref, 0));
     for (int i = 1; i <= 8; ++i) {
-      Item it = flagItem({&c.MeterAlarmPending[i]}, [&c, i] { return std::vector<Command>{meterAlarmCommand(c, i)}; });
+      Item it = flagItem(flagsOf(c, {S::MeterAlarmType, S::MeterNum, S::MeterSetPoint, S::MeterMacro}, i),
+                         [&c, i] { return std::vector<Command>{meterAlarmCommand(c, i)}; });
       it.clear = nullptr;
       b.items.push_back(std::move(it));
     }
     for (int i = 1; i <= 8; ++i)
-      b.items.push_back(flagItem({&c.MeterAlarmPending[i]},
+      b.items.push_back(flagItem(flagsOf(c, {S::MeterAlarmType}, i),
                                  [&c, i] { return std::vector<Command>{meterAlarmEnableCommand(c, i)}; }));
     g.push_back(std::move(b));
   }
   // 9: remote base, macros, macro codes, port restrictions; ends without a lock.
   {
     Block b{1, {}, LockRule::NoLockEndsUnlocked};
-    b.items.push_back(flagItem({&c.RadioTypePending}, [&c] {
+    b.items.push_back(flagItem(flagsOf(c, {S::RadioType, S::YaesuType}), [&c] {
       auto a = settingCommands(c, S::RadioType, 0), y = settingCommands(c, S::YaesuType, 0);
       a.insert(a.end(), y.begin(), y.end());
       return a;
     }));
-    b.items.push_back(settingItem(c, S::RemoteBasePrefix, 0, &c.RemoteBasePrefixPending));
+    b.items.push_back(settingItem(c, S::RemoteBasePrefix, 0));
     for (int m = 1; m <= memories; ++m) {
       Item it;
-      it.flagged = [&c] { return c.RemoteMemoryPending; };
-      it.mark = [&c] { c.RemoteMemoryPending = true; };
+      const Flag all = flagsOf(c, {S::FreqString, S::CTCSS, S::CTCSSMode, S::RadioMode}, m).front();
+      it.flagged = [all] { return *all; };
+      it.mark = [all] { *all = true; };
       it.commands = [&c, m] { return remoteMemoryCommands(c, m); };
       // The one flag covers every memory: cleared after the last.
       if (m == memories) {
-        it.clear = [&c] { c.RemoteMemoryPending = false; };
+        it.clear = [all] { *all = false; };
         it.clearWhenNothingSent = true;
       }
       b.items.push_back(std::move(it));
     }
-    for (int i = 1; i <= 40; ++i) b.items.push_back(settingItem(c, S::Macro, i, &c.MacroPending[i]));
-    for (int i = 1; i <= 40; ++i) b.items.push_back(settingItem(c, S::MacroCode, i, &c.MacroCodePending[i]));
-    for (int i = 1; i <= 90; ++i) b.items.push_back(settingItem(c, S::PortToAllow, i, &c.PortToAllowPending[i]));
+    for (int i = 1; i <= 40; ++i) b.items.push_back(settingItem(c, S::Macro, i));
+    for (int i = 1; i <= 40; ++i) b.items.push_back(settingItem(c, S::MacroCode, i));
+    for (int i = 1; i <= 90; ++i) b.items.push_back(settingItem(c, S::PortToAllow, i));
     g.push_back(std::move(b));
   }
   // 10: receiver macros.
   for (int p = 1; p <= 3; ++p) {
-    g.push_back({p, {flagItem({&c.RcvMacroActivePending[p], &c.RcvMacroInactivePending[p]}, [&c, p] {
+    g.push_back({p, {flagItem(flagsOf(c, {S::RcvMacroActive, S::RcvMacroInactive}, p), [&c, p] {
                    auto a = settingCommands(c, S::RcvMacroActive, p), i = settingCommands(c, S::RcvMacroInactive, p);
                    a.insert(a.end(), i.begin(), i.end());
                    return a;
@@ -347,24 +363,24 @@ std::vector<Block> buildGroups(Configuration& c) {
   {
     Block b{1, {}};
     for (int i = 1; i <= 5; ++i) {
-      b.items.push_back(settingItem(c, S::AlarmLowMacroNum, i, &c.AlarmLowMacroNumPending[i]));
-      b.items.push_back(settingItem(c, S::AlarmHighMacroNum, i, &c.AlarmHighMacroNumPending[i]));
+      b.items.push_back(settingItem(c, S::AlarmLowMacroNum, i));
+      b.items.push_back(settingItem(c, S::AlarmHighMacroNum, i));
     }
     g.push_back(std::move(b));
   }
   // 12: ID extras and speech enable.
   for (int p = 1; p <= 3; ++p) {
     g.push_back({p,
-                 {settingItem(c, S::ID1Extras, p, &c.ID1ExtrasPending[p]),
-                  settingItem(c, S::ID2Extras, p, &c.ID2ExtrasPending[p]),
-                  settingItem(c, S::ID3Extras, p, &c.ID3ExtrasPending[p]),
-                  settingItem(c, S::SpeechEnable, p, &c.SpeechEnablePending[p])}});
+                 {settingItem(c, S::ID1Extras, p),
+                  settingItem(c, S::ID2Extras, p),
+                  settingItem(c, S::ID3Extras, p),
+                  settingItem(c, S::SpeechEnable, p)}});
   }
   // 13: message macros; an empty one is sent with no data, which clears it.
   {
     Block b{1, {}};
     for (int i = 1; i <= messages; ++i) {
-      Item it = settingItem(c, S::MessageMacro, i, &c.MessageMacroPending[i]);
+      Item it = settingItem(c, S::MessageMacro, i);
       it.commands = [&c, i] {
         if (c.MessageMacro[i] == kNoneStored) c.MessageMacro[i] = "";
         return settingCommands(c, S::MessageMacro, i);
@@ -377,15 +393,15 @@ std::vector<Block> buildGroups(Configuration& c) {
   {
     Block b{1, {}};
     for (int i = 1; i <= 50; ++i)
-      b.items.push_back(settingItem(c, S::ShortMacroCode, i, &c.ShortMacroCodePending[i]));
+      b.items.push_back(settingItem(c, S::ShortMacroCode, i));
     g.push_back(std::move(b));
   }
   // 15: DTMF memories.
   {
     Block b{1, {}};
-    for (int i = 1; i <= dtmf; ++i) b.items.push_back(settingItem(c, S::DTMF, i, &c.DTMFPending[i]));
-    b.items.push_back(settingItem(c, S::DTMFDur, 0, &c.DTMFDurPending));
-    b.items.push_back(settingItem(c, S::DTMFDelay, 0, &c.DTMFDelayPending));
+    for (int i = 1; i <= dtmf; ++i) b.items.push_back(settingItem(c, S::DTMF, i));
+    b.items.push_back(settingItem(c, S::DTMFDur, 0));
+    b.items.push_back(settingItem(c, S::DTMFDelay, 0));
     g.push_back(std::move(b));
   }
   return g;
@@ -397,7 +413,7 @@ std::vector<Block> laterGroups(Configuration& c) {
   // 18: special codes and autopatch.
   {
     Block b{1, {}};
-    b.items.push_back(flagItem({&c.DTMFRegenPending}, [&c] {
+    b.items.push_back(flagItem(flagsOf(c, {S::DTMFRegenPrefix, S::DTMFPort, S::DTMFSpeech}), [&c] {
       std::vector<Command> all;
       for (S id : {S::DTMFRegenPrefix, S::DTMFPort, S::DTMFSpeech}) {
         auto one = settingCommands(c, id, 0);
@@ -405,50 +421,41 @@ std::vector<Block> laterGroups(Configuration& c) {
       }
       return all;
     }));
-    b.items.push_back(settingItem(c, S::APPrefix, 0, &c.APPrefixPending));
-    b.items.push_back(settingItem(c, S::AnswerCode, 0, &c.AnswerCodePending));
-    for (int i = 1; i <= 200; ++i) b.items.push_back(settingItem(c, S::AutoDial, i, &c.AutoDialPending[i]));
+    b.items.push_back(settingItem(c, S::APPrefix, 0));
+    b.items.push_back(settingItem(c, S::AnswerCode, 0));
+    for (int i = 1; i <= 200; ++i) b.items.push_back(settingItem(c, S::AutoDial, i));
     for (int i = 1; i <= 100; ++i) {
-      Item it = settingItem(c, S::TollRestrict, i, &c.TollRestrictPending[i]);
+      Item it = settingItem(c, S::TollRestrict, i);
       it.pauseAfterMs = 100;
       it.pauseSerialOnly = true;
       b.items.push_back(std::move(it));
     }
-    const std::pair<S, bool*> rest[] = {
-        {S::RingNumber, &c.RingNumberPending},         {S::APTimeOut, &c.APTimeOutPending},
-        {S::EnablePatch, &c.EnablePatchPending},       {S::PatchMute, &c.PatchMutePending},
-        {S::DTMFTestPrefix, &c.DTMFTestPrefixPending}, {S::PreAccessPrefix, &c.PreAccessPrefixPending},
-        {S::PreProgramPrefix, &c.PreProgramPrefixPending}, {S::MacroSubset, &c.MacroSubsetPending},
-        {S::MacroSubsetEnable, &c.MacroSubsetEnablePending}, {S::DTMFMuteDigitSelect, &c.DTMFMuteDigitSelectPending}};
-    for (auto [id, flag] : rest) b.items.push_back(settingItem(c, id, 0, flag));
+    for (S id : {S::RingNumber, S::APTimeOut, S::EnablePatch, S::PatchMute, S::DTMFTestPrefix, S::PreAccessPrefix,
+                 S::PreProgramPrefix, S::MacroSubset, S::MacroSubsetEnable, S::DTMFMuteDigitSelect})
+      b.items.push_back(settingItem(c, id, 0));
     g.push_back(std::move(b));
   }
   // 19: port switches.
   for (int p = 1; p <= 3; ++p) {
     Block b{p, {}};
-    const std::pair<S, IndexedArray<bool, 3>*> switches[] = {
-        {S::KerchunkTime, &c.KerchunkTimePending}, {S::TxEnable, &c.TxEnablePending},
-        {S::RxEnable, &c.RxEnablePending},         {S::FDup, &c.FDupPending},
-        {S::PLAccess, &c.PLAccessPending},         {S::DTMFEnable, &c.DTMFEnablePending},
-        {S::DTMFNeedPL, &c.DTMFNeedPLPending},     {S::DTMFCovertone, &c.DTMFCovertonePending},
-        {S::MonMix, &c.MonMixPending},             {S::Kerchunk, &c.KerchunkPending},
-        {S::SpeechOverride, &c.SpeechOverridePending}, {S::SpeechIDOverride, &c.SpeechIDOverridePending},
-        {S::CTCSSCT, &c.CTCSSCTPending},           {S::CTCSSID, &c.CTCSSIDPending},
-        {S::DTMFMute, &c.DTMFMutePending},         {S::TailMessageNum, &c.TailMessageNumPending}};
-    for (auto [id, flags] : switches) b.items.push_back(settingItem(c, id, p, &(*flags)[p]));
-    b.items.push_back(
-        flagItem({&c.MessageNumPending[p]}, [&c, p] { return tailMessageMacroCommands(c, p); }));
-    b.items.push_back(settingItem(c, S::TailCounter, p, &c.TailCounterPending[p]));
-    b.items.push_back(settingItem(c, S::PLEncodePolarity, p, &c.PLEncodePolarityPending[p]));
-    b.items.push_back(settingItem(c, S::COSClose, p, &c.COSClosePending[p]));
+    for (S id : {S::KerchunkTime, S::TxEnable, S::RxEnable, S::FDup, S::PLAccess, S::DTMFEnable, S::DTMFNeedPL,
+                 S::DTMFCovertone, S::MonMix, S::Kerchunk, S::SpeechOverride, S::SpeechIDOverride, S::CTCSSCT,
+                 S::CTCSSID, S::DTMFMute, S::TailMessageNum})
+      b.items.push_back(settingItem(c, id, p));
+    // P<p>MessageNum(1..3): the port's three tail message macros share its flag.
+    const S messages = static_cast<S>(static_cast<int>(S::P1MessageNum) + p - 1);
+    b.items.push_back(flagItem(flagsOf(c, {messages}, 1), [&c, p] { return tailMessageMacroCommands(c, p); }));
+    b.items.push_back(settingItem(c, S::TailCounter, p));
+    b.items.push_back(settingItem(c, S::PLEncodePolarity, p));
+    b.items.push_back(settingItem(c, S::COSClose, p));
     g.push_back(std::move(b));
   }
   // 20: logic alarm enables and the two global switches; port 1 stays unlocked into 22.
   {
     Block b{1, {}, LockRule::KeepUnlocked};
-    for (int i = 1; i <= 5; ++i) b.items.push_back(settingItem(c, S::Alarm, i, &c.AlarmPending[i]));
-    b.items.push_back(settingItem(c, S::AllowTerminatorSpeech, 0, &c.AllowTerminatorSpeechPending));
-    b.items.push_back(settingItem(c, S::IDStartSelect, 0, &c.IDStartSelectPending));
+    for (int i = 1; i <= 5; ++i) b.items.push_back(settingItem(c, S::Alarm, i));
+    b.items.push_back(settingItem(c, S::AllowTerminatorSpeech, 0));
+    b.items.push_back(settingItem(c, S::IDStartSelect, 0));
     g.push_back(std::move(b));
   }
   // 21: the voice recorder tables: complete upload, serial link, when asked for.
@@ -473,7 +480,7 @@ std::vector<Block> laterGroups(Configuration& c) {
   // 22: CW IDs.
   for (int p = 1; p <= 3; ++p)
     g.push_back({p,
-                 {settingItem(c, S::CWID1, p, &c.CWID1Pending[p]), settingItem(c, S::CWID2, p, &c.CWID2Pending[p])}});
+                 {settingItem(c, S::CWID1, p), settingItem(c, S::CWID2, p)}});
   return g;
 }
 

@@ -12,6 +12,7 @@
 #include "datfile/ini_file.h"
 #include "link/controller_link.h"
 #include "link/link_test_helpers.h"
+#include "model/setting_specs.h"
 #include "model/settings.h"
 #include "platform/clock.h"
 #include "platform/posix_serial.h"
@@ -123,6 +124,33 @@ TEST_F(SimUploadTest, SelectiveUpdateSendsExactlyTheChangedLine) {
   // With nothing pending nothing goes out, and it still reports success.
   ASSERT_TRUE(up.SelectiveUpdate());
   EXPECT_EQ(sim.lines().size(), 1u);
+}
+
+// A page's Apply sets the flag the model names for an element; the selective update must
+// find that same flag, carry the value and clear it, shared flags included.
+TEST_F(SimUploadTest, AnElementFlaggedAsTheModelSaysReachesTheController) {
+  struct Case {
+    SettingId id;
+    int i, j;
+    const char* value;
+  } const cases[] = {
+      {SettingId::HangTime, 2, 0, "15"},        {SettingId::GeneralTimerMacro, 3, 0, "07"},
+      {SettingId::P2MessageNum, 3, 0, "12"},    {SettingId::Tone5, 2, 7, "440"},
+      {SettingId::DTMFSpeech, 0, 0, "05"},      {SettingId::Minutes, 4, 0, "30"},
+      {SettingId::MeterHigh, 8, 0, "100"},      {SettingId::AutoDial, 17, 0, "5551234"},
+      {SettingId::CWTone2, 1, 0, "600"},        {SettingId::RcvMacroInactive, 3, 0, "12"},
+      {SettingId::MeterNum, 2, 0, "5"}, {SettingId::ShortMacroCode, 9, 0, "4711"},
+  };
+  for (const Case& c : cases) {
+    settingValue(cfg, c.id, c.i, c.j) = c.value;
+    bool* flag = pendingFlag(cfg, c.id, c.i, c.j);
+    ASSERT_NE(flag, nullptr) << settingDef(c.id).key;
+    *flag = true;
+    Uploader up(cfg, link, ui);
+    ASSERT_TRUE(up.SelectiveUpdate()) << settingDef(c.id).key;
+    EXPECT_EQ(settingValue(sim.record(), c.id, c.i, c.j), c.value) << datKey(settingDef(c.id), c.i, c.j);
+    EXPECT_TRUE(static_cast<const PendingFlags&>(cfg) == PendingFlags{}) << settingDef(c.id).key << ": flag left set";
+  }
 }
 
 TEST_F(SimUploadTest, RefusalStopsTheWalkAndTheNextUpdateSendsExactlyTheRest) {

@@ -1,4 +1,4 @@
-#include "app/focus_guard.h"
+#include "pages/focus_guard.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,0 +1,258 @@
+#include "model/setting_specs.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "model/checks.h"
+
+namespace korvo {
+
+namespace {
+
+using S = SettingId;
+using E = ElementRule;
+using FlagFn = bool& (*)(PendingFlags&, int, int);
+
+// A single flag covers every element; an array of flags has one per element.
+bool& flagAt(bool& flag, int, int) { return flag; }
+template <int N>
+bool& flagAt(FlagArr<N>& flags, int i, int) {
+  return flags[i];
+}
+
+// The setting's own flag (its key followed by Pending), or a flag it shares.
+#define OWN(key) [](PendingFlags& f, int i, int j) -> bool& { return flagAt(f.key##Pending, i, j); }
+#define SHARED(flag) [](PendingFlags& f, int i, int j) -> bool& { return flagAt(f.flag, i, j); }
+// A courtesy tone's segment s covers Delay<s>, Dur<s> and the tones 2s-1 and 2s.
+#define SEGMENT(s) [](PendingFlags& f, int port, int tone) -> bool& { return f.CourtesySegmentPending[s][port][tone]; }
+// The tail message macros of port p (P<p>MessageNum(1..3)) share that port's flag.
+#define MESSAGES(p) [](PendingFlags& f, int, int) -> bool& { return f.MessageNumPending[p]; }
+
+SettingSpec whole(S id, int lo, int hi, E e, FlagFn f) { return {id, ValueKind::Whole, lo, hi, nullptr, false, e, f}; }
+SettingSpec wholeLong(S id, int lo, int hi, E e, FlagFn f) {
+  return {id, ValueKind::WholeLong, lo, hi, nullptr, false, e, f};
+}
+SettingSpec flag(S id, E e, FlagFn f) { return {id, ValueKind::Flag, 0, 1, nullptr, false, e, f}; }
+SettingSpec list(S id, const ChoiceTable& (*t)(), E e, FlagFn f) { return {id, ValueKind::List, 0, 0, t, false, e, f}; }
+SettingSpec macro(S id, E e, FlagFn f, bool twoDigits = true, int lo = 1) {
+  return {id, ValueKind::MacroNumber, lo, 90, nullptr, twoDigits, e, f};
+}
+SettingSpec dtmf(S id, int lo, int hi, E e, FlagFn f) { return {id, ValueKind::Dtmf, lo, hi, nullptr, false, e, f}; }
+SettingSpec special(S id, E e, FlagFn f, int lo = 0, int hi = 0) {
+  return {id, ValueKind::Special, lo, hi, nullptr, false, e, f};
+}
+SettingSpec twoDigits(SettingSpec s) {
+  s.twoDigits = true;
+  return s;
+}
+SettingSpec unchecked(S id, E e, FlagFn f) { return {id, ValueKind::Unchecked, 0, 0, nullptr, false, e, f}; }
+
+const std::vector<SettingSpec>& declared() {
+  static const std::vector<SettingSpec> specs = {
+      // Timers
+      whole(S::HangTime, 0, 255, E::PerPort, OWN(HangTime)),
+      whole(S::TimeOut, 0, 32767, E::PerPort, OWN(TimeOut)),
+      list(S::TOTReset, TOTResetPoints, E::PerPort, OWN(TOTReset)),
+      whole(S::IIDTime, 0, 255, E::PerPort, OWN(IIDTime)),
+      whole(S::PIDTime, 0, 255, E::PerPort, OWN(PIDTime)),
+      whole(S::InActiveTime, 0, 255, E::PerPort, OWN(InActiveTime)),
+      macro(S::InActivityMacro, E::PerPort, OWN(InActivityMacro)),
+      whole(S::DTMFTime, 0, 99, E::PerPort, OWN(DTMFTime)),
+      whole(S::CTCSSTime, 0, 255, E::PerPort, OWN(CTCSSTime)),
+      whole(S::KerchunkTime, 0, 32000, E::PerPort, OWN(KerchunkTime)),
+      // Also bounded by the same port's PIDTime x 60.
+      special(S::IDSpeakTime, E::PerPort, OWN(IDSpeakTime), 0, 15300),
+      whole(S::AnnounceTime, 0, 3600, E::PerPort, OWN(AnnounceTime)),
+      whole(S::AuxTime, 0, 32767, E::PerItem, OWN(AuxTime)),
+      whole(S::FanTime, 0, 255, E::Single, OWN(FanTime)),
+      flag(S::FanSelect, E::Single, OWN(FanSelect)),
+      whole(S::XmtDelay, 0, 32767, E::Single, OWN(XmtDelay)),
+      flag(S::TimeoutLink, E::Single, OWN(TimeoutLink)),
+      // Port switches
+      list(S::TailMessageNum, TailMessageChoices, E::PerPort, OWN(TailMessageNum)),
+      whole(S::TailCounter, 0, 254, E::PerPort, OWN(TailCounter)),
+      macro(S::P1MessageNum, E::PerItem, MESSAGES(1)),
+      macro(S::P2MessageNum, E::PerItem, MESSAGES(2)),
+      macro(S::P3MessageNum, E::PerItem, MESSAGES(3)),
+      flag(S::Alarm, E::PerItem, OWN(Alarm)),
+      flag(S::TxEnable, E::PerPort, OWN(TxEnable)),
+      flag(S::RxEnable, E::PerPort, OWN(RxEnable)),
+      flag(S::FDup, E::PerPort, OWN(FDup)),
+      flag(S::SpeechOverride, E::PerPort, OWN(SpeechOverride)),
+      flag(S::SpeechIDOverride, E::PerPort, OWN(SpeechIDOverride)),
+      list(S::PLAccess, AccessModes, E::PerPort, OWN(PLAccess)),
+      flag(S::DTMFEnable, E::PerPort, OWN(DTMFEnable)),
+      flag(S::DTMFNeedPL, E::PerPort, OWN(DTMFNeedPL)),
+      flag(S::DTMFMute, E::PerPort, OWN(DTMFMute)),
+      flag(S::DTMFCovertone, E::PerPort, OWN(DTMFCovertone)),
+      flag(S::MonMix, E::PerPort, OWN(MonMix)),
+      flag(S::Kerchunk, E::PerPort, OWN(Kerchunk)),
+      flag(S::CTCSSID, E::PerPort, OWN(CTCSSID)),
+      flag(S::CTCSSCT, E::PerPort, OWN(CTCSSCT)),
+      flag(S::PLEncodePolarity, E::PerPort, OWN(PLEncodePolarity)),
+      flag(S::COSClose, E::PerPort, OWN(COSClose)),
+      flag(S::AllowTerminatorSpeech, E::Single, OWN(AllowTerminatorSpeech)),
+      flag(S::IDStartSelect, E::Single, OWN(IDStartSelect)),
+      // Alarms
+      whole(S::GeneralTimer, 0, 32767, E::PerItem, SHARED(GeneralTimerPending)),
+      macro(S::GeneralTimerMacro, E::PerItem, SHARED(GeneralTimerPending)),
+      macro(S::AlarmLowMacroNum, E::PerItem, OWN(AlarmLowMacroNum)),
+      macro(S::AlarmHighMacroNum, E::PerItem, OWN(AlarmHighMacroNum)),
+      // Scheduler: the six fields of a setpoint share its flag.
+      list(S::DOW, SchedulerDays, E::PerItem, SHARED(SetpointPending)),
+      flag(S::Monthly, E::PerItem, SHARED(SetpointPending)),
+      list(S::Week, SchedulerWeeks, E::PerItem, SHARED(SetpointPending)),
+      twoDigits(list(S::Hours, SchedulerHours, E::PerItem, SHARED(SetpointPending))),
+      twoDigits(whole(S::Minutes, 0, 59, E::PerItem, SHARED(SetpointPending))),
+      macro(S::MacroToRun, E::PerItem, SHARED(SetpointPending)),
+      flag(S::TwentyFour, E::Single, OWN(TwentyFour)),
+      flag(S::SayHour, E::Single, OWN(SayHour)),
+      flag(S::SayYear, E::Single, OWN(SayYear)),
+      special(S::ClockCorrection, E::Single, OWN(ClockCorrection), 0, 59),
+      // Analog: the five fields of a channel share its flag, so do the four of an alarm.
+      list(S::Meter, MeterTypes, E::PerItem, SHARED(MeterPending)),
+      wholeLong(S::RealLow, 0, 32767, E::PerItem, SHARED(MeterPending)),
+      wholeLong(S::MeterLow, 0, 32767, E::PerItem, SHARED(MeterPending)),
+      wholeLong(S::RealHigh, 0, 32767, E::PerItem, SHARED(MeterPending)),
+      wholeLong(S::MeterHigh, 0, 32767, E::PerItem, SHARED(MeterPending)),
+      whole(S::Vref, 0, 520, E::Single, OWN(Vref)),
+      list(S::MeterAlarmType, MeterAlarmTypes, E::PerItem, SHARED(MeterAlarmPending)),
+      whole(S::MeterNum, 1, 8, E::PerItem, SHARED(MeterAlarmPending)),
+      special(S::MeterSetPoint, E::PerItem, SHARED(MeterAlarmPending), 0, 35000),
+      macro(S::MeterMacro, E::PerItem, SHARED(MeterAlarmPending)),
+      // Remote base
+      list(S::RadioType, RadioTypes, E::Single, SHARED(RadioTypePending)),
+      list(S::YaesuType, YaesuTypes, E::Single, SHARED(RadioTypePending)),
+      dtmf(S::RemoteBasePrefix, 1, 5, E::Single, OWN(RemoteBasePrefix)),
+      special(S::FreqString, E::PerItem, SHARED(RemoteMemoryPending)),
+      special(S::CTCSS, E::PerItem, SHARED(RemoteMemoryPending)),
+      special(S::CTCSSMode, E::PerItem, SHARED(RemoteMemoryPending)),
+      special(S::RadioMode, E::PerItem, SHARED(RemoteMemoryPending)),
+      // IDs
+      special(S::VoiceID1, E::PerPort, OWN(VoiceID1), 1, 22),
+      special(S::VoiceID2, E::PerPort, OWN(VoiceID2), 1, 22),
+      special(S::VoiceID3, E::PerPort, OWN(VoiceID3), 1, 22),
+      special(S::CWID1, E::PerPort, OWN(CWID1), 1, 15),
+      special(S::CWID2, E::PerPort, OWN(CWID2), 1, 15),
+      whole(S::CWSpeed, 5, 50, E::PerPort, OWN(CWSpeed)),
+      whole(S::CWTone1, 200, 3500, E::PerPort, OWN(CWTone1)),
+      // 0, or the range of the first tone.
+      special(S::CWTone2, E::PerPort, OWN(CWTone2), 200, 3500),
+      flag(S::SpeechEnable, E::PerPort, OWN(SpeechEnable)),
+      list(S::ID1Extras, IDExtrasChoices, E::PerPort, OWN(ID1Extras)),
+      list(S::ID2Extras, IDExtrasChoices, E::PerPort, OWN(ID2Extras)),
+      list(S::ID3Extras, IDExtrasChoices, E::PerPort, OWN(ID3Extras)),
+      // Unlock codes; the new codes only wait to be programmed and have no flag.
+      dtmf(S::CurrentPortUnlock, 1, 8, E::PerPort, SHARED(PortUnlockPending)),
+      unchecked(S::NewPortUnlock, E::PerPort, nullptr),
+      dtmf(S::Lock, 1, 4, E::Single, OWN(Lock)),
+      unchecked(S::NewLock, E::Single, nullptr),
+      dtmf(S::Terminator, 1, 1, E::Single, OWN(Terminator)),
+      unchecked(S::NewTerminator, E::Single, nullptr),
+      // The user DTMF regenerate function: three settings, one flag.
+      dtmf(S::DTMFRegenPrefix, 1, 6, E::Single, SHARED(DTMFRegenPending)),
+      special(S::DTMFPort, E::Single, SHARED(DTMFRegenPending)),
+      macro(S::DTMFSpeech, E::Single, SHARED(DTMFRegenPending), true, 0),
+      // Autopatch and the special codes
+      dtmf(S::APPrefix, 1, 8, E::Single, OWN(APPrefix)),
+      dtmf(S::AnswerCode, 1, 15, E::Single, OWN(AnswerCode)),
+      unchecked(S::AutoDial, E::PerItem, OWN(AutoDial)),
+      unchecked(S::TollRestrict, E::PerItem, OWN(TollRestrict)),
+      whole(S::RingNumber, 1, 8, E::Single, OWN(RingNumber)),
+      whole(S::APTimeOut, 1, 32767, E::Single, OWN(APTimeOut)),
+      special(S::EnablePatch, E::Single, OWN(EnablePatch)),
+      flag(S::PatchMute, E::Single, OWN(PatchMute)),
+      dtmf(S::DTMFTestPrefix, 1, 5, E::Single, OWN(DTMFTestPrefix)),
+      dtmf(S::PreAccessPrefix, 1, 3, E::Single, OWN(PreAccessPrefix)),
+      dtmf(S::PreProgramPrefix, 1, 4, E::Single, OWN(PreProgramPrefix)),
+      special(S::MacroSubset, E::Single, OWN(MacroSubset)),
+      flag(S::MacroSubsetEnable, E::Single, OWN(MacroSubsetEnable)),
+      whole(S::DTMFMuteDigitSelect, 1, 2, E::Single, OWN(DTMFMuteDigitSelect)),
+      // Macros
+      special(S::Macro, E::PerItem, OWN(Macro), 0, 15),
+      dtmf(S::MacroCode, 1, 8, E::PerItem, OWN(MacroCode)),
+      special(S::ShortMacro, E::PerItem, OWN(ShortMacro), 0, 4),
+      dtmf(S::ShortMacroCode, 1, 8, E::PerItem, OWN(ShortMacroCode)),
+      special(S::PortToAllow, E::PerItem, OWN(PortToAllow)),
+      macro(S::RcvMacroActive, E::PerPort, OWN(RcvMacroActive), false),
+      macro(S::RcvMacroInactive, E::PerPort, OWN(RcvMacroInactive), false),
+      special(S::MessageMacro, E::PerItem, OWN(MessageMacro), 1, 9),
+      // Courtesy tones: element (port, tone); the flag is the segment's.
+      whole(S::Delay1, 0, 10000, E::PerPort, SEGMENT(1)),
+      whole(S::Delay2, 0, 10000, E::PerPort, SEGMENT(2)),
+      whole(S::Delay3, 0, 10000, E::PerPort, SEGMENT(3)),
+      whole(S::Delay4, 0, 10000, E::PerPort, SEGMENT(4)),
+      whole(S::Dur1, 0, 10000, E::PerPort, SEGMENT(1)),
+      whole(S::Dur2, 0, 10000, E::PerPort, SEGMENT(2)),
+      whole(S::Dur3, 0, 10000, E::PerPort, SEGMENT(3)),
+      whole(S::Dur4, 0, 10000, E::PerPort, SEGMENT(4)),
+      whole(S::Tone1, 0, 3500, E::PerPort, SEGMENT(1)),
+      whole(S::Tone2, 0, 3500, E::PerPort, SEGMENT(1)),
+      whole(S::Tone3, 0, 3500, E::PerPort, SEGMENT(2)),
+      whole(S::Tone4, 0, 3500, E::PerPort, SEGMENT(2)),
+      whole(S::Tone5, 0, 3500, E::PerPort, SEGMENT(3)),
+      whole(S::Tone6, 0, 3500, E::PerPort, SEGMENT(3)),
+      whole(S::Tone7, 0, 3500, E::PerPort, SEGMENT(4)),
+      whole(S::Tone8, 0, 3500, E::PerPort, SEGMENT(4)),
+      // DTMF memories
+      special(S::DTMF, E::PerItem, OWN(DTMF), 1, 10),
+      whole(S::DTMFDur, 1, 255, E::Single, OWN(DTMFDur)),
+      whole(S::DTMFDelay, 1, 255, E::Single, OWN(DTMFDelay)),
+      // The voice recorder tables are sent whenever DVRWrite is set: no flags.
+      unchecked(S::DVRSeconds, E::PerItem, nullptr),
+      unchecked(S::DVRTracks, E::PerItem, nullptr),
+      unchecked(S::DVRRowsUsed, E::PerItem, nullptr),
+  };
+  return specs;
+}
+
+#undef OWN
+#undef SHARED
+#undef SEGMENT
+#undef MESSAGES
+
+// By setting: every setting described exactly once, or the program refuses to start.
+const std::vector<SettingSpec>& byId() {
+  static const std::vector<SettingSpec> table = [] {
+    std::vector<SettingSpec> t(static_cast<size_t>(kSettingCount));
+    std::vector<bool> seen(t.size(), false);
+    for (const SettingSpec& s : declared()) {
+      const auto at = static_cast<size_t>(s.id);
+      if (seen[at]) throw std::logic_error(std::string("setting described twice: ") + settingDef(s.id).key);
+      seen[at] = true;
+      t[at] = s;
+    }
+    for (size_t i = 0; i < t.size(); ++i)
+      if (!seen[i]) throw std::logic_error(std::string("setting without description: ") + settingsTable()[i].key);
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+const SettingSpec& settingSpec(SettingId id) { return byId()[static_cast<size_t>(id)]; }
+
+bool* pendingFlag(PendingFlags& flags, SettingId id, int i, int j) {
+  const SettingSpec& s = settingSpec(id);
+  return s.flag ? &s.flag(flags, i, j) : nullptr;
+}
+
+bool withinRange(SettingId id, std::string_view value) {
+  const SettingSpec& s = settingSpec(id);
+  switch (s.kind) {
+    case ValueKind::Whole:
+    case ValueKind::MacroNumber:
+      return CheckWholeNumber(value, static_cast<int16_t>(s.lo), static_cast<int16_t>(s.hi)) == kValid;
+    case ValueKind::WholeLong: return CheckWholeNumberLong(value, s.lo, s.hi) == kValid;
+    case ValueKind::Flag: return CheckFlag(value) == kValid;
+    case ValueKind::Dtmf:
+      return CheckDtmfDigits(value, static_cast<int16_t>(s.lo), static_cast<int16_t>(s.hi)) == kValid;
+    case ValueKind::List: return FindValue(s.table(), value).has_value();
+    case ValueKind::Special:
+    case ValueKind::Unchecked: return true;
+  }
+  return true;
+}
+
+}  // namespace korvo
