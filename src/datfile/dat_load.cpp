@@ -261,6 +261,7 @@ class Loader {
       ReportError(ui_, "Declarations", "FileLoad", step_, fileLoadFailureText(cfg_.DatFilePath), e);
       result = LoadResult::Failed;
     }
+    counts_.report = log_.written();
     if (counts) *counts = counts_;
     return result;
   }
@@ -297,6 +298,9 @@ class Loader {
     MacroFunctions();  // built before the macro checks need it
     step_.clear();
 
+    // A hand-edited file may repeat a section or key: the first is read, the user is told.
+    for (const IniRepeat& r : doc_.repeats()) entry(repeatWarningText(r), kSeverityWarning);
+
     for (const Step& s : checkingOrder()) runStep(s);
 
     if (cfg_.ReportHasErrors || cfg_.ReportHasWarnings) offerLog();
@@ -321,7 +325,7 @@ class Loader {
   void writeBack(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
     doc_.WriteSetting(section, key, value);
     valuesRead_ = false;  // read again after a change
-    if (!options_.writeBack) return;
+    if (!options_.writeBack || !doc_.modified()) return;
     try {
       doc_.save(cfg_.DatFilePath);
     } catch (const std::exception& e) {
