@@ -299,7 +299,10 @@ class Loader {
     step_.clear();
 
     // A hand-edited file may repeat a section or key: the first is read, the user is told.
-    for (const IniRepeat& r : doc_.repeats()) entry(repeatWarningText(r), kSeverityWarning);
+    std::vector<IniRepeat> repeats;
+    values_ = doc_.ReadAll(catalogue().set, &repeats);
+    valuesRead_ = true;
+    for (const IniRepeat& r : repeats) entry(repeatWarningText(r), kSeverityWarning);
 
     for (const Step& s : checkingOrder()) runStep(s);
 

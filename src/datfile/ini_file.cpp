@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <unordered_set>
+#include <algorithm>
+#include <unordered_map>
 
 #include "datfile/error_log.h"
 #include "platform/errors.h"
@@ -130,49 +131,7 @@ IniDocument IniDocument::parse(std::string_view text) {
     }
   }
   doc.markFirstSections();
-  doc.findRepeats();
   return doc;
-}
-
-void IniDocument::findRepeats() {
-  // Lines are numbered in file order: each section's header, then its lines.
-  struct Seen {
-    uint64_t hash = 0;
-    size_t section = 0;
-    std::string_view key;
-    size_t line = 0;
-  };
-  size_t keys = 0;
-  for (const auto& s : sections_) keys += s.lines.size();
-  size_t cap = 64;
-  while (cap < keys * 2) cap *= 2;
-  std::vector<Seen> table(cap);
-  for (size_t si = 1; si < sections_.size(); ++si) {
-    Section& s = sections_[si];
-    if (!s.first) {
-      size_t first = 0;
-      for (size_t k = 1; k < si && !first; ++k)
-        if (sections_[k].first && equalNoCase(sections_[k].name, s.name)) first = sections_[k].headerLine;
-      repeats_.push_back({std::string(s.name), "", "", s.headerLine, first});
-      continue;
-    }
-    const uint64_t sectionHash = hashSection(s.name);
-    for (size_t li = 0; li < s.lines.size(); ++li) {
-      auto key = lineKey(s.lines[li]);
-      if (!key) continue;
-      const size_t at = s.headerLine + 1 + li;
-      const uint64_t h = hashKey(sectionHash, *key);
-      size_t p = h & (cap - 1);
-      for (; table[p].line; p = (p + 1) & (cap - 1))
-        if (table[p].hash == h && table[p].section == si && equalNoCase(table[p].key, *key)) break;
-      if (table[p].line) {
-        repeats_.push_back({std::string(s.name), std::string(*key), std::string(lineValue(s.lines[li])), at,
-                            table[p].line});
-      } else {
-        table[p] = {h, si, *key, at};
-      }
-    }
-  }
 }
 
 std::string repeatWarningText(const IniRepeat& r) {
@@ -187,10 +146,20 @@ std::string repeatWarningText(const IniRepeat& r) {
 }
 
 void IniDocument::markFirstSections() {
-  // A set of the names seen, so that a file of many sections costs no more than a few.
-  std::unordered_set<std::string> seen;
-  for (size_t si = 1; si < sections_.size(); ++si)
-    sections_[si].first = seen.insert(toLowerAscii(sections_[si].name)).second;
+  // The names seen, so that a file of many sections costs no more than a few; a repeat is
+  // kept for the load's report.
+  std::unordered_map<std::string, size_t> seen;
+  for (size_t si = 1; si < sections_.size(); ++si) {
+    Section& s = sections_[si];
+    auto [at, fresh] = seen.emplace(toLowerAscii(s.name), s.headerLine);
+    s.first = fresh;
+    if (!fresh) sectionRepeats_.push_back({std::string(s.name), "", "", s.headerLine, at->second});
+  }
+}
+
+size_t IniDocument::lineNumberOf(std::string_view line) const {
+  if (!original_ || line.data() < original_->data() || line.data() > original_->data() + original_->size()) return 0;
+  return 1 + static_cast<size_t>(std::count(original_->data(), line.data(), '\n'));
 }
 
 void IniDocument::ensureIndex() const {
@@ -380,9 +349,10 @@ long IniKeySet::indexOf(uint64_t sectionHash, std::string_view section, std::str
   return -1;
 }
 
-std::vector<std::string_view> IniDocument::ReadAll(const IniKeySet& keys) const {
+std::vector<std::string_view> IniDocument::ReadAll(const IniKeySet& keys, std::vector<IniRepeat>* repeats) const {
   std::vector<std::string_view> out(keys.size());
-  std::vector<char> seen(keys.size(), 0);
+  // The line each key was first found on; a later one is a repeat, which is ignored.
+  std::vector<const char*> seen(keys.size(), nullptr);
   for (size_t si = 1; si < sections_.size(); ++si) {
     const Section& s = sections_[si];
     if (!s.first) continue;
@@ -391,11 +361,22 @@ std::vector<std::string_view> IniDocument::ReadAll(const IniKeySet& keys) const 
       auto key = lineKey(line);
       if (!key) continue;
       long i = keys.indexOf(sectionHash, s.name, *key);
-      if (i < 0 || seen[static_cast<size_t>(i)]) continue;
-      seen[static_cast<size_t>(i)] = 1;
+      if (i < 0) continue;
+      if (seen[static_cast<size_t>(i)]) {
+        if (repeats)
+          repeats->push_back({std::string(s.name), std::string(*key), std::string(lineValue(line)), lineNumberOf(line),
+                              lineNumberOf(seen[static_cast<size_t>(i)])});
+        continue;
+      }
+      seen[static_cast<size_t>(i)] = line.data();
       std::string_view v = lineValue(line);
       out[static_cast<size_t>(i)] = v == "Default" ? std::string_view() : v;
     }
+  }
+  if (repeats) {
+    repeats->insert(repeats->end(), sectionRepeats_.begin(), sectionRepeats_.end());
+    std::stable_sort(repeats->begin(), repeats->end(),
+                     [](const IniRepeat& a, const IniRepeat& b) { return a.line < b.line; });
   }
   return out;
 }

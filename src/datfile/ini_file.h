@@ -41,7 +41,7 @@ struct IniRepeat {
   std::string section;  // the section's name as the repeat spells it
   std::string key;      // empty for a repeated section
   std::string value;    // the ignored value of a repeated key
-  size_t line = 0;      // the ignored line, counted from 1
+  size_t line = 0;      // the ignored line, counted from 1 in the text as read
   size_t firstLine = 0; // the line that is read instead
 };
 // The warning text the load's report gives for a repeat.
@@ -66,8 +66,10 @@ class IniDocument {
   bool hasSection(std::string_view section) const;
   // Every key of the set in one pass over the file, as ReadSetting would read each
   // (first section of a name, first key of a name, trimmed, "Default" as ""); a missing key
-  // gives an empty view. The views stay valid while the document lives.
-  std::vector<std::string_view> ReadAll(const IniKeySet& keys) const;
+  // gives an empty view. The views stay valid while the document lives. `repeats`, when
+  // given, gets the repeated sections and the repeated keys of the set that the read
+  // ignored, in file order.
+  std::vector<std::string_view> ReadAll(const IniKeySet& keys, std::vector<IniRepeat>* repeats = nullptr) const;
 
   // Replaces the key's value in place; a new key goes at the end of its section, a missing
   // section at the end of the file. nullopt deletes the key.
@@ -80,8 +82,6 @@ class IniDocument {
   size_t lineCount() const;
   // True once a WriteSetting changed the text (a new value, a new or deleted key).
   bool modified() const { return modified_; }
-  // Sections and keys of the text as parsed that repeat an earlier one, in file order.
-  const std::vector<IniRepeat>& repeats() const { return repeats_; }
 
  private:
   struct Section {
@@ -110,7 +110,8 @@ class IniDocument {
   void ensureIndex() const;
   void rebuildIndex() const;
   void markFirstSections();
-  void findRepeats();
+  // The line number of a line of the text as parsed, from 1; 0 for a line written since.
+  size_t lineNumberOf(std::string_view line) const;
 
   // Lines are views into the file as read or into an append-only store of written lines;
   // both are shared by copies and never change, so the views stay valid.
@@ -124,7 +125,7 @@ class IniDocument {
   mutable int lookups_ = 0;
   mutable Slot scratch_;
   bool modified_ = false;
-  std::vector<IniRepeat> repeats_;
+  std::vector<IniRepeat> sectionRepeats_;
 };
 
 // Writes `content` to `file` through a temporary file in the same folder and a rename, so
