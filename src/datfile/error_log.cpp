@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "datfile/ini_file.h"
 #include "model/configuration.h"
 #include "platform/errors.h"
 #include "platform/ui.h"
@@ -42,6 +43,9 @@ std::string reportTimestamp(const LocalDateTime& w) {
 }
 
 void ErrorLog::WriteReportHeader(const std::string& datPath, bool loadFromDownload, const LocalDateTime& when) {
+  // Opening a pipe to write would wait for a reader for ever.
+  if (const std::string why = notARegularFile(path_); !why.empty())
+    throw KorvoError(EINVAL, "Cannot create " + path_.string() + ": " + why);
   std::ofstream out(path_, std::ios::binary | std::ios::trunc);
   if (!out) throw fileError(errno ? errno : EACCES, "Cannot create", path_.string());
   written_ = "RESULTS OF dat EDIT/VALIDATION\r\n";

@@ -305,6 +305,16 @@ std::string cleanDat() {
   return doc.text();
 }
 
+TEST(OpenNonFile, AnErrorLogThatIsAPipeFailsTheLoadAtItsStepInsteadOfWaiting) {
+  LoadRun l;
+  ASSERT_EQ(::mkfifo(l.log.c_str(), 0644), 0);
+  EXPECT_EQ(l.run(cleanDat()), LoadResult::Failed);
+  auto boxes = l.ui.messages();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("Location = Declarations: FileLoad: Open Error File\r\n"), std::string::npos);
+  EXPECT_NE(boxes[0].text.find("it is a named pipe"), std::string::npos) << boxes[0].text;
+}
+
 TEST(LoadByteOrderMark, IsSkippedAndASaveWritesOneVersionSection) {
   LoadRun l;
   ASSERT_EQ(l.run("\xEF\xBB\xBF" + cleanDat()), LoadResult::Loaded);
