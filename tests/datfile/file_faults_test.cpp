@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <functional>
 
@@ -220,6 +223,18 @@ TEST(SaveUnderFault, LeftoversOfAKilledSaveGoWithTheNextSave) {
   writeFile(dir / ".y.dat.Ab3xYz", "other");
   writeFile(dir / ".x.dat.toolong1", "mine");
   writeFile(dir / "x.dat.Ab3xYz", "visible");
+  // And one killed for real, with its temporary file open and locked as a save holds it.
+  pid_t saver = ::fork();
+  if (saver == 0) {
+    std::string tmpl = (dir / ".x.dat.XXXXXX").string();
+    int fd = ::mkstemp(tmpl.data());
+    if (fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(fd, "[A]\r\nx=", 6) == 6) ::raise(SIGKILL);
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(entriesOf(dir.path()).size(), 8u);
 
   IniDocument doc = IniDocument::load(f);
   doc.WriteSetting("A", "x", "2");
