@@ -518,9 +518,11 @@ void KorvoMain::mnuFileOpen_Click() {
     }
     step = "check that file exists";
     if (!fileExists(path)) {
+      // A pipe, a device or a folder exists but is no file: say what it is.
+      const std::string why = notARegularFile(path);
       ui_.beep();
       ui_.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "File Open Error",
-                   joinLines({path, "", "The file does not exist"})});
+                   joinLines({path, "", why.empty() ? "The file does not exist" : "The file cannot be opened: " + why})});
       return;
     }
     cfg_.DatFilePath = path;

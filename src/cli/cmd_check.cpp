@@ -22,33 +22,16 @@ struct CheckOptions {
   bool save = false;
 };
 
-// The terminal's Ui, with --firmware answering the question about a missing version.
-class CheckUi : public TerminalUi {
- public:
-  bool firmwareGiven = false;
-  bool firmwareAsked = false;
-
-  Answer message(const MessageBoxSpec& box) override {
-    // Only the question about a missing version; the one about another family's version
-    // keeps the safe answer, No.
-    if (box.title == kVersionDifferenceTitle && box.icon == Icon::Question) {
-      firmwareAsked = true;
-      if (firmwareGiven) {
-        answersByTitle[box.title] = Answer::Yes;
-        Answer a = TerminalUi::message(box);
-        answersByTitle.erase(box.title);
-        return a;
-      }
-    }
-    return TerminalUi::message(box);
-  }
-};
-
-int check(const CheckOptions& opts, CheckUi& ui) {
+int check(const CheckOptions& opts, LoadUi& ui) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::exists(opts.file, ec)) {
     std::fprintf(stderr, "check: %s does not exist\n", opts.file.c_str());
+    return kExitFailed;
+  }
+  // A pipe would wait for a writer for ever, a device or a folder is no DAT file.
+  if (const std::string why = notARegularFile(opts.file); !why.empty()) {
+    std::fprintf(stderr, "check: %s cannot be checked: %s\n", opts.file.c_str(), why.c_str());
     return kExitFailed;
   }
   fs::path logPath;
@@ -59,11 +42,8 @@ int check(const CheckOptions& opts, CheckUi& ui) {
     return kExitFailed;
   }
 
-  if (!opts.firmware.empty()) {
-    ui.firmwareGiven = true;
-    ui.inputs.push_back(opts.firmware);
-  }
-  if (!opts.rtc.empty()) ui.answersByTitle[kRtcInstalledTitle] = opts.rtc == "yes" ? Answer::Yes : Answer::No;
+  ui.answerFirmware(opts.firmware);
+  ui.answerRtc(opts.rtc);
 
   Configuration cfg;
   cfg.DatFilePath = fs::absolute(opts.file, ec).string();
@@ -86,13 +66,10 @@ int check(const CheckOptions& opts, CheckUi& ui) {
   if (!opts.firmware.empty() && !ui.firmwareAsked)
     std::fprintf(stderr, "check: --firmware not used: the file has a firmware version\n");
 
-  try {
-    std::fputs(toTerminalText(readWholeFile(logPath)).c_str(), stdout);
-    std::fflush(stdout);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "check: cannot read the report: %s\n", e.what());
-    return kExitFailed;
-  }
+  // This run's own report: error.log may already hold another run's, when two share the
+  // program folder.
+  std::fputs(toTerminalText(counts.report).c_str(), stdout);
+  std::fflush(stdout);
 
   if (opts.save) {
     if (!FileWrite(cfg, ui)) return kExitFailed;
@@ -115,7 +92,7 @@ const bool registered = registerCommand(20, [](CLI::App& app, CliContext& ctx) {
       ->check(CLI::IsMember({"yes", "no"}));
   cmd->add_flag("--save", opts->save, "write the answers and the checked record back to the file");
   cmd->callback([opts, &ctx] {
-    CheckUi ui;
+    LoadUi ui;
     ui.quiet = ctx.ui.quiet;
     ctx.exitCode = check(*opts, ui);
   });

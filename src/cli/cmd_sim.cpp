@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "datfile/ini_file.h"
 #include "model/settings.h"
+#include "platform/cancel.h"
 #include "sim/simulator.h"
 
 namespace korvo::cli {
@@ -60,9 +61,11 @@ const bool registered = registerCommand(80, [](CLI::App& app, CliContext& ctx) {
       std::printf("%s\n", server.devicePath().c_str());
       if (!o->link.empty()) std::printf("%s\n", o->link.c_str());
       std::fflush(stdout);
-      std::signal(SIGINT, [](int) { stopRequested = 1; });
+      // Ctrl-C comes through the program's cancel token; SIGTERM is a plain stop.
       std::signal(SIGTERM, [](int) { stopRequested = 1; });
-      while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const CancelToken& interrupt = processCancelToken();
+      while (!stopRequested && interrupt.sleepMs(100)) {
+      }
       server.stop();
       std::fprintf(stderr, "Simulated controller stopped after %ld commands.\n", sim.commandsSeen());
       ctx.exitCode = kExitOk;

@@ -22,8 +22,8 @@ namespace korvo::cli {
 namespace {
 
 struct UploadCliOptions {
-  std::string file, port, ptt, pttLine, audioOut;
-  bool dryRun = false, dtmf = false, noReset = false, anyFirmware = false;
+  std::string file, port, ptt, pttLine, audioOut, firmware, rtc;
+  bool dryRun = false, dtmf = false, noReset = false, anyFirmware = false, save = false;
 };
 
 // A serial line that takes every command at once: what a dry run talks to.
@@ -85,11 +85,19 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   Configuration cfg;
   cfg.DatFilePath = fs::absolute(o.file, ec).string();
   SystemClock systemClock;
+  // The load's answers and replacements stay in memory unless --save asks for them to be
+  // written: an upload must not change the user's file behind its back. Codes the
+  // controller accepts are still written at once by the upload itself.
   LoadOptions loadOptions;
-  loadOptions.writeBack = !o.dryRun;
-  if (o.anyFirmware) ctx.ui.answersByTitle["VERSION DIFFERENCE"] = Answer::Yes;
+  loadOptions.writeBack = o.save && !o.dryRun;
+  if (o.anyFirmware) ctx.ui.answersByTitle[kVersionDifferenceTitle] = Answer::Yes;
+  LoadUi loadUi;
+  loadUi.quiet = ctx.ui.quiet;
+  loadUi.answersByTitle = ctx.ui.answersByTitle;
+  loadUi.answerFirmware(o.firmware);
+  loadUi.answerRtc(o.rtc);
   LoadCounts counts;
-  if (FileLoad(cfg, ctx.ui, systemClock, errorLogPath(appDir), loadOptions, &counts) != LoadResult::Loaded) {
+  if (FileLoad(cfg, loadUi, systemClock, errorLogPath(appDir), loadOptions, &counts) != LoadResult::Loaded) {
     std::fprintf(stderr, "upload: %s was not loaded; nothing was sent\n", o.file.c_str());
     return kExitFailed;
   }
@@ -180,6 +188,11 @@ const bool registered = registerCommand(40, [](CLI::App& app, CliContext& ctx) {
   auto* audio = cmd->add_option("--audio-out", o->audioOut, "write the tones to this WAV file instead of playing them");
   cmd->add_flag("--no-reset", o->noReset, "do not reset the controller afterwards");
   cmd->add_flag("--any-firmware", o->anyFirmware, "send a file made for other firmware too");
+  cmd->add_option("--firmware", o->firmware, "firmware version (mnn) for a file that has none");
+  cmd->add_option("--rtc", o->rtc, "answer for a file that does not say whether the controller has the clock option")
+      ->check(CLI::IsMember({"yes", "no"}));
+  auto* save = cmd->add_flag("--save", o->save, "write the load's answers (--firmware, --rtc) back to the file");
+  save->excludes(dry);
   port->excludes(dtmf);
   port->excludes(dry);
   ptt->needs(dtmf);

@@ -12,6 +12,8 @@ namespace korvo::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitWarnings = 1;
 inline constexpr int kExitFailed = 2;
+// Ended by Ctrl-C (128 + SIGINT, as shells report it).
+inline constexpr int kExitInterrupted = 130;
 
 struct CliContext {
   TerminalUi ui;

@@ -1,9 +1,14 @@
+#include <poll.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <map>
+#include <thread>
 
 #include "cli/commands.h"
 #include "model/version.h"
+#include "platform/cancel.h"
 
 namespace korvo::cli {
 
@@ -17,6 +22,36 @@ bool registerCommand(int order, CommandSetup setup) {
   return true;
 }
 
+namespace {
+
+// Ctrl-C: the first asks every wait to stop (ports are closed and the transmitter released
+// on the way out); a second one ends the program at once.
+void onInterrupt(int) {
+  korvo::CancelToken& token = korvo::processCancelToken();
+  if (token.cancelled()) ::_exit(kExitInterrupted);
+  token.cancel();
+}
+
+// The last resort: should some wait not see the request (a device that blocks), the
+// program still ends within a second. The kernel closes the ports then, and closing a
+// serial port drops its DTR and RTS lines.
+void watchForStuckInterrupt() {
+  std::thread([] {
+    korvo::CancelToken& token = korvo::processCancelToken();
+    while (!token.cancelled()) {
+      pollfd p{token.fd(), POLLIN, 0};
+      if (token.fd() < 0 || ::poll(&p, 1, -1) < 0) ::usleep(50000);
+    }
+    ::usleep(900000);
+    static const char text[] = "Interrupted: the command did not stop in time and was ended.\n";
+    ssize_t ignored = ::write(STDERR_FILENO, text, sizeof text - 1);
+    (void)ignored;
+    ::_exit(kExitInterrupted);
+  }).detach();
+}
+
+}  // namespace
+
 }  // namespace korvo::cli
 
 int main(int argc, char** argv) {
@@ -27,12 +62,22 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", korvo::LongVersion());
   CliContext ctx;
   for (auto& [order, setup] : registry()) setup(app, ctx);
-  std::signal(SIGINT, [](int) { TerminalUi::interrupted = 1; });
+  struct sigaction sa {};
+  sa.sa_handler = onInterrupt;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  watchForStuckInterrupt();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     int rc = app.exit(e);
     return rc == 0 ? 0 : kExitFailed;
+  }
+  if (korvo::processCancelToken().cancelled()) {
+    // The command's ports were closed as it returned.
+    std::fprintf(stderr, "Interrupted (Ctrl-C): stopped; every port the command opened is closed and the "
+                         "transmitter is released.\n");
+    return kExitInterrupted;
   }
   return ctx.exitCode;
 }

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
-namespace korvo::cli {
+#include "datfile/dat_load.h"
+#include "platform/cancel.h"
 
-volatile int TerminalUi::interrupted = 0;
+namespace korvo::cli {
 
 std::string toTerminalText(const std::string& text) {
   std::string out;
@@ -74,7 +75,38 @@ void TerminalUi::progressHide() {
   progressVisible_ = false;
 }
 
-bool TerminalUi::progressCancelled() { return interrupted != 0; }
+bool TerminalUi::progressCancelled() { return processCancelToken().cancelled(); }
+
+void LoadUi::answerFirmware(const std::string& firmware) {
+  if (firmware.empty()) return;
+  firmwareGiven_ = true;
+  inputs.push_back(firmware);
+}
+
+void LoadUi::answerRtc(const std::string& yesOrNo) {
+  if (!yesOrNo.empty()) answersByTitle[kRtcInstalledTitle] = yesOrNo == "yes" ? Answer::Yes : Answer::No;
+}
+
+Answer LoadUi::message(const MessageBoxSpec& box) {
+  // Only the question about a missing version; the one about another family's version
+  // keeps its own answer.
+  if (box.title == kVersionDifferenceTitle && box.icon == Icon::Question) {
+    firmwareAsked = true;
+    if (firmwareGiven_) {
+      auto saved = answersByTitle.find(box.title);
+      std::optional<Answer> before;
+      if (saved != answersByTitle.end()) before = saved->second;
+      answersByTitle[box.title] = Answer::Yes;
+      Answer a = TerminalUi::message(box);
+      if (before)
+        answersByTitle[box.title] = *before;
+      else
+        answersByTitle.erase(box.title);
+      return a;
+    }
+  }
+  return TerminalUi::message(box);
+}
 
 void TerminalUi::drawBar() {
   if (!tty_ || !progressVisible_) return;

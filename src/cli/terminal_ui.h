@@ -34,12 +34,10 @@ class TerminalUi : public Ui {
   void progressSetValue(long value) override;
   void progressSetLabel(const std::string& label) override;
   void progressHide() override;
+  // True once Ctrl-C was pressed: long work stops as if its Escape or Interrupt was pressed.
   bool progressCancelled() override;
   void processEvents() override {}
   void openInEditor(const std::string&) override {}
-
-  // Set by SIGINT during long work.
-  static volatile int interrupted;
 
  private:
   void drawBar();
@@ -47,6 +45,23 @@ class TerminalUi : public Ui {
   long value_ = 0;
   bool progressVisible_ = false;
   bool tty_ = false;
+};
+
+// The terminal's Ui for a load: --firmware answers the question about a missing firmware
+// version (the one about another family's version keeps the safe answer, No) and --rtc the
+// question whether the controller has the clock option.
+class LoadUi : public TerminalUi {
+ public:
+  // "" leaves the question to the safe answer.
+  void answerFirmware(const std::string& firmware);
+  void answerRtc(const std::string& yesOrNo);
+  // Whether the load asked for a firmware version.
+  bool firmwareAsked = false;
+
+  Answer message(const MessageBoxSpec& box) override;
+
+ private:
+  bool firmwareGiven_ = false;
 };
 
 // The answer a box gets when nobody said: No or Cancel where offered, else the default.

@@ -291,6 +291,7 @@ class Loader {
       ReportError(ui_, "Declarations", "FileLoad", step_, fileLoadFailureText(cfg_.DatFilePath), e);
       result = LoadResult::Failed;
     }
+    counts_.report = log_.written();
     if (counts) *counts = counts_;
     return result;
   }
@@ -327,6 +328,12 @@ class Loader {
     MacroFunctions();  // built before the macro checks need it
     step_.clear();
 
+    // A hand-edited file may repeat a section or key: the first is read, the user is told.
+    std::vector<IniRepeat> repeats;
+    values_ = doc_.ReadAll(catalogue().set, &repeats);
+    valuesRead_ = true;
+    for (const IniRepeat& r : repeats) entry(repeatWarningText(r), kSeverityWarning);
+
     for (const Step& s : checkingOrder()) runStep(s);
 
     if (cfg_.ReportHasErrors || cfg_.ReportHasWarnings) offerLog();
@@ -351,7 +358,7 @@ class Loader {
   void writeBack(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
     doc_.WriteSetting(section, key, value);
     valuesRead_ = false;  // read again after a change
-    if (!options_.writeBack) return;
+    if (!options_.writeBack || !doc_.modified()) return;
     try {
       doc_.save(cfg_.DatFilePath);
     } catch (const std::exception& e) {

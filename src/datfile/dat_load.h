@@ -29,6 +29,9 @@ struct LoadOptions {
 struct LoadCounts {
   int errors = 0;
   int warnings = 0;
+  // The report as this load wrote it into the error log (header and entries), so that a
+  // caller can show its own report even when another run shares the log.
+  std::string report;
 };
 
 LoadResult FileLoad(Configuration& cfg, Ui& ui, Clock& clock, const std::filesystem::path& errorLogPath,

@@ -109,12 +109,19 @@ void writeRecord(Configuration& cfg, IniDocument& doc, const std::function<void(
   }
 }
 
-std::string fileWriteFailureText(const std::string& path) {
-  return joinLines({"An error occurred while writing data to dat file:", "", path, "",
-                    "THE DATA IN THE dat FILE IS INCOMPLETE OR ERRONEOUS.  DO NOT USE IT!!!",
-                    "Please close the program, check your data, and the run the program again.",
-                    "If the error continues, please notify Norvane and make sure you give them the information "
-                    "above."});
+std::string fileWriteFailureText(const std::string& path, const std::string& reason) {
+  // The save goes through a temporary file and a rename, so a failed one never touched
+  // the file: say so, rather than send the user off to distrust a file that is whole.
+  std::vector<std::string> lines = {"An error occurred while writing data to dat file:", "", path, ""};
+  if (!reason.empty()) {
+    lines.push_back(reason);
+    lines.push_back("");
+  }
+  lines.insert(lines.end(),
+               {"THE dat FILE WAS NOT CHANGED: it still holds what it held before this save.",
+                "Your changes are not saved yet.  Put right the cause above, or save to another file with Save As.",
+                "If the error continues, please notify Norvane and make sure you give them the information above."});
+  return joinLines(lines);
 }
 
 bool FileWrite(Configuration& cfg, Ui& ui) {
@@ -133,7 +140,7 @@ bool FileWrite(Configuration& cfg, Ui& ui) {
     box.icon = Icon::Critical;
     box.buttons = Buttons::Ok;
     box.title = kSystemErrorTitle;
-    box.text = fileWriteFailureText(cfg.DatFilePath);
+    box.text = fileWriteFailureText(cfg.DatFilePath, e.what());
     ui.message(box);
     ui.hidePleaseWait();
     return false;

@@ -25,13 +25,14 @@ const std::vector<WriteStep>& writerSteps();
 void writeRecord(Configuration& cfg, IniDocument& doc, const std::function<void()>& perIndex = {});
 
 // Writes the record to cfg.DatFilePath, as Save does. On success sets the saved flag and
-// returns true; on failure reports it, says the file must not be used, and returns false
-// (the file on disk is left as it was).
+// returns true; on failure reports it, says that the file on disk was left as it was (it
+// is: the save replaces it only once the new text is whole), and returns false.
 bool FileWrite(Configuration& cfg, Ui& ui);
 
 // "Please wait" window texts and the failure box text.
 inline constexpr const char* kSavingCaption = "Saving Database";
 inline constexpr const char* kSavingText = "Please wait while your database is saved";
-std::string fileWriteFailureText(const std::string& path);
+// `reason` is the system's one line on what went wrong ("" when none is known).
+std::string fileWriteFailureText(const std::string& path, const std::string& reason = "");
 
 }  // namespace korvo

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "datfile/ini_file.h"
 #include "model/configuration.h"
 #include "platform/errors.h"
 #include "platform/ui.h"
@@ -42,11 +43,15 @@ std::string reportTimestamp(const LocalDateTime& w) {
 }
 
 void ErrorLog::WriteReportHeader(const std::string& datPath, bool loadFromDownload, const LocalDateTime& when) {
+  // Opening a pipe to write would wait for a reader for ever.
+  if (const std::string why = notARegularFile(path_); !why.empty())
+    throw KorvoError(EINVAL, "Cannot create " + path_.string() + ": " + why);
   std::ofstream out(path_, std::ios::binary | std::ios::trunc);
   if (!out) throw fileError(errno ? errno : EACCES, "Cannot create", path_.string());
-  out << "RESULTS OF dat EDIT/VALIDATION\r\n"
-      << (loadFromDownload ? "Download from controller into file: " : "Load of file: ") << datPath << "\r\n"
-      << "Initiated at: " << reportTimestamp(when) << "\r\n";
+  written_ = "RESULTS OF dat EDIT/VALIDATION\r\n";
+  written_ += (loadFromDownload ? "Download from controller into file: " : "Load of file: ") + datPath + "\r\n";
+  written_ += "Initiated at: " + reportTimestamp(when) + "\r\n";
+  out << written_;
   out.flush();
   if (!out) throw fileError(errno ? errno : EIO, "Cannot write", path_.string());
 }
@@ -58,6 +63,7 @@ void ErrorLog::append(const std::string& data) {
   out << data;
   out.flush();
   if (!out) throw fileError(errno ? errno : EIO, "Cannot write", path_.string());
+  written_ += data;
 }
 
 void ErrorLog::LogValidationEntry(Configuration& cfg, const std::string& text, int severity) {

@@ -36,10 +36,14 @@ class ErrorLog {
   // Appends an entry: empty line, 42 asterisks, "WARNING ONLY" for a warning (severity 0),
   // then the text. Sets ReportHasErrors or ReportHasWarnings. Recreates a missing log.
   void LogValidationEntry(Configuration& cfg, const std::string& text, int severity);
+  // Everything this object wrote since its header: this load's report, whatever another
+  // program sharing the folder has since done to the file.
+  const std::string& written() const { return written_; }
 
  private:
   void append(const std::string& data);
   std::filesystem::path path_;
+  std::string written_;
 };
 
 inline constexpr int kSeverityWarning = 0;

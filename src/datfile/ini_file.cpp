@@ -1,17 +1,20 @@
 #include "datfile/ini_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "datfile/error_log.h"
 #include "platform/errors.h"
+#include "platform/ui.h"
 
 namespace korvo {
 
@@ -107,17 +110,21 @@ IniDocument IniDocument::parse(std::string_view text) {
   auto original = std::make_shared<std::string>(text);
   doc.original_ = original;
   std::string_view all = *original;
-  size_t start = 0;
+  constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+  size_t start = all.substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0;
+  size_t lineNo = 0;
   doc.sections_.front().lines.reserve(4);
   while (start < all.size()) {
     size_t nl = all.find('\n', start);
     std::string_view line = all.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
     start = nl == std::string_view::npos ? all.size() : nl + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ++lineNo;
     if (auto name = sectionName(line)) {
       Section s;
       s.header = line;
       s.name = *name;
+      s.headerLine = lineNo;
       doc.sections_.push_back(std::move(s));
     } else {
       doc.sections_.back().lines.push_back(line);
@@ -127,11 +134,32 @@ IniDocument IniDocument::parse(std::string_view text) {
   return doc;
 }
 
+std::string repeatWarningText(const IniRepeat& r) {
+  if (r.key.empty())
+    return joinLines({"Repeated section [" + r.section + "] -- DAT file line " + std::to_string(r.line),
+                      "Only the first [" + r.section + "] section (line " + std::to_string(r.firstLine) +
+                          ") is read; every key of this one is ignored"});
+  return joinLines({"Repeated key -- DAT item: " + r.key + " in section [" + r.section + "], line " +
+                        std::to_string(r.line),
+                    "Value ignored is '" + r.value + "'",
+                    "Only the first " + r.key + " (line " + std::to_string(r.firstLine) + ") is read"});
+}
+
 void IniDocument::markFirstSections() {
-  // A set of the names seen, so that a file of many sections costs no more than a few.
-  std::unordered_set<std::string> seen;
-  for (size_t si = 1; si < sections_.size(); ++si)
-    sections_[si].first = seen.insert(toLowerAscii(sections_[si].name)).second;
+  // The names seen, so that a file of many sections costs no more than a few; a repeat is
+  // kept for the load's report.
+  std::unordered_map<std::string, size_t> seen;
+  for (size_t si = 1; si < sections_.size(); ++si) {
+    Section& s = sections_[si];
+    auto [at, fresh] = seen.emplace(toLowerAscii(s.name), s.headerLine);
+    s.first = fresh;
+    if (!fresh) sectionRepeats_.push_back({std::string(s.name), "", "", s.headerLine, at->second});
+  }
+}
+
+size_t IniDocument::lineNumberOf(std::string_view line) const {
+  if (!original_ || line.data() < original_->data() || line.data() > original_->data() + original_->size()) return 0;
+  return 1 + static_cast<size_t>(std::count(original_->data(), line.data(), '\n'));
 }
 
 void IniDocument::ensureIndex() const {
@@ -232,24 +260,53 @@ IniDocument IniDocument::load(const std::filesystem::path& file) {
   return parse(readWholeFile(file));
 }
 
+namespace {
+
+// What kind of thing a non-regular file is, for the user.
+std::string kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a folder";
+  if (S_ISFIFO(mode)) return "it is a named pipe, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a file";
+  return "it is not a regular file";
+}
+
+}  // namespace
+
+std::string notARegularFile(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  return kindOf(st.st_mode);
+}
+
 std::string readWholeFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
-  std::error_code ec;
-  auto status = std::filesystem::status(file, ec);
-  if (std::filesystem::is_directory(status)) throw KorvoError(EISDIR, "Cannot read " + file.string() + ": it is a folder");
-  auto size = std::filesystem::file_size(file, ec);
-  if (!ec && size > maxBytes)
+  // Opened without waiting, so that a pipe or a device is refused at once rather than
+  // waited on; a regular file then reads as usual.
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throw fileError(errno, "Cannot open", file.string());
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw fileError(errno, "Cannot read", file.string());
+  if (!S_ISREG(st.st_mode))
+    throw KorvoError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "Cannot read " + file.string() + ": " + kindOf(st.st_mode));
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
+  if (size > maxBytes)
     throw KorvoError(EFBIG, "Cannot read " + file.string() + ": the file is too large (" + std::to_string(size) +
                                 " bytes)");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw fileError(errno ? errno : EACCES, "Cannot open", file.string());
   std::string data;
-  if (!ec) data.reserve(static_cast<size_t>(size));
+  data.reserve(static_cast<size_t>(size));
   char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    data.append(buf, static_cast<size_t>(in.gcount()));
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) throw fileError(errno, "Cannot read", file.string());
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
     if (data.size() > maxBytes) throw KorvoError(EFBIG, "Cannot read " + file.string() + ": the file is too large");
   }
-  if (in.bad()) throw fileError(EIO, "Cannot read", file.string());
   return data;
 }
 
@@ -292,9 +349,10 @@ long IniKeySet::indexOf(uint64_t sectionHash, std::string_view section, std::str
   return -1;
 }
 
-std::vector<std::string_view> IniDocument::ReadAll(const IniKeySet& keys) const {
+std::vector<std::string_view> IniDocument::ReadAll(const IniKeySet& keys, std::vector<IniRepeat>* repeats) const {
   std::vector<std::string_view> out(keys.size());
-  std::vector<char> seen(keys.size(), 0);
+  // The line each key was first found on; a later one is a repeat, which is ignored.
+  std::vector<const char*> seen(keys.size(), nullptr);
   for (size_t si = 1; si < sections_.size(); ++si) {
     const Section& s = sections_[si];
     if (!s.first) continue;
@@ -303,11 +361,22 @@ std::vector<std::string_view> IniDocument::ReadAll(const IniKeySet& keys) const 
       auto key = lineKey(line);
       if (!key) continue;
       long i = keys.indexOf(sectionHash, s.name, *key);
-      if (i < 0 || seen[static_cast<size_t>(i)]) continue;
-      seen[static_cast<size_t>(i)] = 1;
+      if (i < 0) continue;
+      if (seen[static_cast<size_t>(i)]) {
+        if (repeats)
+          repeats->push_back({std::string(s.name), std::string(*key), std::string(lineValue(line)), lineNumberOf(line),
+                              lineNumberOf(seen[static_cast<size_t>(i)])});
+        continue;
+      }
+      seen[static_cast<size_t>(i)] = line.data();
       std::string_view v = lineValue(line);
       out[static_cast<size_t>(i)] = v == "Default" ? std::string_view() : v;
     }
+  }
+  if (repeats) {
+    repeats->insert(repeats->end(), sectionRepeats_.begin(), sectionRepeats_.end());
+    std::stable_sort(repeats->begin(), repeats->end(),
+                     [](const IniRepeat& a, const IniRepeat& b) { return a.line < b.line; });
   }
   return out;
 }
@@ -333,11 +402,14 @@ void IniDocument::WriteSetting(std::string_view section, std::string_view key,
       auto& lines = sections_[s->section].lines;
       lines.erase(lines.begin() + s->line);
       rebuildIndex();
+      modified_ = true;
     }
     return;
   }
   if (const Slot* s = findSlot(section, key)) {
     std::string_view& line = sections_[s->section].lines[s->line];
+    if (lineValue(line) == *value) return;  // as it stands: the line is left as written
+    modified_ = true;
     // Keep the key as it is spelled in the file.
     std::string_view stored = trimView(line.substr(0, line.find('=')));
     std::string text;
@@ -346,6 +418,7 @@ void IniDocument::WriteSetting(std::string_view section, std::string_view key,
     line = keep(std::move(text));
     return;
   }
+  modified_ = true;
   long si = findSectionIndex(section);
   if (si < 0) {
     // A new section goes at the end, set off from what is above by one empty line.
@@ -393,25 +466,95 @@ size_t IniDocument::lineCount() const {
 
 void IniDocument::save(const std::filesystem::path& file) const { writeFileAtomically(file, text()); }
 
-void writeFileAtomically(const std::filesystem::path& file, std::string_view content) {
+std::filesystem::path saveTarget(const std::filesystem::path& file) {
+  std::filesystem::path p = file;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    if (hops >= 40) throw fileError(ELOOP, "Cannot write", file.string());
+    std::error_code ec;
+    std::filesystem::path to = std::filesystem::read_symlink(p, ec);
+    if (ec) throw fileError(ec.value(), "Cannot write", file.string());
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+}
+
+namespace {
+
+constexpr std::string_view kTempChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// ".NAME.XXXXXX": a temporary file of a save of NAME.
+bool isTempOf(const std::string& entry, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
+  return entry.find_first_not_of(kTempChars, prefix.size()) == std::string::npos;
+}
+
+// Removes temporary files of earlier saves of `name` that nobody is writing any more: a
+// save holds a lock on its temporary file until it has renamed it, so a file whose lock
+// can be taken was left by a save that was killed.
+void removeStaleTemps(const std::filesystem::path& dir, const std::string& name, const std::string& own) noexcept {
   std::error_code ec;
-  if (std::filesystem::is_directory(file, ec))
-    throw KorvoError(EISDIR, "Cannot write " + file.string() + ": it is a folder");
-  std::filesystem::path dir = file.parent_path();
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry == own || !isTempOf(entry, name)) continue;
+    int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat byFd {}, byName {};
+    if (::fstat(fd, &byFd) == 0 && S_ISREG(byFd.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(it->path().c_str(), &byName) == 0 && byName.st_ino == byFd.st_ino && byName.st_dev == byFd.st_dev)
+      ::unlink(it->path().c_str());
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+void writeFileAtomically(const std::filesystem::path& file, std::string_view content) {
+  // A link stays a link: the file it points to is the one replaced.
+  const std::filesystem::path target = saveTarget(file);
+  const std::string named =
+      target == file ? file.string() : file.string() + " (a link to " + target.string() + ")";
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists) {
+    if (S_ISDIR(old.st_mode)) throw KorvoError(EISDIR, "Cannot write " + named + ": it is a folder");
+    if (!S_ISREG(old.st_mode)) throw KorvoError(EINVAL, "Cannot write " + named + ": " + kindOf(old.st_mode));
+    // The rename would replace a file its owner made read-only; refuse instead.
+    if ((old.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+      throw KorvoError(EACCES, "Cannot write " + named + ": the file is read-only");
+  } else if (errno != ENOENT) {
+    throw fileError(errno, "Cannot write", named);
+  }
+  std::filesystem::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
-  std::string tmpl = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) throw fileError(errno, "Cannot write", file.string());
+  const std::string base = target.filename().string();
+
+  int fd = -1;
+  std::string tmpl;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    tmpl = (dir / ("." + base + ".XXXXXX")).string();
+    fd = ::mkstemp(tmpl.data());
+    if (fd < 0) throw fileError(errno, "Cannot write", named);
+    // Held until the rename: another save's clean-up leaves a locked file alone.
+    struct stat st {};
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) break;
+    ::close(fd);  // removed between its creation and the lock: take another
+    fd = -1;
+    if (attempt > 5) throw fileError(EAGAIN, "Cannot write", named);
+  }
   auto fail = [&](int err) {
     ::close(fd);
     ::unlink(tmpl.c_str());
-    throw fileError(err, "Cannot write", file.string());
+    throw fileError(err, "Cannot write", named);
   };
-  // Keep the permissions of the file being replaced; a new file gets the usual ones.
-  struct stat st {};
+  // Keep the permissions, owner and group of the file being replaced; a new file gets the
+  // usual ones.
   mode_t mode;
-  if (::stat(file.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
+  if (exists) {
+    mode = old.st_mode & 07777;
+    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+      (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);  // a user may still keep the group
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -428,16 +571,9 @@ void writeFileAtomically(const std::filesystem::path& file, std::string_view con
     done += static_cast<size_t>(n);
   }
   if (::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmpl.c_str());
-    throw fileError(err, "Cannot write", file.string());
-  }
-  if (::rename(tmpl.c_str(), file.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmpl.c_str());
-    throw fileError(err, "Cannot write", file.string());
-  }
+  if (::rename(tmpl.c_str(), target.c_str()) != 0) fail(errno);
+  ::close(fd);
+  removeStaleTemps(dir, base, std::filesystem::path(tmpl).filename().string());
 }
 
 std::string ReadSetting(Ui& ui, std::string_view section, std::string_view key, const std::filesystem::path& file) {
@@ -454,7 +590,7 @@ void WriteSetting(Ui& ui, std::string_view section, std::string_view key, std::o
   try {
     IniDocument doc = IniDocument::load(file);
     doc.WriteSetting(section, key, value);
-    doc.save(file);
+    if (doc.modified()) doc.save(file);  // a value that is already there leaves the file alone
   } catch (const std::exception& e) {
     ReportError(ui, "Declarations", "WriteSetting", "", file.string(), e);
   }

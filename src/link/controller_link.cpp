@@ -8,6 +8,7 @@
 #include "datfile/ini_file.h"
 #include "link/tones.h"
 #include "model/configuration.h"
+#include "platform/cancel.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/serial_port.h"
@@ -97,7 +98,9 @@ std::string CommunicationsErrorText(const std::string& reason, const std::string
 
 ControllerLink::ControllerLink(Ui& ui, Clock& clock, SerialPort& port, SoundOutput& sound,
                                const Configuration& record)
-    : ui_(ui), clock_(clock), port_(port), sound_(sound), record_(record) {}
+    : cancel(&processCancelToken()), ui_(ui), clock_(clock), port_(port), sound_(sound), record_(record) {}
+
+bool ControllerLink::cancelled() const { return cancel && cancel->cancelled(); }
 
 std::string ControllerLink::deviceFor(int port) const {
   if (portDevice) return portDevice(port);
@@ -216,6 +219,7 @@ bool ControllerLink::SendStr(const std::string& text) {
     return false;
   }
   try {
+    if (cancelled()) return;  // nothing more goes out once the user has stopped
     if (port_.isOpen() && !port_.write(text))
       throw KorvoError(EIO, "Writing to the serial port " + port_.device() + " failed");
   } catch (const std::exception& e) {
@@ -250,6 +254,11 @@ void ControllerLink::CheckInput(const std::string& commandText) {
     for (;;) {
       location = "Get InputBuffer";
       if (!port_.isOpen()) break;
+      if (cancelled()) {
+        // Stopped by the user: a failure without a box, so the caller closes the link now.
+        commandError = true;
+        break;
+      }
       lastResponse_ = port_.readAll();
       // A device that went away (an unplugged adapter) will never answer: say so now.
       if (port_.failed()) {
@@ -321,8 +330,17 @@ void ControllerLink::playTone(int low, int high) {
 }
 
 void ControllerLink::PlayDigit(const std::string& code) {
+  if (cancelled()) {
+    // Stopped by the user: not another tone, so the transmitter is released at once.
+    commandError = true;
+    return;
+  }
   try {
     Pause(settings.DTMFDelay);
+    if (cancelled()) {
+      commandError = true;
+      return;
+    }
     if (auto pair = DtmfTonePair(code)) playTone(pair->first, pair->second);
     ui_.processEvents();
   } catch (const std::exception& e) {

@@ -14,6 +14,7 @@ namespace korvo {
 
 class Ui;
 class Clock;
+class CancelToken;
 class SerialPort;
 class SoundOutput;
 struct Configuration;
@@ -40,6 +41,11 @@ class ControllerLink {
   // 10 ms poll itself is measured on the Clock; tests with a virtual clock and a silent
   // peer set this to 0 so that nine virtual seconds pass at once.
   int pollWaitMs = 10;
+  // Once this is cancelled (Ctrl-C on the command line) the link sends and plays nothing
+  // more and an acknowledgement wait ends at once as a failure, so the caller closes the
+  // port and releases the transmitter straight away. nullptr: never cancelled.
+  const CancelToken* cancel;
+  bool cancelled() const;
 
   // Link state: set when the port could not be opened or keyed.
   bool portOpenFailed = false;

@@ -3,10 +3,18 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/cancel.h"
+
 namespace korvo {
 
+SystemClock::SystemClock() : cancel(&processCancelToken()) {}
+
 void SystemClock::sleepMs(int64_t ms) {
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  if (ms <= 0) return;
+  if (cancel)
+    cancel->sleepMs(ms);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 int64_t SystemClock::monotonicMs() {

@@ -19,8 +19,14 @@ class Clock {
   virtual LocalDateTime localNow() = 0;
 };
 
+class CancelToken;
+
 class SystemClock : public Clock {
  public:
+  SystemClock();
+  // A sleep ends early once this is cancelled (the command line's Ctrl-C); the caller's own
+  // checks then stop the work. nullptr: sleeps are never cut short.
+  const CancelToken* cancel;
   void sleepMs(int64_t ms) override;
   int64_t monotonicMs() override;
   LocalDateTime localNow() override;

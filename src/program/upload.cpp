@@ -166,7 +166,7 @@ struct Uploader::Walk {
         IniDocument doc = IniDocument::load(cfg().DatFilePath);
         doc.WriteSetting("Unlock", currentKey, current);
         doc.WriteSetting("Unlock", waitingKey, waiting);
-        doc.save(cfg().DatFilePath);
+        if (doc.modified()) doc.save(cfg().DatFilePath);  // codes already on file leave it alone
       } catch (const std::exception& e) {
         ReportError(up.ui_, "Declarations", "WriteSetting", "", cfg().DatFilePath, e);
       }

@@ -148,7 +148,7 @@ TEST(CliCheck, RefusedAndFailedLoadsExitTwoWithoutAReport) {
 
   CliRun folder = cli(f.home, {"check", f.dir.path().string()});
   EXPECT_EQ(folder.status, 2);
-  EXPECT_NE(folder.err.find("Location = Declarations: FileLoad: Firmware Version"), std::string::npos) << folder.err;
+  EXPECT_NE(folder.err.find("cannot be checked: it is a folder"), std::string::npos) << folder.err;
   EXPECT_EQ(folder.out, "");
 
   EXPECT_EQ(cli(f.home, {"check", (f.dir / "missing.dat").string()}).status, 2);

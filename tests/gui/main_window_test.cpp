@@ -1,5 +1,7 @@
 // The main window: start-up, the file commands, the recent files, the caption, the page
 // guard, the option menus and Exit, driven through the real window.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,6 +102,16 @@ TEST_F(MainWindowTest, OpenCancelledBeepsAndAMissingFileIsRefused) {
   EXPECT_EQ(script->boxes[0].text, gone + "\n\nThe file does not exist");
   EXPECT_EQ(window->cfg().DatFilePath, dat.string());
   EXPECT_TRUE(window->cfg().ConfigurationLoaded);
+
+  // A pipe is refused at once, named for what it is, rather than waited on.
+  const std::string pipe = (dir.path() / "pipe.dat").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  script->boxes.clear();
+  openFile(pipe);
+  ASSERT_EQ(script->boxes.size(), 1u);
+  EXPECT_EQ(script->boxes[0].title, "File Open Error");
+  EXPECT_EQ(script->boxes[0].text, pipe + "\n\nThe file cannot be opened: it is a named pipe, not a file");
+  EXPECT_EQ(window->cfg().DatFilePath, dat.string());
 }
 
 TEST_F(MainWindowTest, CaptionShowsPathsBelow41CharactersWhole) {
