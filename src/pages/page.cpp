@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "datfile/app_settings.h"
 #include "datfile/error_log.h"
@@ -375,8 +376,10 @@ QWidget* Page::makeControl(const RowDecl& row, int port, int item, QWidget* pare
   switch (row.ctl) {
     case Ctl::Text: {
       auto* e = new QLineEdit(parent);
-      e->setMaxLength(row.maxLength);
-      const int chars = std::max(6, std::min(row.maxLength, 40));
+      // Room for the words a stored value is shown as.
+      const int maxLength = std::max(row.maxLength, row.shownText ? static_cast<int>(std::strlen(row.shownText)) : 0);
+      e->setMaxLength(maxLength);
+      const int chars = std::max(6, std::min(maxLength, 40));
       e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(chars, QChar('0'))) + 16);
       if (row.numericOnly) e->setAlignment(Qt::AlignRight);
       e->installEventFilter(this);
