@@ -63,7 +63,7 @@ PageDecl alarmsDeclaration(RowCheck prefix) {
       group("Remote Base Setup",
             {
                 tableList(S::RadioType, "RadioType", "Radio Type"),
-                tableList(S::YaesuType, "YaesuType", "Yaesu Type"),
+                tableList(S::YaesuType, "YaesuType", "Yaesu Type").labelled("YaesuLabel"),
                 // A stored "0" is no prefix at all; the words go back to "0" unchanged.
                 text(S::RemoteBasePrefix, "RemoteBasePrefixSet", "Remote Base Prefix").field(1).upperCase()
                     .length(5).whenEmpty("B4").shows("0", "No Prefix").check(std::move(prefix)),

@@ -297,7 +297,6 @@ void Page::buildGroup(QGridLayout* grid, const GroupDecl& g, int tabPort, QWidge
         continue;
       }
       QLabel* caption = label(toQ(expand(row.caption, item, 0, 0, 0)));
-      caption->setBuddy(control);
       if (row.labelObject) {
         caption->setObjectName(QString::fromLatin1(row.labelObject));
         bindings_.back().label = caption;
