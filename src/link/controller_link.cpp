@@ -219,7 +219,10 @@ bool ControllerLink::SendStr(const std::string& text) {
     return false;
   }
   try {
-    if (cancelled()) return;  // nothing more goes out once the user has stopped
+    if (cancelled()) {  // nothing more goes out once the user has stopped
+      commandError = true;
+      return false;
+    }
     if (port_.isOpen() && !port_.write(text))
       throw KorvoError(EIO, "Writing to the serial port " + port_.device() + " failed");
   } catch (const std::exception& e) {

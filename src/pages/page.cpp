@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "datfile/app_settings.h"
 #include "datfile/error_log.h"
@@ -100,8 +101,10 @@ void Page::setChangedColour(QWidget* w, bool changed) {
   w->setProperty("korvoChanged", changed);
 }
 
+std::string Page::referenceValue(SettingId id, int i, int j) const { return recordValue(id, i, j); }
+
 void Page::colour(Binding& b) {
-  const bool changed = workingCopy(b.id, b.i, b.j) != recordValue(b.id, b.i, b.j);
+  const bool changed = workingCopy(b.id, b.i, b.j) != referenceValue(b.id, b.i, b.j);
   setChangedColour(b.widget, changed);
   // An option group is one control: every button shows the colour.
   for (QRadioButton* r : b.buttons) setChangedColour(r, changed);
@@ -293,7 +296,12 @@ void Page::buildGroup(QGridLayout* grid, const GroupDecl& g, int tabPort, QWidge
         gl->addWidget(control, r++, 0, 1, 2);
         continue;
       }
-      gl->addWidget(label(toQ(expand(row.caption, item, 0, 0, 0))), r, 0);
+      QLabel* caption = label(toQ(expand(row.caption, item, 0, 0, 0)));
+      if (row.labelObject) {
+        caption->setObjectName(QString::fromLatin1(row.labelObject));
+        bindings_.back().label = caption;
+      }
+      gl->addWidget(caption, r, 0);
       gl->addWidget(withUnit(control, row.unitText), r++, 1, Qt::AlignLeft);
     }
   }
@@ -353,7 +361,7 @@ QWidget* Page::makeControl(const RowDecl& row, int port, int item, QWidget* pare
       if (settingDef(id).count2) {
         i = port, j = 1;
       } else {
-        i = 1;
+        i = 1, j = row.partNo;
       }
       nameNo = port;
       element = port ? Element::PerPort : Element::Single;
@@ -367,7 +375,9 @@ QWidget* Page::makeControl(const RowDecl& row, int port, int item, QWidget* pare
   switch (row.ctl) {
     case Ctl::Text: {
       auto* e = new QLineEdit(parent);
-      const int length = row.maxLength ? row.maxLength : row.numericOnly ? 6 : 32767;
+      int length = row.maxLength ? row.maxLength : row.numericOnly ? 6 : 32767;
+      // Room for the words a stored value is shown as.
+      if (row.shownText) length = std::max(length, static_cast<int>(std::strlen(row.shownText)));
       e->setMaxLength(length);
       const int chars = row.numericOnly ? std::max(6, std::min(length, 12)) : std::max(6, std::min(length, 30));
       e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(chars, QChar('0'))) + 16);
@@ -562,9 +572,11 @@ void Page::showValue(Binding& b) {
       b.row && b.row->shownAs ? b.row->shownAs(workingCopy(b.id, b.i, b.j)) : workingCopy(b.id, b.i, b.j);
   QSignalBlocker block(b.widget);
   switch (b.kind) {
-    case Kind::Text:
-      static_cast<QLineEdit*>(b.widget)->setText(toQ(v));
+    case Kind::Text: {
+      const bool shownAs = b.row && b.row->shownValue && v == b.row->shownValue;
+      static_cast<QLineEdit*>(b.widget)->setText(toQ(shownAs ? std::string(b.row->shownText) : v));
       break;
+    }
     case Kind::MacroList: {
       // Item value - 1 (or the item of that value, with "NONE" first): a value that reads
       // as 0 (or is no macro number) selects nothing.
@@ -595,6 +607,16 @@ void Page::showValue(Binding& b) {
       size_t on = static_cast<size_t>(b.row->fallbackOption);
       for (size_t k = 0; k < options.size(); ++k)
         if (v == options[k].value) on = k;
+      if (b.row->fallbackOption < 0 && on >= b.buttons.size()) {
+        // No value of the group: every button clear (exclusive buttons only clear that way).
+        for (QRadioButton* r : b.buttons) {
+          QSignalBlocker blockButton(r);
+          r->setAutoExclusive(false);
+          r->setChecked(false);
+          r->setAutoExclusive(true);
+        }
+        break;
+      }
       // Setting one button of the group clears the others.
       if (on < b.buttons.size()) {
         QSignalBlocker blockButton(b.buttons[on]);
@@ -620,6 +642,10 @@ std::string Page::controlValue(const Binding& b) const {
   switch (b.kind) {
     case Kind::Text: {
       std::string v = trimBlanks(fromQ(static_cast<QLineEdit*>(b.widget)->text()));
+      if (b.row && b.row->shownText && QString::compare(toQ(v), QString::fromLatin1(b.row->shownText),
+                                                        Qt::CaseInsensitive) == 0)
+        return b.row->shownValue;
+      if (b.row && b.row->minusAsA) std::replace(v.begin(), v.end(), '-', 'A');
       if (b.row && b.row->upper)
         for (char& c : v)
           if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -667,7 +693,14 @@ bool Page::validate(Binding& b) {
   auto* edit = static_cast<QLineEdit*>(b.widget);
   const char* to = !b.row ? "0" : b.row->numericOnly || b.row->emptyGiven ? b.row->emptyTo : nullptr;
   if (to && trimBlanks(fromQ(edit->text())).empty()) edit->setText(toQ(expand(to, b.i, b.j, 0, 0)));
-  if (b.row) return checkDeclared(b);
+  if (b.row) {
+    if (!checkDeclared(b)) return false;
+    const std::string v = workingCopy(b.id, b.i, b.j);
+    if (b.row->padLength && static_cast<int>(v.size()) < b.row->padLength && !v.empty() &&
+        !(b.row->shownValue && v == b.row->shownValue))
+      edit->setText(toQ(std::string(b.row->padLength - v.size(), '0') + v));
+    return true;
+  }
   if (!b.check) return true;
   return b.check(b.i);
 }
@@ -714,6 +747,12 @@ void Page::keepFocus(QWidget* w) { keepFocusAfterFailedCheck(w, Qt::OtherFocusRe
 bool Page::eventFilter(QObject* watched, QEvent* event) {
   Binding* b = bindingOf(watched);
   if (!b || b->kind != Kind::Text) return QWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::KeyPress && b->row && b->row->minusAsA &&
+      static_cast<QKeyEvent*>(event)->text() == QStringLiteral("-")) {
+    // The record writes a minus sign as "A": the box shows what will be stored.
+    static_cast<QLineEdit*>(b->widget)->insert(QStringLiteral("A"));
+    return true;
+  }
   if (event->type() == QEvent::KeyPress && b->numericOnly) {
     // Number-only typing: printable keys other than digits are refused. Pasted text is
     // still caught by the check.
@@ -767,6 +806,7 @@ bool Page::DoApply() {
       return false;
     }
   }
+  if (!checkBeforeStore()) return false;
   storeChanges();
   // Pages that count flags left over from earlier Applies mark unsaved afterwards.
   if (!markUnsavedAtOnce_ && pageFlagsPending()) ctx_.cfg.Saved = false;
@@ -823,7 +863,9 @@ void Page::updateDependents() {
     for (auto& b : bindings_) {
       if (std::find(d.targets.begin(), d.targets.end(), b.id) == d.targets.end()) continue;
       // The source of the same element: the port's, or the item's.
-      b.widget->setEnabled(d.enables(workingCopy(d.source, b.i, b.j)));
+      const bool on = d.enables(workingCopy(d.source, b.i, b.j));
+      b.widget->setEnabled(on);
+      if (b.label) b.label->setEnabled(on);
     }
   }
 }

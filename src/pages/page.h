@@ -174,6 +174,12 @@ class Page : public QWidget {
   virtual void storeChanges();
   virtual std::string cancelSentence() const;
   virtual std::string cancelTitle() const;
+  // What a control is coloured against: the record's value, unless the page keeps its own
+  // reference (the parts of a setting it splits).
+  virtual std::string referenceValue(SettingId id, int i, int j) const;
+  // A page's checks across fields, after the last edited field passed and before anything
+  // is stored; false stops Apply (the page has said why).
+  virtual bool checkBeforeStore() { return true; }
 
   // Stores one element when its working copy differs from the record: sets `flag`, and
   // marks the configuration unsaved when the page does that at once. True when stored.
@@ -218,6 +224,7 @@ class Page : public QWidget {
     int port = 0;                 // the tab's port, 0 off the port tabs
     Chooser* chooser = nullptr;   // the chooser that picks this row's element
     std::vector<QRadioButton*> buttons;
+    QWidget* label = nullptr;  // the caption, when it follows the control's enabling
   };
   struct Chooser {
     QComboBox* combo;

@@ -69,7 +69,7 @@ struct RowDecl {
   RowCheck ownCheck;
   const ChoiceTable& (*table)() = nullptr;  // TableList: the setting's table unless given
   std::vector<OptionDecl> options;
-  int fallbackOption = 0;       // the button set when no value matches
+  int fallbackOption = 0;       // the button set when no value matches; -1: none is set
   bool numericOnly = true;      // Text
   bool upper = false;           // Text: stored in upper case
   const char* emptyTo = "0";    // Text: what an emptied numeric box becomes when left
@@ -84,6 +84,12 @@ struct RowDecl {
   // a control's text or option makes of the element's current working value.
   std::function<std::string(const std::string& value)> shownAs;
   std::function<std::string(const std::string& control, const std::string& old)> storedAs;
+  const char* labelObject = nullptr;  // the caption's name; the caption follows the control's enabling
+  bool minusAsA = false;              // Text: a typed "-" becomes "A" (the stored minus sign)
+  const char* shownValue = nullptr;   // Text: this stored value is shown as shownText, and
+  const char* shownText = nullptr;    //   that text (any case) is taken back as the value
+  int padLength = 0;                  // Text: a valid value shorter than this gets "0"s in front
+  int partNo = 0;                     // the second index of a setting the page splits in parts
 
   // Fluent setters, so a declaration reads as one line per row.
   RowDecl& unit(const char* u) { return unitText = u, *this; }
@@ -109,6 +115,14 @@ struct RowDecl {
   RowDecl& storeAs(std::function<std::string(const std::string&, const std::string&)> f) {
     return storedAs = std::move(f), *this;
   }
+  RowDecl& labelled(const char* name) { return labelObject = name, *this; }
+  // A signed number: an emptied box still becomes "0", as a number box does.
+  RowDecl& minusToA() { return minusAsA = true, numericOnly = false, emptyGiven = true, *this; }
+  RowDecl& shows(const char* value, const char* asText) { return shownValue = value, shownText = asText, *this; }
+  RowDecl& padTo(int n) { return padLength = n, *this; }
+  // The page keeps one setting's element as parts (a frequency and its offset digit): the
+  // row edits part n, held in the working copy at the second index n (see Page::referenceValue).
+  RowDecl& part(int n) { return partNo = n, *this; }
 };
 
 inline RowDecl text(SettingId id, const char* object, const char* caption) {

@@ -1,6 +1,9 @@
 #include "pages/page_registry.h"
 
+#include "pages/alarms_page.h"
+#include "pages/analog_page.h"
 #include "pages/placeholder_page.h"
+#include "pages/scheduler_page.h"
 #include "pages/timers_page.h"
 
 namespace korvo {
@@ -37,10 +40,10 @@ const std::array<PageDef, kPageCount>& pageDefs() {
       {{3, "Scheduler/Clock", "Scheduler", "Unapplied Scheduler Changes",
         "You have unapplied Scheduler changes, you must either apply them or cancel them before you can leave the "
         "form"},
-       make<PlaceholderPage>},
+       make<SchedulerPage>},
       {{4, "Analog", "Analog", "Unapplied Analog Changes",
         "You have unapplied Analog changes, you must either apply them or cancel them before you can leave the form"},
-       make<PlaceholderPage>},
+       make<AnalogPage>},
       {{5, "IDs", "ID", "Unapplied ID Changes",
         "You have unapplied ID changes, you must either apply them or cancel them before you can leave the form"},
        make<PlaceholderPage>},
@@ -54,7 +57,7 @@ const std::array<PageDef, kPageCount>& pageDefs() {
       {{8, "Logic Alarms/R Base", "Alarms_Remote", "Unapplied Alarm/Remote Base Changes",
         "You have unapplied Alarm/Remote Base changes, you must either apply them or cancel them before you can "
         "leave the form"},
-       make<PlaceholderPage>},
+       make<AlarmsPage>},
       {{9, "Special Codes/Autopatch", "SpecialCodes", "Unapplied Special Codes/Autopatch Changes",
         "You have unapplied Special Codes/Autopatch changes, you must either apply them or cancel them before you "
         "can leave the form"},

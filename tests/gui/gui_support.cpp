@@ -128,10 +128,16 @@ void MainWindowTest::TearDown() {
 }
 
 std::filesystem::path MainWindowTest::writeDefaults(const std::string& name, bool hasRtc) {
+  return writeConfig(name, {}, hasRtc);
+}
+
+std::filesystem::path MainWindowTest::writeConfig(const std::string& name,
+                                                  const std::function<void(Configuration&)>& edit, bool hasRtc) {
   Configuration cfg;
   cfg.HasRTC = hasRtc;
   FillDefaults(cfg);
   cfg.FirmwareVersion = "552";
+  if (edit) edit(cfg);
   cfg.DatFilePath = (dir.path() / name).string();
   ScriptedUi quiet;
   EXPECT_TRUE(FileWrite(cfg, quiet));

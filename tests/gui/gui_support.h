@@ -84,6 +84,9 @@ class MainWindowTest : public ::testing::Test {
 
   // Writes a DAT file holding every default (HasRTC as given) into the temporary folder.
   std::filesystem::path writeDefaults(const std::string& name, bool hasRtc = false);
+  // The same with some values changed by `edit` before the file is written.
+  std::filesystem::path writeConfig(const std::string& name, const std::function<void(Configuration&)>& edit,
+                                    bool hasRtc = false);
   // Writes korvo.ini before the window is made (call before `start`).
   void writeSettings(const std::string& text);
   // Creates and shows the main window.

@@ -3,6 +3,7 @@
 // window while it runs, the small windows) and saves a picture of the screen for each.
 // Run it on an X server, e.g.: xvfb-run -s "-screen 0 1280x900x24" korvo_gui_shots out/
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
@@ -179,6 +181,37 @@ int main(int argc, char** argv) {
   serial->popup(window.mapToGlobal(QPoint(140, 40)));
   shoot("13-serial-port-menu");
   serial->hide();
+
+  // The scheduler, analog and alarm pages, each as it opens and with an edit in red.
+  window.tabBar()->setCurrentIndex(3);
+  shoot("14-scheduler");
+  Page* scheduler = window.page(3);
+  scheduler->findChild<QComboBox*>("SetPointNumSet")->setCurrentIndex(2);
+  scheduler->findChild<QCheckBox*>("DOMEnable")->setChecked(true);
+  scheduler->findChild<QComboBox*>("HoursSet")->setCurrentIndex(1);
+  shoot("15-scheduler-edited");
+  script.answers.push_back(Answer::Yes);
+  scheduler->findChild<QPushButton*>("CancelChanges")->click();
+
+  window.tabBar()->setCurrentIndex(4);
+  shoot("16-analog-channel");
+  Page* analog = window.page(4);
+  analog->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(8);
+  shoot("17-analog-alarms");
+
+  window.tabBar()->setCurrentIndex(8);
+  shoot("18-alarms-remote");
+  Page* alarms = window.page(8);
+  alarms->findChild<QComboBox*>("OtherMemoryNum")->setCurrentIndex(2);
+  auto* freq = alarms->findChild<QLineEdit*>("OtherFreqStringSet");
+  freq->setFocus();
+  freq->selectAll();
+  QTest::keyClicks(freq, "14652");
+  alarms->findChild<QRadioButton*>("OtherPlus")->setChecked(true);
+  shoot("19-alarms-remote-edited");
+  window.resize(1400, 1000);
+  shoot("20-alarms-remote-large");
+  window.cfg().UnappliedMarker[9] = -1;
 
   window.cfg().Saved = true;
   window.close();
