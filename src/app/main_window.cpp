@@ -373,6 +373,7 @@ void KorvoMain::writeSettingsAtExit() {
     std::array<std::string, 4> files{};
     for (size_t i = 0; i < recent_.size() && i < files.size(); ++i) files[i] = recent_[i];
     WriteRecentFiles(ini, files);
+    WriteMissingLinkDefaults(ini, link_.settings);
     ini.save(settingsFile());
   } catch (const std::exception& e) {
     ReportError(ui_, "KorvoMain", "mnuFileExit_Click", "", settingsFile().string(), e);

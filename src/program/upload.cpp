@@ -37,6 +37,17 @@ struct Block {
   int port;
   std::vector<Item> items;
   LockRule lock = LockRule::AtEnd;
+  std::string title;  // what a preview shows above the block's commands
+};
+
+// Titles every block added since the last call; per-port groups name their port.
+struct BlockTitler {
+  std::vector<Block>& blocks;
+  size_t titled = 0;
+  void operator()(const std::string& title, bool perPort = false) {
+    for (; titled < blocks.size(); ++titled)
+      blocks[titled].title = perPort ? title + ", port " + std::to_string(blocks[titled].port) : title;
+  }
 };
 
 }  // namespace
@@ -112,6 +123,7 @@ struct Uploader::Walk {
   }
 
   bool block(const Block& b) {
+    trace("group", b.title);
     for (const auto& it : b.items)
       if (!item(b.port, it)) return false;
     if (b.lock == LockRule::AtEnd && unlocked && !link().SerialMode()) lock();
@@ -193,6 +205,7 @@ Item settingItem(Configuration& c, SettingId id, int index, Flag flag) {
 std::vector<Block> buildGroups(Configuration& c) {
   using S = SettingId;
   std::vector<Block> g;
+  BlockTitler title{g};
   const int memories = RemoteMemoryCount(c), messages = MessageMacroCount(c), dtmf = DTMFMemoryCount(c);
 
   // 1: port timers.
@@ -208,8 +221,10 @@ std::vector<Block> buildGroups(Configuration& c) {
     for (auto [id, flags] : timers) b.items.push_back(settingItem(c, id, p, &(*flags)[p]));
     g.push_back(std::move(b));
   }
+  title("Port timers", true);
   // 2: aux timers, locked after each.
   for (int i = 1; i <= 3; ++i) g.push_back({1, {settingItem(c, S::AuxTime, i, &c.AuxTimePending[i])}});
+  title("Auxiliary timers");
   // 3: general timers, fan, delays.
   {
     Block b{1, {}};
@@ -225,6 +240,7 @@ std::vector<Block> buildGroups(Configuration& c) {
     b.items.push_back(settingItem(c, S::TimeoutLink, 0, &c.TimeoutLinkPending));
     g.push_back(std::move(b));
   }
+  title("General timers, fan and delays");
   // 4: courtesy tones, segment by segment, each followed by a short pause.
   for (int p = 1; p <= 3; ++p) {
     Block b{p, {}};
@@ -237,12 +253,14 @@ std::vector<Block> buildGroups(Configuration& c) {
       }
     g.push_back(std::move(b));
   }
+  title("Courtesy tones", true);
   // 5: short macros.
   {
     Block b{1, {}};
     for (int i = 1; i <= 50; ++i) b.items.push_back(settingItem(c, S::ShortMacro, i, &c.ShortMacroPending[i]));
     g.push_back(std::move(b));
   }
+  title("Short macros");
   // 6: voice IDs, CW speed and tones.
   for (int p = 1; p <= 3; ++p) {
     Block b{p, {}};
@@ -254,6 +272,7 @@ std::vector<Block> buildGroups(Configuration& c) {
                                [&c, p] { return std::vector<Command>{cwTonesCommand(c, p)}; }));
     g.push_back(std::move(b));
   }
+  title("Voice IDs and CW", true);
   // 7: scheduler and clock options.
   {
     Block b{1, {}};
@@ -266,6 +285,7 @@ std::vector<Block> buildGroups(Configuration& c) {
     b.items.push_back(settingItem(c, S::ClockCorrection, 0, &c.ClockCorrectionPending));
     g.push_back(std::move(b));
   }
+  title("Scheduler setpoints and clock");
   // 8: meters and meter alarms; the alarm's flag is cleared by its enable, which follows.
   {
     Block b{1, {}};
@@ -283,6 +303,7 @@ std::vector<Block> buildGroups(Configuration& c) {
                                  [&c, i] { return std::vector<Command>{meterAlarmEnableCommand(c, i)}; }));
     g.push_back(std::move(b));
   }
+  title("Analog meters and alarms");
   // 9: remote base, macros, macro codes, port restrictions; ends without a lock.
   {
     Block b{1, {}, LockRule::NoLockEndsUnlocked};
@@ -308,6 +329,7 @@ std::vector<Block> buildGroups(Configuration& c) {
     for (int i = 1; i <= 90; ++i) b.items.push_back(settingItem(c, S::PortToAllow, i, &c.PortToAllowPending[i]));
     g.push_back(std::move(b));
   }
+  title("Remote base, macros and port restrictions");
   // 10: receiver macros.
   for (int p = 1; p <= 3; ++p) {
     g.push_back({p, {flagItem({&c.RcvMacroActivePending[p], &c.RcvMacroInactivePending[p]}, [&c, p] {
@@ -316,6 +338,7 @@ std::vector<Block> buildGroups(Configuration& c) {
                    return a;
                  })}});
   }
+  title("Receiver macros", true);
   // 11: logic alarm macros.
   {
     Block b{1, {}};
@@ -325,6 +348,7 @@ std::vector<Block> buildGroups(Configuration& c) {
     }
     g.push_back(std::move(b));
   }
+  title("Logic alarm macros");
   // 12: ID extras and speech enable.
   for (int p = 1; p <= 3; ++p) {
     g.push_back({p,
@@ -333,6 +357,7 @@ std::vector<Block> buildGroups(Configuration& c) {
                   settingItem(c, S::ID3Extras, p, &c.ID3ExtrasPending[p]),
                   settingItem(c, S::SpeechEnable, p, &c.SpeechEnablePending[p])}});
   }
+  title("ID extras and speech", true);
   // 13: message macros; an empty one is sent with no data, which clears it.
   {
     Block b{1, {}};
@@ -346,6 +371,7 @@ std::vector<Block> buildGroups(Configuration& c) {
     }
     g.push_back(std::move(b));
   }
+  title("Message macros");
   // 14: short macro codes.
   {
     Block b{1, {}};
@@ -353,6 +379,7 @@ std::vector<Block> buildGroups(Configuration& c) {
       b.items.push_back(settingItem(c, S::ShortMacroCode, i, &c.ShortMacroCodePending[i]));
     g.push_back(std::move(b));
   }
+  title("Short macro codes");
   // 15: DTMF memories.
   {
     Block b{1, {}};
@@ -361,12 +388,14 @@ std::vector<Block> buildGroups(Configuration& c) {
     b.items.push_back(settingItem(c, S::DTMFDelay, 0, &c.DTMFDelayPending));
     g.push_back(std::move(b));
   }
+  title("DTMF memories");
   return g;
 }
 
 std::vector<Block> laterGroups(Configuration& c) {
   using S = SettingId;
   std::vector<Block> g;
+  BlockTitler title{g};
   // 18: special codes and autopatch.
   {
     Block b{1, {}};
@@ -396,6 +425,7 @@ std::vector<Block> laterGroups(Configuration& c) {
     for (auto [id, flag] : rest) b.items.push_back(settingItem(c, id, 0, flag));
     g.push_back(std::move(b));
   }
+  title("Special codes and autopatch");
   // 19: port switches.
   for (int p = 1; p <= 3; ++p) {
     Block b{p, {}};
@@ -416,6 +446,7 @@ std::vector<Block> laterGroups(Configuration& c) {
     b.items.push_back(settingItem(c, S::COSClose, p, &c.COSClosePending[p]));
     g.push_back(std::move(b));
   }
+  title("Port switches", true);
   // 20: logic alarm enables and the two global switches; port 1 stays unlocked into 22.
   {
     Block b{1, {}, LockRule::KeepUnlocked};
@@ -424,6 +455,7 @@ std::vector<Block> laterGroups(Configuration& c) {
     b.items.push_back(settingItem(c, S::IDStartSelect, 0, &c.IDStartSelectPending));
     g.push_back(std::move(b));
   }
+  title("Logic alarms");
   // 21: the voice recorder tables: complete upload, serial link, when asked for.
   {
     Block b{1, {}, LockRule::KeepUnlocked};
@@ -443,10 +475,12 @@ std::vector<Block> laterGroups(Configuration& c) {
     }
     g.push_back(std::move(b));
   }
+  title("Voice recorder tracks");
   // 22: CW IDs.
   for (int p = 1; p <= 3; ++p)
     g.push_back({p,
                  {settingItem(c, S::CWID1, p, &c.CWID1Pending[p]), settingItem(c, S::CWID2, p, &c.CWID2Pending[p])}});
+  title("CW IDs", true);
   return g;
 }
 
@@ -467,6 +501,7 @@ bool Uploader::fSendUpdate(bool complete) {
       result = [&] {
         if (complete) {
           // The terminator first: every later command ends with it.
+          w.trace("group", "Terminator");
           if (!w.changeCode(1, terminatorCommand(cfg_), cfg_.TerminatorPending, cfg_.Terminator,
                             cfg_.NewTerminator, "Terminator", "NewTerminator"))
             return false;
@@ -477,6 +512,7 @@ bool Uploader::fSendUpdate(bool complete) {
         // 16: the port unlock codes, each under its own port's old code.
         for (int p = 1; p <= 3; ++p) {
           const std::string n = "(" + std::to_string(p) + ")";
+          if (complete) w.trace("group", "Unlock code, port " + std::to_string(p));
           if (complete && !w.changeCode(p, portUnlockCommand(cfg_, p), cfg_.PortUnlockPending[p],
                                         cfg_.CurrentPortUnlock[p], cfg_.NewPortUnlock[p], "CurrentPortUnlock" + n,
                                         "NewPortUnlock" + n))
@@ -484,6 +520,7 @@ bool Uploader::fSendUpdate(bool complete) {
           AdvanceProgress();
         }
         // 17: the lock code.
+        if (complete) w.trace("group", "Lock code");
         if (complete &&
             !w.changeCode(1, lockCommand(cfg_), cfg_.LockPending, cfg_.Lock, cfg_.NewLock, "Lock", "NewLock"))
           return false;
@@ -502,6 +539,7 @@ bool Uploader::fSendUpdate(bool complete) {
     if (link_.SerialMode()) {
       link_.ClosePort();
     } else {
+      w.trace("group", "End of the upload");
       w.lock();
       link_.KeyTransmitter(false);
     }
@@ -522,6 +560,7 @@ const char* kUpdateErrorText =
 
 void Uploader::sendReset() {
   const Command reset = resetCommand();
+  if (options_.trace) options_.trace("group", "Reset");
   if (link_.SerialMode()) {
     if (!link_.port().isOpen()) link_.OpenSerialPort();
     if (options_.trace) options_.trace("line", reset.serial);

@@ -499,6 +499,33 @@ TEST_F(MainWindowTest, DelayItemsAskThroughInputBoxes) {
   EXPECT_EQ(window->link().settings.ComPort, 0);
 }
 
+// A program folder without the tone delays starts with ones a controller can hear and
+// writes them at exit; delays the user set, 0 or empty, stay as they are.
+TEST_F(MainWindowTest, MissingToneDelaysStartWithWorkingValuesAndAreWrittenAtExit) {
+  struct Case {
+    const char* ini;  // nullptr: no korvo.ini at all
+    int dtmfDelay, txTemp;
+    const char* storedDelay;
+    const char* storedKeyUp;
+  } cases[] = {
+      {nullptr, kDefaultDTMFDelayMs, kDefaultTxTempMs, "60", "300"},
+      {"[Main]\r\nDTMFDelay=0\r\n", 0, kDefaultTxTempMs, "0", "300"},
+      {"[Main]\r\nDTMFDelay=\r\nTxTemp=0\r\n", 0, 0, "", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ini ? c.ini : "(no korvo.ini)");
+    window.reset();
+    std::filesystem::remove(home / "korvo.ini");
+    if (c.ini) writeSettings(c.ini);
+    start();
+    EXPECT_EQ(window->link().settings.DTMFDelay, c.dtmfDelay);
+    EXPECT_EQ(window->link().settings.TxTemp, c.txTemp);
+    ASSERT_TRUE(window->close());
+    EXPECT_EQ(iniValue(home / "korvo.ini", "Main", "DTMFDelay"), c.storedDelay);
+    EXPECT_EQ(iniValue(home / "korvo.ini", "Main", "TxTemp"), c.storedKeyUp);
+  }
+}
+
 TEST_F(MainWindowTest, AboutShowsTheVersion) {
   start();
   std::string shown;
