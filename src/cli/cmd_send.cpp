@@ -108,9 +108,9 @@ const bool registered = registerCommand(60, [](CLI::App& app, CliContext& ctx) {
   auto* pttLine = cmd->add_option("--ptt-line", opts->pttLine, "line that keys the transmitter (default: korvo.ini)")
                       ->check(CLI::IsMember({"rts", "dtr"}));
   auto* audio = cmd->add_option("--audio-out", opts->audioOut, "write the tones to this WAV file instead of playing them");
-  auto* delay = cmd->add_option("--delay", opts->delay, "with --dtmf: gap before every digit in ms (default: DTMFDelay of korvo.ini)")
+  auto* delay = cmd->add_option("--delay", opts->delay, "gap before every digit in ms (default: DTMFDelay of korvo.ini)")
                     ->check(CLI::Range(0, 60000));
-  auto* keyUp = cmd->add_option("--key-up", opts->keyUp, "with --dtmf: wait after keying the transmitter in ms (default: TxTemp of korvo.ini)")
+  auto* keyUp = cmd->add_option("--key-up", opts->keyUp, "wait after keying the transmitter in ms (default: TxTemp of korvo.ini)")
                     ->check(CLI::Range(0, 60000));
   delay->needs(dtmf);
   keyUp->needs(dtmf);

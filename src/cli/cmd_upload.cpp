@@ -148,9 +148,9 @@ const bool registered = registerCommand(40, [](CLI::App& app, CliContext& ctx) {
   auto* pttLine = cmd->add_option("--ptt-line", o->pttLine, "line that keys the transmitter (default: korvo.ini)")
                       ->check(CLI::IsMember({"rts", "dtr"}));
   auto* audio = cmd->add_option("--audio-out", o->audioOut, "write the tones to this WAV file instead of playing them");
-  auto* delay = cmd->add_option("--delay", o->delay, "with --dtmf: gap before every digit in ms (default: DTMFDelay of korvo.ini)")
+  auto* delay = cmd->add_option("--delay", o->delay, "gap before every digit in ms (default: DTMFDelay of korvo.ini)")
                     ->check(CLI::Range(0, 60000));
-  auto* keyUp = cmd->add_option("--key-up", o->keyUp, "with --dtmf: wait after keying the transmitter in ms (default: TxTemp of korvo.ini)")
+  auto* keyUp = cmd->add_option("--key-up", o->keyUp, "wait after keying the transmitter in ms (default: TxTemp of korvo.ini)")
                     ->check(CLI::Range(0, 60000));
   cmd->add_flag("--no-reset", o->noReset, "do not reset the controller afterwards");
   cmd->add_flag("--any-firmware", o->anyFirmware, "send a file made for other firmware too");
