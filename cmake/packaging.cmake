@@ -28,11 +28,10 @@ set(CPACK_PACKAGE_NAME korvo)
 set(CPACK_PACKAGE_VENDOR "Korvo Programmer")
 set(CPACK_PACKAGE_CONTACT "Korvo Programmer <korvo@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "programmer for the Quell repeater controller")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Holds the whole configuration of one Quell repeater controller, checks every value it\n"
-  "reads, stores it as a DAT file, and moves it to and from the controller over a serial\n"
-  "cable or by radio as DTMF tones. Contains the desktop program korvo and the\n"
-  "command-line tool korvo-cli.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Holds the whole configuration of one Quell repeater controller, checks every
+value it reads, stores it as a DAT file, and moves it to and from the controller
+over a serial cable or by radio as DTMF tones. Contains the desktop program korvo
+and the command-line tool korvo-cli.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -51,7 +51,8 @@ UploadPreviewWindow::UploadPreviewWindow(const Configuration& cfg, const LinkSet
     auto* tree = new QTreeWidget(page);
     tree->setObjectName(QStringLiteral("Lines"));
     tree->setHeaderHidden(true);
-    tree->setColumnCount(1);
+    tree->setColumnCount(2);
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tree->setUniformRowHeights(true);
     tree->setFont(fixed);
     v->addWidget(summary);
@@ -88,7 +89,11 @@ void UploadPreviewWindow::fill(int tab) {
     QFont bold = tree->font();
     bold.setBold(true);
     head->setFont(0, bold);
-    for (const auto& line : g.lines) (new QTreeWidgetItem(head))->setText(0, boxTextToQ(line));
+    for (size_t i = 0; i < g.lines.size(); ++i) {
+      auto* item = new QTreeWidgetItem(head);
+      item->setText(0, boxTextToQ(g.lines[i]));
+      if (i < g.notes.size()) item->setText(1, boxTextToQ(g.notes[i]));
+    }
   }
   if (p.groups.empty()) (new QTreeWidgetItem(tree))->setText(0, QStringLiteral("Nothing would be sent."));
   tree->expandAll();

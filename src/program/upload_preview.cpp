@@ -36,11 +36,14 @@ struct Transcript {
     if (preview.groups.empty()) preview.groups.push_back({});
     return &preview.groups.back();
   }
-  void beginGroup(const std::string& title) { preview.groups.push_back({title, {}}); }
-  void beginLine() { group()->lines.emplace_back(); }
+  void beginGroup(const std::string& title) { preview.groups.push_back({title, {}, {}}); }
+  void beginLine(const std::string& note = "") {
+    group()->lines.emplace_back();
+    group()->notes.push_back(note);
+  }
   void append(char digit) {
     PreviewGroup* g = group();
-    if (g->lines.empty()) g->lines.emplace_back();
+    if (g->lines.empty()) beginLine();
     g->lines.back() += digit;
   }
 };
@@ -66,6 +69,7 @@ class AcceptingLine : public SerialPort {
       }
       if (!line_.empty()) {
         out_.group()->lines.push_back(line_);
+        out_.group()->notes.emplace_back();
         ++out_.preview.commands;
         answers_ += '+';
         clock_.elapsedMs += SerialWireMs(1);
@@ -139,7 +143,9 @@ UploadPreview PreviewUpload(const Configuration& cfg, const LinkSettings& settin
       return;
     }
     // Each sequence and each command is a line of its own; the digits follow as they play.
-    if (kind == "unlock" || kind == "lock" || kind == "tones") out.beginLine();
+    if (kind == "unlock") out.beginLine("unlock, port " + text);
+    if (kind == "lock") out.beginLine("lock");
+    if (kind == "tones") out.beginLine();
     if (kind == "tones") ++out.preview.commands;
   };
   Uploader up(copy, link, ui, options);
@@ -151,15 +157,28 @@ UploadPreview PreviewUpload(const Configuration& cfg, const LinkSettings& settin
   UploadPreview result = std::move(out.preview);
   std::erase_if(result.groups, [](const PreviewGroup& g) { return g.lines.empty(); });
   // Tone mode: an unlock sequence that a group opened but never used shows no line.
-  for (auto& g : result.groups) std::erase_if(g.lines, [](const std::string& l) { return l.empty(); });
+  for (auto& g : result.groups)
+    for (size_t i = g.lines.size(); i-- > 0;)
+      if (g.lines[i].empty()) {
+        g.lines.erase(g.lines.begin() + static_cast<long>(i));
+        g.notes.erase(g.notes.begin() + static_cast<long>(i));
+      }
   std::erase_if(result.groups, [](const PreviewGroup& g) { return g.lines.empty(); });
   result.wireMs = clock.elapsedMs;
   return result;
 }
 
 std::string DurationText(double ms) {
-  long s = std::lround(ms / 1000.0);
   char buf[64];
+  if (ms < 999.5) {
+    std::snprintf(buf, sizeof buf, "%ld ms", std::lround(ms));
+    return buf;
+  }
+  if (ms < 9'950) {
+    std::snprintf(buf, sizeof buf, "%.1f s", ms / 1000.0);
+    return buf;
+  }
+  long s = std::lround(ms / 1000.0);
   if (s < 60)
     std::snprintf(buf, sizeof buf, "%ld s", s);
   else if (s < 3600)
@@ -171,11 +190,12 @@ std::string DurationText(double ms) {
 
 std::string PreviewSummary(const UploadPreview& p, const LinkSettings& settings) {
   const std::string time = DurationText(p.wireMs);
+  const std::string commands = std::to_string(p.commands) + (p.commands == 1 ? " command" : " commands");
   if (p.tones)
-    return std::to_string(p.commands) + " commands, " + std::to_string(p.digits) + " digits, about " + time +
+    return commands + ", " + std::to_string(p.digits) + " digits, about " + time +
            " on the air (" + std::to_string(static_cast<int>(kDtmfToneSeconds * 1000)) + " ms tones, " +
            std::to_string(settings.DTMFDelay) + " ms gaps, " + std::to_string(settings.TxTemp) + " ms key-up)";
-  return std::to_string(p.commands) + " commands, about " + time + " on the wire (" + std::to_string(kSerialBaud) +
+  return commands + ", about " + time + " on the wire (" + std::to_string(kSerialBaud) +
          " baud and the prescribed pauses)";
 }
 

@@ -16,6 +16,8 @@ struct PreviewGroup {
   std::string title;
   // Serial lines without their CR, or the digits of one tone sequence (terminator included).
   std::vector<std::string> lines;
+  // Beside each line: "unlock, port n" or "lock" for the sequences of the tone link, else "".
+  std::vector<std::string> notes;
 };
 
 struct UploadPreview {
@@ -33,7 +35,7 @@ struct UploadPreview {
 // otherwise the selective update of the flags set now.
 UploadPreview PreviewUpload(const Configuration& cfg, const LinkSettings& settings, bool complete, bool reset);
 
-// "45 s", "2 min 13 s", "1 h 02 min 05 s".
+// "22 ms", "4.5 s", "2 min 13 s", "1 h 02 min 05 s".
 std::string DurationText(double ms);
 // One line: the count of commands and the estimated time, with what the estimate counts.
 std::string PreviewSummary(const UploadPreview& preview, const LinkSettings& settings);

@@ -127,7 +127,7 @@ TEST_F(ControllerWindowTest, PreviewListsExactlyTheLineTheUpdateThenSends) {
   });
   trigger("mnuQuellUpload");
   EXPECT_EQ(selective, (std::vector<std::string>{"[Port timers, port 2  (1)]", "2*100075"}));
-  EXPECT_EQ(selectiveSummary, "1 commands, about 0 s on the wire (9600 baud and the prescribed pauses)");
+  EXPECT_EQ(selectiveSummary, "1 command, about 11 ms on the wire (9600 baud and the prescribed pauses)");
   ASSERT_GT(complete.size(), 1000u);
   EXPECT_EQ(complete.front(), "[Terminator  (1)]");
   EXPECT_EQ(complete.back(), "1*21999");

@@ -142,6 +142,7 @@ TEST(PreviewTones, DigitsAndLengthAreThoseOfTheRecording) {
       ASSERT_EQ(p.groups.size(), 3u);
       EXPECT_EQ(p.groups[0].title, "Port timers, port 2");
       EXPECT_EQ(p.groups[0].lines.size(), 3u);
+      EXPECT_EQ(p.groups[0].notes, (std::vector<std::string>{"unlock, port 2", "", "lock"}));
       EXPECT_EQ(p.groups[1].title, "CW IDs, port 3");
       EXPECT_EQ(p.groups[2].title, "End of the upload");
       EXPECT_EQ(p.commands, 2);
@@ -153,7 +154,8 @@ TEST(PreviewText, DurationsAndSummaries) {
   struct Case {
     double ms;
     const char* text;
-  } cases[] = {{0, "0 s"},           {499, "0 s"},         {59'400, "59 s"},           {59'600, "1 min 00 s"},
+  } cases[] = {{0, "0 ms"},          {21.9, "22 ms"},       {999.4, "999 ms"},   {999.6, "1.0 s"},
+               {4'540, "4.5 s"},        {9'960, "10 s"},       {59'400, "59 s"},    {59'600, "1 min 00 s"},
                {133'000, "2 min 13 s"}, {3'599'000, "59 min 59 s"}, {3'725'000, "1 h 02 min 05 s"}};
   for (const auto& c : cases) EXPECT_EQ(DurationText(c.ms), c.text) << c.ms;
 
@@ -164,9 +166,11 @@ TEST(PreviewText, DurationsAndSummaries) {
   p.commands = 3;
   p.digits = 40;
   p.wireMs = 5'000;
-  EXPECT_EQ(PreviewSummary(p, s), "3 commands, about 5 s on the wire (9600 baud and the prescribed pauses)");
+  EXPECT_EQ(PreviewSummary(p, s), "3 commands, about 5.0 s on the wire (9600 baud and the prescribed pauses)");
   p.tones = true;
-  EXPECT_EQ(PreviewSummary(p, s), "3 commands, 40 digits, about 5 s on the air (60 ms tones, 60 ms gaps, 300 ms key-up)");
+  EXPECT_EQ(PreviewSummary(p, s), "3 commands, 40 digits, about 5.0 s on the air (60 ms tones, 60 ms gaps, 300 ms key-up)");
+  p.commands = 1;
+  EXPECT_EQ(PreviewSummary(p, s), "1 command, 40 digits, about 5.0 s on the air (60 ms tones, 60 ms gaps, 300 ms key-up)");
 }
 
 }  // namespace
