@@ -106,8 +106,9 @@ TEST_F(MainWindowTest, AFileNamedAtStartIsOpenedAsOpenWould) {
       EXPECT_NE(window->page(0), nullptr);
       EXPECT_NE(readText(home / "error.log").find("Load of file: " + c.path), std::string::npos);
     }
-    if (c.titles == std::vector<std::string>{"File Open Error"})
+    if (c.titles == std::vector<std::string>{"File Open Error"}) {
       EXPECT_EQ(script->boxes[0].text, c.path + "\n\nThe file does not exist");
+    }
   }
 }
 
