@@ -1,8 +1,10 @@
-// A complete upload to the simulated controller answering at 9600-baud speed: the program's
-// own cost per command beyond the wire time and the pauses the protocol prescribes.
+// A complete upload of examples/sample.dat to the simulated controller answering at 9600-baud
+// speed: the program's own cost per command beyond the wire time and the pauses the protocol
+// prescribes, both as the upload preview estimates them.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "link/controller_link.h"
 #include "model/configuration.h"
@@ -11,7 +13,9 @@
 #include "platform/posix_serial.h"
 #include "platform/scripted_ui.h"
 #include "platform/sound_output.h"
+#include "datfile/dat_load.h"
 #include "program/upload.h"
+#include "program/upload_preview.h"
 #include "sim/simulator.h"
 
 namespace {
@@ -37,31 +41,32 @@ void BM_CompleteUploadPaced(benchmark::State& state) {
     PosixSerialPort port;
     SilentSound sound;
     Configuration cfg;
-    FillDefaults(cfg);
-    cfg.ConfigurationLoaded = true;
+    cfg.DatFilePath = KORVO_EXAMPLES_DIR "/sample.dat";
+    LoadOptions readOnly;
+    readOnly.writeBack = false;
+    const auto log = std::filesystem::temp_directory_path() / "korvo-upload-bench-error.log";
+    if (FileLoad(cfg, ui, clock, log, readOnly) != LoadResult::Loaded) state.SkipWithError("sample not loaded");
+    std::filesystem::remove(log);
     ControllerLink link(ui, clock, port, sound, cfg);
     link.settings.ComPort = 1;
     const std::string device = server.devicePath();
     link.portDevice = [device](int) { return device; };
+    const UploadPreview estimate = PreviewUpload(cfg, link.settings, true, false);
     Uploader up(cfg, link, ui, UploadOptions{false, {}});
     up.totalSteps = Uploader::CompleteUploadSteps(cfg);
     auto start = std::chrono::steady_clock::now();
     bool ok = up.fSendUpdate(true);
     auto end = std::chrono::steady_clock::now();
     if (!ok) state.SkipWithError("upload failed");
-    auto lines = sim.lines();
-    double wireMs = wireMs9600(1);  // the CR that primes the line
-    for (const auto& l : lines) wireMs += wireMs9600(l.size() + 1) + wireMs9600(1);
-    // Prescribed pauses: 50 ms per courtesy segment, 100 ms per toll entry.
-    double pausesMs = 3 * 10 * 4 * 50.0 + 100 * 100.0;
-    double wallMs = std::chrono::duration<double, std::milli>(end - start).count();
-    commands = static_cast<long>(lines.size());
-    overheadPerCommandMs = (wallMs - wireMs - pausesMs) / static_cast<double>(commands);
-    wallS = wallMs / 1000, floorS = (wireMs + pausesMs) / 1000;
+    const double wallMs = std::chrono::duration<double, std::milli>(end - start).count();
+    commands = static_cast<long>(sim.lines().size());
+    if (commands != estimate.commands) state.SkipWithError("the preview and the upload disagree");
+    overheadPerCommandMs = (wallMs - estimate.wireMs) / static_cast<double>(commands);
+    wallS = wallMs / 1000, floorS = estimate.wireMs / 1000;
   }
   state.counters["commands"] = static_cast<double>(commands);
   state.counters["wall_s"] = wallS;
-  state.counters["wire_plus_pauses_s"] = floorS;
+  state.counters["estimated_s"] = floorS;
   state.counters["overhead_ms_per_cmd"] = overheadPerCommandMs;
 }
 BENCHMARK(BM_CompleteUploadPaced)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -11,6 +11,8 @@ KORVO_PACKAGES=(
   # the desktop program (Qt 6 Widgets), and an X server without a screen for its screenshots
   qt6-base-dev fonts-dejavu-core
   xvfb xauth
+  # the Debian package: its dependency list (dpkg-shlibdeps, file) and its check (dpkg -x)
+  dpkg-dev file
 )
 
 korvo_missing_packages() {

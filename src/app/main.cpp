@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
   korvo::PosixSerialPort port;
   std::unique_ptr<korvo::SoundOutput> sound = korvo::makeSystemSoundOutput();
   std::unique_ptr<korvo::KorvoMain> mainWindow;
+  // "korvo FILE.dat": the file is opened once the main window is up. Qt has taken its own
+  // options out of argv by now; the path stays the bytes it was given as.
+  const std::string startFile = argc > 1 && argv[1] ? std::string(argv[1]) : std::string();
 
   korvo::Splash splash;
   splash.show();
@@ -43,6 +46,7 @@ int main(int argc, char** argv) {
                      Qt::QueuedConnection);
     mainWindow->showAsStored();
     splash.close();
+    if (!startFile.empty()) mainWindow->openAtStart(startFile);
   });
   int rc = app.exec();
   mainWindow.reset();

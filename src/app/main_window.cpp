@@ -373,6 +373,7 @@ void KorvoMain::writeSettingsAtExit() {
     std::array<std::string, 4> files{};
     for (size_t i = 0; i < recent_.size() && i < files.size(); ++i) files[i] = recent_[i];
     WriteRecentFiles(ini, files);
+    WriteMissingLinkDefaults(ini, link_.settings);
     ini.save(settingsFile());
   } catch (const std::exception& e) {
     ReportError(ui_, "KorvoMain", "mnuFileExit_Click", "", settingsFile().string(), e);
@@ -516,21 +517,40 @@ void KorvoMain::mnuFileOpen_Click() {
       ui_.beep();
       return;
     }
-    step = "check that file exists";
-    if (!fileExists(path)) {
-      // A pipe, a device or a folder exists but is no file: say what it is.
-      const std::string why = notARegularFile(path);
-      ui_.beep();
-      ui_.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "File Open Error",
-                   joinLines({path, "", why.empty() ? "The file does not exist" : "The file cannot be opened: " + why})});
-      return;
-    }
-    cfg_.DatFilePath = path;
-    step = "call fUpdateFilesList";
-    fUpdateFilesList(path);
-    step = "set up for newly opened file";
-    cfg_.LoadFromDownload = false;
-    reload(true);
+    openChosenFile(path, step);
+  } catch (const std::exception& e) {
+    ReportError(ui_, "KorvoMain", "mnuFileOpen_Click", step, cfg_.DatFilePath, e);
+    cfg_.ConfigurationLoaded = false;
+  }
+}
+
+void KorvoMain::openChosenFile(const std::string& path, std::string& step) {
+  step = "check that file exists";
+  if (!fileExists(path)) {
+    // A pipe, a device or a folder exists but is no file: say what it is.
+    const std::string why = notARegularFile(path);
+    ui_.beep();
+    ui_.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "File Open Error",
+                 joinLines({path, "", why.empty() ? "The file does not exist" : "The file cannot be opened: " + why})});
+    return;
+  }
+  cfg_.DatFilePath = path;
+  step = "call fUpdateFilesList";
+  fUpdateFilesList(path);
+  step = "set up for newly opened file";
+  cfg_.LoadFromDownload = false;
+  reload(true);
+}
+
+void KorvoMain::openAtStart(const std::string& rawPath) {
+  // As File > Open after the dialog: nothing is loaded yet, so there is nothing to save first.
+  std::string step = "get RCFILE NAME";
+  try {
+    std::error_code ec;
+    const std::string path = trimBlanks(rawPath);
+    if (path.empty()) return;
+    const fs::path absolute = fs::absolute(path, ec);
+    openChosenFile(ec ? path : absolute.lexically_normal().string(), step);
   } catch (const std::exception& e) {
     ReportError(ui_, "KorvoMain", "mnuFileOpen_Click", step, cfg_.DatFilePath, e);
     cfg_.ConfigurationLoaded = false;

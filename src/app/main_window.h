@@ -58,6 +58,9 @@ class KorvoMain : public QMainWindow {
 
   // ---- file commands ----
   void mnuFileOpen_Click();
+  // A file named on the command line ("korvo FILE.dat", a file manager's "Open with"):
+  // opened as File > Open opens the file chosen in its dialog.
+  void openAtStart(const std::string& path);
   void mnuFileSave_Click();
   void mnuFileSaveAs_Click();
   void mnuFilesList_Click(int n);  // n = 1..4
@@ -121,6 +124,8 @@ class KorvoMain : public QMainWindow {
   bool exitProcedure();
   void writeSettingsAtExit();
 
+  // Open from the existence check on; `step` names where it is, for the error reporter.
+  void openChosenFile(const std::string& path, std::string& step);
   // Save As without the page check; true when the file was written.
   bool saveAs();
   // The unsaved-changes question before the record is replaced; false: the user cancelled.

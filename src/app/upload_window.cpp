@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/upload_preview_window.h"
 #include "app/window_geometry.h"
 #include "datfile/error_log.h"
 #include "link/controller_link.h"
@@ -51,6 +52,9 @@ UploadWindow::UploadWindow(Configuration& cfg, ControllerLink& link, QtUi& ui, s
   buttons->addWidget(Update, 0, 1);
   buttons->addWidget(Interrupt, 1, 0);
   buttons->addWidget(Close, 1, 1);
+  // Before a transmitter is keyed or a remote controller touched: what would go out, and how long.
+  Preview = button("Preview", QStringLiteral("&Preview What Would Be Sent..."));
+  buttons->addWidget(Preview, 2, 0, 1, 2);
   layout->addLayout(buttons);
 
   ProgressLabel = new QLabel(QStringLiteral("Upload Progress"), this);
@@ -70,13 +74,14 @@ UploadWindow::UploadWindow(Configuration& cfg, ControllerLink& link, QtUi& ui, s
   connect(Update, &QPushButton::clicked, this, &UploadWindow::Update_Click);
   connect(Interrupt, &QPushButton::clicked, this, &UploadWindow::Interrupt_Click);
   connect(Close, &QPushButton::clicked, this, &UploadWindow::Close_Click);
+  connect(Preview, &QPushButton::clicked, this, &UploadWindow::Preview_Click);
 
   // Form_Load: no progress until a complete upload runs; the size and place of last time.
   ProgressBar1->hide();
   ProgressLabel->hide();
   PercentProgress->hide();
-  resize(460, 250);
-  setMinimumSize(420, 230);
+  resize(460, 290);
+  setMinimumSize(420, 270);
   RestoreWindowGeometry(*this, settingsFile_, "Update");
 }
 
@@ -90,6 +95,12 @@ void UploadWindow::setButtonsForRun(bool running) {
   Complete->setEnabled(!running);
   Update->setEnabled(!running);
   Close->setEnabled(!running);
+  Preview->setEnabled(!running);
+}
+
+void UploadWindow::Preview_Click() {
+  UploadPreviewWindow preview(cfg_, link_.settings, this);
+  ui_.runModal(&preview);
 }
 
 template <class Run>

@@ -29,6 +29,8 @@ class UploadWindow : public QDialog, public ProgressTarget {
   void Update_Click();
   void Interrupt_Click();
   void Close_Click();
+  // Shows what the two upload buttons would send now; sends nothing.
+  void Preview_Click();
 
   bool running() const { return uploader_ != nullptr; }
 
@@ -59,6 +61,7 @@ class UploadWindow : public QDialog, public ProgressTarget {
   QPushButton* Update = nullptr;
   QPushButton* Interrupt = nullptr;
   QPushButton* Close = nullptr;
+  QPushButton* Preview = nullptr;
   QProgressBar* ProgressBar1 = nullptr;
   QLabel* ProgressLabel = nullptr;
   QLabel* PercentProgress = nullptr;

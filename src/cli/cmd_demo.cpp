@@ -36,8 +36,8 @@ class NoSound : public SoundOutput {
   void stop() override {}
 };
 
-// The sample that comes with the program: examples/sample.dat beside (or above) the
-// program's own folder, or in the current folder's tree.
+// The sample that comes with the program: examples/sample.dat (or share/korvo/examples/
+// sample.dat) beside or above the program's own folder, or in the current folder's tree.
 std::string findSample() {
   std::error_code ec;
   std::vector<fs::path> starts;
@@ -46,8 +46,9 @@ std::string findSample() {
   starts.push_back(fs::current_path(ec));
   for (fs::path dir : starts)
     for (int up = 0; up < 6 && !dir.empty(); ++up, dir = dir.parent_path()) {
-      fs::path candidate = dir / "examples" / "sample.dat";
-      if (fs::is_regular_file(candidate, ec)) return candidate.string();
+      // A source tree, or an installed program (/usr/bin beside /usr/share/korvo).
+      for (fs::path candidate : {dir / "examples" / "sample.dat", dir / "share" / "korvo" / "examples" / "sample.dat"})
+        if (fs::is_regular_file(candidate, ec)) return candidate.string();
       if (dir == dir.root_path()) break;
     }
   return {};

@@ -23,6 +23,7 @@ struct SendOptions {
   std::string ptt;
   std::string pttLine;
   std::string audioOut;
+  int delay = -1, keyUp = -1;  // this run's DTMFDelay and TxTemp; -1: korvo.ini's
 };
 
 int runSend(const SendOptions& opts, CliContext& ctx) {
@@ -62,6 +63,8 @@ int runSend(const SendOptions& opts, CliContext& ctx) {
     }
     if (opts.pttLine == "dtr") settings.WhichSend = 1;
     if (opts.pttLine == "rts") settings.WhichSend = 2;
+    if (opts.delay >= 0) settings.DTMFDelay = opts.delay;
+    if (opts.keyUp >= 0) settings.TxTemp = opts.keyUp;
   }
 
   std::unique_ptr<SoundOutput> sound;
@@ -105,6 +108,12 @@ const bool registered = registerCommand(60, [](CLI::App& app, CliContext& ctx) {
   auto* pttLine = cmd->add_option("--ptt-line", opts->pttLine, "line that keys the transmitter (default: korvo.ini)")
                       ->check(CLI::IsMember({"rts", "dtr"}));
   auto* audio = cmd->add_option("--audio-out", opts->audioOut, "write the tones to this WAV file instead of playing them");
+  auto* delay = cmd->add_option("--delay", opts->delay, "gap before every digit in ms (default: DTMFDelay of korvo.ini)")
+                    ->check(CLI::Range(0, 60000));
+  auto* keyUp = cmd->add_option("--key-up", opts->keyUp, "wait after keying the transmitter in ms (default: TxTemp of korvo.ini)")
+                    ->check(CLI::Range(0, 60000));
+  delay->needs(dtmf);
+  keyUp->needs(dtmf);
   port->excludes(dtmf);
   ptt->needs(dtmf);
   pttLine->needs(dtmf);

@@ -17,6 +17,7 @@
 #include "platform/posix_serial.h"
 #include "platform/wav_recorder.h"
 #include "program/upload.h"
+#include "program/upload_preview.h"
 
 namespace korvo::cli {
 namespace {
@@ -24,40 +25,7 @@ namespace {
 struct UploadCliOptions {
   std::string file, port, ptt, pttLine, audioOut, firmware, rtc;
   bool dryRun = false, dtmf = false, noReset = false, anyFirmware = false, save = false;
-};
-
-// A serial line that takes every command at once: what a dry run talks to.
-class AcceptingPort : public SerialPort {
- public:
-  SerialOpenResult open(const std::string& device) override {
-    device_ = device;
-    open_ = true;
-    return {true, 0, ""};
-  }
-  void close() override { open_ = false; }
-  bool isOpen() const override { return open_; }
-  std::string device() const override { return device_; }
-  bool write(const std::string& data) override {
-    for (char c : data) {
-      if (c != '\r') {
-        line_ += c;
-        continue;
-      }
-      if (!line_.empty()) answers_ += '+';
-      line_.clear();
-    }
-    return true;
-  }
-  std::string readAll() override { return std::exchange(answers_, {}); }
-  size_t waiting() override { return answers_.size(); }
-  bool waitReadable(int) override { return !answers_.empty(); }
-  void setDtr(bool) override {}
-  void setRts(bool) override {}
-  bool failed() const override { return false; }
-
- private:
-  bool open_ = false;
-  std::string device_, line_, answers_;
+  int delay = -1, keyUp = -1;  // this run's DTMFDelay and TxTemp; -1: korvo.ini's
 };
 
 class SilentOutput : public SoundOutput {
@@ -130,44 +98,45 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
     }
     if (o.pttLine == "dtr") settings.WhichSend = 1;
     if (o.pttLine == "rts") settings.WhichSend = 2;
+    if (o.delay >= 0) settings.DTMFDelay = o.delay;
+    if (o.keyUp >= 0) settings.TxTemp = o.keyUp;
+  }
+
+  // What would be sent, and how long it takes, by the same walk with nothing sent.
+  if (o.dryRun) {
+    const UploadPreview preview = PreviewUpload(cfg, settings, true, !o.noReset);
+    for (const auto& g : preview.groups)
+      for (const auto& line : g.lines) std::printf("%s\n", line.c_str());
+    std::printf("Estimated: %s\n", PreviewSummary(preview, settings).c_str());
+    std::fflush(stdout);
+    return kExitOk;
+  }
+  if (!serial) {
+    // Nobody hears an answer by radio: say up front how long the transmitter stays keyed.
+    const UploadPreview preview = PreviewUpload(cfg, settings, true, !o.noReset);
+    std::fprintf(stderr, "upload: this transmission: %s\n", PreviewSummary(preview, settings).c_str());
   }
 
   std::unique_ptr<SoundOutput> sound;
-  if (o.dryRun || serial)
+  if (serial)
     sound = std::make_unique<SilentOutput>();
   else if (!o.audioOut.empty())
     sound = std::make_unique<WavRecorder>(o.audioOut);
   else
     sound = makeSystemSoundOutput();
-  // Nothing real to wait for in a dry run or a recording without a transmitter.
+  // Nothing real to wait for in a recording without a transmitter.
   VirtualClock virtualClock;
-  const bool virtualTime = o.dryRun || (o.dtmf && !o.audioOut.empty() && !keying);
+  const bool virtualTime = o.dtmf && !o.audioOut.empty() && !keying;
   Clock& clock = virtualTime ? static_cast<Clock&>(virtualClock) : static_cast<Clock&>(systemClock);
 
-  PosixSerialPort realPort;
-  AcceptingPort acceptingPort;
-  SerialPort& port = o.dryRun ? static_cast<SerialPort&>(acceptingPort) : static_cast<SerialPort&>(realPort);
+  PosixSerialPort port;
   ControllerLink link(ctx.ui, clock, port, *sound, cfg);
   link.settings = settings;
   link.settingsFile = settingsFilePath(appDir);
   link.keyingEnabled = keying;
   link.portDevice = [device](int) { return device; };
 
-  UploadOptions uo;
-  uo.persistCodes = !o.dryRun;
-  if (o.dryRun) {
-    ctx.ui.quiet = true;
-    uo.trace = [&cfg, serial](const std::string& kind, const std::string& text) {
-      if (serial) {
-        if (kind == "line") std::printf("%s\n", text.c_str());
-        return;
-      }
-      if (kind == "unlock") std::printf("%s%s\n", cfg.CurrentPortUnlock[std::stoi(text)].c_str(), cfg.Terminator.c_str());
-      if (kind == "lock") std::printf("%s%s\n", cfg.Lock.c_str(), cfg.Terminator.c_str());
-      if (kind == "tones") std::printf("%s%s\n", text.c_str(), cfg.Terminator.c_str());
-    };
-  }
-  Uploader up(cfg, link, ctx.ui, uo);
+  Uploader up(cfg, link, ctx.ui);
   bool ok = up.CompleteUpload(false, !o.noReset);
   std::fflush(stdout);
   if (!ok) return kExitFailed;
@@ -180,12 +149,17 @@ const bool registered = registerCommand(40, [](CLI::App& app, CliContext& ctx) {
   auto* cmd = app.add_subcommand("upload", "Program the controller with a whole DAT file (a complete upload)");
   cmd->add_option("FILE", o->file, "the DAT file")->required();
   auto* port = cmd->add_option("--port", o->port, "serial device cabled to the controller, e.g. /dev/ttyUSB0");
-  auto* dry = cmd->add_flag("--dry-run", o->dryRun, "print what would be sent (serial lines, or with --dtmf the digits)");
+  auto* dry = cmd->add_flag("--dry-run", o->dryRun,
+                            "print what would be sent (serial lines, or with --dtmf the digits) and how long it takes");
   auto* dtmf = cmd->add_flag("--dtmf", o->dtmf, "program by DTMF tones through the sound output");
   auto* ptt = cmd->add_option("--ptt", o->ptt, "serial device whose RTS or DTR keys the transmitter");
   auto* pttLine = cmd->add_option("--ptt-line", o->pttLine, "line that keys the transmitter (default: korvo.ini)")
                       ->check(CLI::IsMember({"rts", "dtr"}));
   auto* audio = cmd->add_option("--audio-out", o->audioOut, "write the tones to this WAV file instead of playing them");
+  auto* delay = cmd->add_option("--delay", o->delay, "gap before every digit in ms (default: DTMFDelay of korvo.ini)")
+                    ->check(CLI::Range(0, 60000));
+  auto* keyUp = cmd->add_option("--key-up", o->keyUp, "wait after keying the transmitter in ms (default: TxTemp of korvo.ini)")
+                    ->check(CLI::Range(0, 60000));
   cmd->add_flag("--no-reset", o->noReset, "do not reset the controller afterwards");
   cmd->add_flag("--any-firmware", o->anyFirmware, "send a file made for other firmware too");
   cmd->add_option("--firmware", o->firmware, "firmware version (mnn) for a file that has none");
@@ -198,6 +172,8 @@ const bool registered = registerCommand(40, [](CLI::App& app, CliContext& ctx) {
   ptt->needs(dtmf);
   pttLine->needs(dtmf);
   audio->needs(dtmf);
+  delay->needs(dtmf);
+  keyUp->needs(dtmf);
   cmd->callback([o, &ctx] {
     if (o->port.empty() && !o->dtmf && !o->dryRun) {
       std::fprintf(stderr, "Give --port DEVICE, --dtmf or --dry-run.\n");

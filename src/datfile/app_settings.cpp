@@ -80,9 +80,12 @@ void WriteRecentFiles(IniDocument& ini, const std::array<std::string, 4>& files)
 
 LinkSettings ReadLinkSettings(const IniDocument& ini) {
   auto num = [&](const char* key) { return static_cast<int>(LenientNumber(ini.ReadSetting("Main", key))); };
+  auto delay = [&](const char* key, int fallback) {
+    return ini.find("Main", key) ? num(key) : fallback;
+  };
   LinkSettings l;
-  l.DTMFDelay = num("DTMFDelay");
-  l.TxTemp = num("TxTemp");
+  l.DTMFDelay = delay("DTMFDelay", kDefaultDTMFDelayMs);
+  l.TxTemp = delay("TxTemp", kDefaultTxTempMs);
   l.WhichSend = num("WhichSend");
   l.ComPort = num("ComPort");
   l.DTMFComPort = num("DTMFComPort");
@@ -97,6 +100,11 @@ void WriteLinkSettings(IniDocument& ini, const LinkSettings& l) {
   ini.WriteSetting("Main", "DTMFDelay", std::to_string(l.DTMFDelay));
   ini.WriteSetting("Main", "TxTemp", std::to_string(l.TxTemp));
   ini.WriteSetting("Main", "SerialDelay", std::to_string(l.SerialDelay));
+}
+
+void WriteMissingLinkDefaults(IniDocument& ini, const LinkSettings& l) {
+  if (!ini.find("Main", "DTMFDelay")) ini.WriteSetting("Main", "DTMFDelay", std::to_string(l.DTMFDelay));
+  if (!ini.find("Main", "TxTemp")) ini.WriteSetting("Main", "TxTemp", std::to_string(l.TxTemp));
 }
 
 std::string DefaultPortDevice(int port) {

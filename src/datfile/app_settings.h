@@ -42,6 +42,13 @@ void WriteWindowGeometry(IniDocument& ini, std::string_view section, const Windo
 std::array<std::string, 4> ReadRecentFiles(const IniDocument& ini);
 void WriteRecentFiles(IniDocument& ini, const std::array<std::string, 4>& files);
 
+// The tone delays a program folder without them starts with: common transmitters need
+// about 300 ms to key up, and a decoder needs a gap to hear two equal digits as two.
+inline constexpr int kDefaultDTMFDelayMs = 60;
+inline constexpr int kDefaultTxTempMs = 300;
+// Below this gap equal digits sent back to back may be heard as one.
+inline constexpr int kShortestSafeDTMFDelayMs = 40;
+
 struct LinkSettings {
   int ComPort = 0;      // 1..8: cable link on that port; 0: DTMF (radio) link
   int DTMFComPort = 0;  // port whose RTS or DTR keys the transmitter in DTMF mode
@@ -51,8 +58,13 @@ struct LinkSettings {
   int SerialDelay = 0;  // ms between serial sends, at most 1
   bool operator==(const LinkSettings&) const = default;
 };
+// A missing DTMFDelay or TxTemp takes its default above; every other missing or
+// non-numeric key reads as 0, and so does a delay the user set to 0 or left empty.
 LinkSettings ReadLinkSettings(const IniDocument& ini);
 void WriteLinkSettings(IniDocument& ini, const LinkSettings& link);
+// Writes the tone delays that the file does not hold yet, so that it shows the defaults
+// in force; a key that is there, whatever it holds, stays as the user left it.
+void WriteMissingLinkDefaults(IniDocument& ini, const LinkSettings& link);
 
 // Port numbers 1..8 name devices through section "Ports", keys Com1..Com8.
 inline constexpr int kSerialPortCount = 8;

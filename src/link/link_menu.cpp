@@ -118,7 +118,26 @@ void mnuSerialDelay_Click(ControllerLink& link) {
   writeMain(link, "SerialDelay", entered);
 }
 
-void mnuDTMFDelay_Click(ControllerLink& link) { askDtmfDelay(link, "DTMFDelay", link.settings.DTMFDelay); }
+void mnuDTMFDelay_Click(ControllerLink& link) {
+  askDtmfDelay(link, "DTMFDelay", link.settings.DTMFDelay);
+  // Any number is taken, but a short gap is worth one word: a decoder may merge equal digits.
+  if (link.settings.DTMFDelay < kShortestSafeDTMFDelayMs) {
+    MessageBoxSpec box;
+    box.icon = Icon::Information;
+    box.buttons = Buttons::Ok;
+    box.title = "DTMF Interdigit Delay";
+    box.text = ShortDtmfDelayText(link.settings.DTMFDelay);
+    link.ui().message(box);
+  }
+}
+
+std::string ShortDtmfDelayText(int delayMs) {
+  return joinLines({"The interdigit delay is now " + std::to_string(delayMs) + " ms.", "",
+                    "Below " + std::to_string(kShortestSafeDTMFDelayMs) +
+                        " ms, equal digits sent back to back (the \"22\" of \"*2122\") may be heard by the "
+                        "controller as one digit, which programs wrong values.",
+                    "", "A delay of " + std::to_string(kDefaultDTMFDelayMs) + " ms suits common equipment."});
+}
 
 void mnuConfigureTXDelay_Click(ControllerLink& link) { askDtmfDelay(link, "TxTemp", link.settings.TxTemp); }
 

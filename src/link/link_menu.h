@@ -39,6 +39,9 @@ void mnuSerialDelay_Click(ControllerLink& link);
 void mnuDTMFDelay_Click(ControllerLink& link);
 void mnuConfigureTXDelay_Click(ControllerLink& link);
 
+// The information shown when the interdigit delay is set below the shortest safe gap.
+std::string ShortDtmfDelayText(int delayMs);
+
 // An entered delay: the text's numeric value rounded to the nearest whole number (ties to
 // even); a text that is not a number counts as 0.
 int EnteredDelay(std::string_view text);

@@ -11,7 +11,7 @@ LinkSettings LoadLinkSettings(const std::filesystem::path& settingsFile) {
   try {
     return ReadLinkSettings(IniDocument::load(settingsFile));
   } catch (const std::exception&) {
-    return {};
+    return ReadLinkSettings(IniDocument{});
   }
 }
 

@@ -8,8 +8,8 @@ namespace korvo {
 
 class Ui;
 
-// Missing keys read as 0, and so does everything when the file is missing or unreadable
-// (the radio link with no keying port and no delays).
+// Missing keys read as ReadLinkSettings reads them, and so does everything when the file is
+// missing or unreadable (the radio link, no keying port, the default tone delays).
 LinkSettings LoadLinkSettings(const std::filesystem::path& settingsFile);
 // Writes all six keys at once, keeping the rest of the file; a failure is reported
 // through ReportError ("Declarations", "WriteSetting") and answered false.

@@ -34,6 +34,8 @@ bool SendManualLine(ControllerLink& link, std::string& line) {
       if (link.portOpenFailed) {
         link.portOpenFailed = false;
       } else {
+        // The transmitter needs its key-up time, or the first digits never go on the air.
+        link.Pause(link.settings.TxTemp);
         link.PlayDigits(line);
         link.KeyTransmitter(false);
         sent = !link.commandError;

@@ -13,7 +13,7 @@ std::optional<char> ManualSendKeyChar(char typed);
 
 // Sends the line as typed (the port digit included) and empties it. Serial port mode:
 // opens the port, writes the line and CR, awaits the acknowledgement, closes the port.
-// DTMF mode: keys the transmitter, plays the line, releases it. The link's flags are
+// DTMF mode: keys the transmitter, waits the key-up delay, plays the line, releases it. The link's flags are
 // cleared afterwards; the answer says whether the line went out (and was accepted).
 bool SendManualLine(ControllerLink& link, std::string& line);
 

@@ -5,6 +5,12 @@
 
 namespace korvo {
 
+// The controller's line: 9600 baud, and 8N1 puts ten bits on the wire for each character.
+inline constexpr int kSerialBaud = 9600;
+inline double SerialWireMs(size_t characters) {
+  return static_cast<double>(characters) * 10.0 * 1000.0 / kSerialBaud;
+}
+
 struct SerialOpenResult {
   bool ok = false;
   int errorNumber = 0;     // errno of the failed open

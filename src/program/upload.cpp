@@ -43,6 +43,17 @@ struct Block {
   int port;
   std::vector<Item> items;
   LockRule lock = LockRule::AtEnd;
+  std::string title;  // what a preview shows above the block's commands
+};
+
+// Titles every block added since the last call; per-port groups name their port.
+struct BlockTitler {
+  std::vector<Block>& blocks;
+  size_t titled = 0;
+  void operator()(const std::string& title, bool perPort = false) {
+    for (; titled < blocks.size(); ++titled)
+      blocks[titled].title = perPort ? title + ", port " + std::to_string(blocks[titled].port) : title;
+  }
 };
 
 }  // namespace
@@ -130,6 +141,7 @@ struct Uploader::Walk {
   }
 
   bool block(const Block& b) {
+    if (!marking) trace("group", b.title);
     for (const auto& it : b.items)
       if (!item(b.port, it)) return false;
     if (marking) return true;
@@ -234,6 +246,7 @@ Item settingItem(Configuration& c, SettingId id, int index) {
 std::vector<Block> buildGroups(Configuration& c) {
   using S = SettingId;
   std::vector<Block> g;
+  BlockTitler title{g};
   const int memories = RemoteMemoryCount(c), messages = MessageMacroCount(c), dtmf = DTMFMemoryCount(c);
 
   // 1: port timers.
@@ -244,8 +257,10 @@ std::vector<Block> buildGroups(Configuration& c) {
       b.items.push_back(settingItem(c, id, p));
     g.push_back(std::move(b));
   }
+  title("Port timers", true);
   // 2: aux timers, locked after each.
   for (int i = 1; i <= 3; ++i) g.push_back({1, {settingItem(c, S::AuxTime, i)}});
+  title("Auxiliary timers");
   // 3: general timers, fan, delays.
   {
     Block b{1, {}};
@@ -261,6 +276,7 @@ std::vector<Block> buildGroups(Configuration& c) {
     b.items.push_back(settingItem(c, S::TimeoutLink, 0));
     g.push_back(std::move(b));
   }
+  title("General timers, fan and delays");
   // 4: courtesy tones, segment by segment, each followed by a short pause.
   for (int p = 1; p <= 3; ++p) {
     Block b{p, {}};
@@ -275,12 +291,14 @@ std::vector<Block> buildGroups(Configuration& c) {
       }
     g.push_back(std::move(b));
   }
+  title("Courtesy tones", true);
   // 5: short macros.
   {
     Block b{1, {}};
     for (int i = 1; i <= 50; ++i) b.items.push_back(settingItem(c, S::ShortMacro, i));
     g.push_back(std::move(b));
   }
+  title("Short macros");
   // 6: voice IDs, CW speed and tones.
   for (int p = 1; p <= 3; ++p) {
     Block b{p, {}};
@@ -292,6 +310,7 @@ std::vector<Block> buildGroups(Configuration& c) {
                                [&c, p] { return std::vector<Command>{cwTonesCommand(c, p)}; }));
     g.push_back(std::move(b));
   }
+  title("Voice IDs and CW", true);
   // 7: scheduler and clock options.
   {
     Block b{1, {}};
@@ -305,6 +324,7 @@ std::vector<Block> buildGroups(Configuration& c) {
     b.items.push_back(settingItem(c, S::ClockCorrection, 0));
     g.push_back(std::move(b));
   }
+  title("Scheduler setpoints and clock");
   // 8: meters and meter alarms; the alarm's flag is cleared by its enable, which follows.
   {
     Block b{1, {}};
@@ -324,6 +344,7 @@ std::vector<Block> buildGroups(Configuration& c) {
                                  [&c, i] { return std::vector<Command>{meterAlarmEnableCommand(c, i)}; }));
     g.push_back(std::move(b));
   }
+  title("Analog meters and alarms");
   // 9: remote base, macros, macro codes, port restrictions; ends without a lock.
   {
     Block b{1, {}, LockRule::NoLockEndsUnlocked};
@@ -351,6 +372,7 @@ std::vector<Block> buildGroups(Configuration& c) {
     for (int i = 1; i <= 90; ++i) b.items.push_back(settingItem(c, S::PortToAllow, i));
     g.push_back(std::move(b));
   }
+  title("Remote base, macros and port restrictions");
   // 10: receiver macros.
   for (int p = 1; p <= 3; ++p) {
     g.push_back({p, {flagItem(flagsOf(c, {S::RcvMacroActive, S::RcvMacroInactive}, p), [&c, p] {
@@ -359,6 +381,7 @@ std::vector<Block> buildGroups(Configuration& c) {
                    return a;
                  })}});
   }
+  title("Receiver macros", true);
   // 11: logic alarm macros.
   {
     Block b{1, {}};
@@ -368,6 +391,7 @@ std::vector<Block> buildGroups(Configuration& c) {
     }
     g.push_back(std::move(b));
   }
+  title("Logic alarm macros");
   // 12: ID extras and speech enable.
   for (int p = 1; p <= 3; ++p) {
     g.push_back({p,
@@ -376,6 +400,7 @@ std::vector<Block> buildGroups(Configuration& c) {
                   settingItem(c, S::ID3Extras, p),
                   settingItem(c, S::SpeechEnable, p)}});
   }
+  title("ID extras and speech", true);
   // 13: message macros; an empty one is sent with no data, which clears it.
   {
     Block b{1, {}};
@@ -389,6 +414,7 @@ std::vector<Block> buildGroups(Configuration& c) {
     }
     g.push_back(std::move(b));
   }
+  title("Message macros");
   // 14: short macro codes.
   {
     Block b{1, {}};
@@ -396,6 +422,7 @@ std::vector<Block> buildGroups(Configuration& c) {
       b.items.push_back(settingItem(c, S::ShortMacroCode, i));
     g.push_back(std::move(b));
   }
+  title("Short macro codes");
   // 15: DTMF memories.
   {
     Block b{1, {}};
@@ -404,12 +431,14 @@ std::vector<Block> buildGroups(Configuration& c) {
     b.items.push_back(settingItem(c, S::DTMFDelay, 0));
     g.push_back(std::move(b));
   }
+  title("DTMF memories");
   return g;
 }
 
 std::vector<Block> laterGroups(Configuration& c) {
   using S = SettingId;
   std::vector<Block> g;
+  BlockTitler title{g};
   // 18: special codes and autopatch.
   {
     Block b{1, {}};
@@ -435,6 +464,7 @@ std::vector<Block> laterGroups(Configuration& c) {
       b.items.push_back(settingItem(c, id, 0));
     g.push_back(std::move(b));
   }
+  title("Special codes and autopatch");
   // 19: port switches.
   for (int p = 1; p <= 3; ++p) {
     Block b{p, {}};
@@ -450,6 +480,7 @@ std::vector<Block> laterGroups(Configuration& c) {
     b.items.push_back(settingItem(c, S::COSClose, p));
     g.push_back(std::move(b));
   }
+  title("Port switches", true);
   // 20: logic alarm enables and the two global switches; port 1 stays unlocked into 22.
   {
     Block b{1, {}, LockRule::KeepUnlocked};
@@ -458,6 +489,7 @@ std::vector<Block> laterGroups(Configuration& c) {
     b.items.push_back(settingItem(c, S::IDStartSelect, 0));
     g.push_back(std::move(b));
   }
+  title("Logic alarms");
   // 21: the voice recorder tables: complete upload, serial link, when asked for.
   {
     Block b{1, {}, LockRule::KeepUnlocked};
@@ -477,10 +509,12 @@ std::vector<Block> laterGroups(Configuration& c) {
     }
     g.push_back(std::move(b));
   }
+  title("Voice recorder tracks");
   // 22: CW IDs.
   for (int p = 1; p <= 3; ++p)
     g.push_back({p,
                  {settingItem(c, S::CWID1, p), settingItem(c, S::CWID2, p)}});
+  title("CW IDs", true);
   return g;
 }
 
@@ -491,6 +525,7 @@ std::vector<Block> laterGroups(Configuration& c) {
 bool Uploader::walkAll(Walk& w) {
   if (w.complete) {
     // The terminator first: every later command ends with it.
+    if (!w.marking) w.trace("group", "Terminator");
     if (!w.changeCode(1, terminatorCommand(cfg_), cfg_.TerminatorPending, cfg_.Terminator, cfg_.NewTerminator,
                       "Terminator", "NewTerminator"))
       return false;
@@ -501,6 +536,7 @@ bool Uploader::walkAll(Walk& w) {
   // 16: the port unlock codes, each under its own port's old code.
   for (int p = 1; p <= 3; ++p) {
     const std::string n = "(" + std::to_string(p) + ")";
+    if (w.complete && !w.marking) w.trace("group", "Unlock code, port " + std::to_string(p));
     if (w.complete && !w.changeCode(p, portUnlockCommand(cfg_, p), cfg_.PortUnlockPending[p],
                                     cfg_.CurrentPortUnlock[p], cfg_.NewPortUnlock[p], "CurrentPortUnlock" + n,
                                     "NewPortUnlock" + n))
@@ -508,6 +544,7 @@ bool Uploader::walkAll(Walk& w) {
     if (!w.marking) AdvanceProgress();
   }
   // 17: the lock code.
+  if (w.complete && !w.marking) w.trace("group", "Lock code");
   if (w.complete &&
       !w.changeCode(1, lockCommand(cfg_), cfg_.LockPending, cfg_.Lock, cfg_.NewLock, "Lock", "NewLock"))
     return false;
@@ -560,6 +597,7 @@ bool Uploader::fSendUpdate(bool complete) {
     if (link_.SerialMode()) {
       link_.ClosePort();
     } else {
+      w.trace("group", "End of the upload");
       w.lock();
       link_.KeyTransmitter(false);
     }
@@ -580,6 +618,7 @@ const char* kUpdateErrorText =
 
 void Uploader::sendReset() {
   const Command reset = resetCommand();
+  if (options_.trace) options_.trace("group", "Reset");
   if (link_.SerialMode()) {
     if (!link_.port().isOpen()) link_.OpenSerialPort();
     if (options_.trace) options_.trace("line", reset.serial);

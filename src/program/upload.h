@@ -16,7 +16,8 @@ struct UploadOptions {
   // Write codes the controller accepted into the DAT file at once (off for a dry run).
   bool persistCodes = true;
   // Told about everything that goes out: "line" with the serial line, "tones" with the
-  // digit codes of a command, "unlock"/"lock" with the port or nothing.
+  // digit codes of a command, "unlock"/"lock" with the port or nothing; and "group" with
+  // its title where a group of the walk begins (whether or not it sends anything).
   std::function<void(const std::string& kind, const std::string& text)> trace;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "datfile/app_settings.h"
 #include "link/link_test_helpers.h"
 #include "sim/simulator.h"
 #include "support/test_support.h"
@@ -57,6 +58,59 @@ TEST_F(UploadCli, RefusalAndMissingFile) {
   EXPECT_EQ(runProgram({KORVO_CLI_PATH, "upload", (dir / "none.dat").string(), "--dry-run"}, {home}).exitCode, 2);
   EXPECT_EQ(runProgram({KORVO_CLI_PATH, "upload", dat}, {home}).exitCode, 2);
   EXPECT_EQ(runProgram({KORVO_CLI_PATH, "upload", dat, "--port", "/dev/no-such-tty"}, {home}).exitCode, 2);
+}
+
+// Tones as a new user makes them, recorded and decoded by multimon-ng: a fresh program
+// folder must be heard digit for digit, equal digits back to back included; a gap of 0
+// that the user set stays in force (and loses digits).
+TEST(ToneUploadCli, FreshFolderIsHeardDigitForDigitAndAUserZeroIsKept) {
+  struct Case {
+    const char* name;
+    const char* ini;  // nullptr: no korvo.ini at all
+    int gapMs;
+    bool everyDigitHeard;
+  } cases[] = {
+      {"fresh folder", nullptr, 60, true},
+      {"DTMFDelay=0 set by the user", "[Main]\r\nDTMFDelay=0\r\n", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string home = "KORVO_HOME=" + (dir / "home").string();
+    std::filesystem::create_directories(dir / "home");
+    if (c.ini) test::writeFile(dir / "home" / "korvo.ini", c.ini);
+    const std::string dat = (dir / "sample.dat").string();
+    std::filesystem::copy_file(std::string(KORVO_EXAMPLES_DIR) + "/sample.dat", dat);
+
+    auto dry = runProgram({KORVO_CLI_PATH, "upload", dat, "--dtmf", "--dry-run"}, {home});
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    const size_t estimateAt = dry.out.rfind("Estimated: ");
+    ASSERT_NE(estimateAt, std::string::npos) << "the dry run ends with its estimate";
+    std::string sent;
+    for (char ch : dry.out.substr(0, estimateAt))
+      if (ch != '\n') sent += ch;
+    size_t doubles = 0;
+    for (size_t i = 1; i < sent.size(); ++i) doubles += sent[i] == sent[i - 1];
+    ASSERT_GT(doubles, 50u) << "the file must hold equal digits back to back";
+
+    const auto wav = dir / "up.wav";
+    auto r = runProgram({KORVO_CLI_PATH, "upload", dat, "--dtmf", "--audio-out", wav.string()}, {home});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("upload: this transmission: " + dry.out.substr(estimateAt + 11)), std::string::npos)
+        << "the same estimate, told before keying:\n" << r.err;
+    const std::string heard = test::decodeDtmf(wav);
+    if (c.everyDigitHeard)
+      EXPECT_EQ(heard, sent);
+    else
+      EXPECT_LT(heard.size(), sent.size());
+    EXPECT_FALSE(std::filesystem::exists(dir / "home" / "korvo.ini") && !c.ini) << "the tool writes no settings";
+
+    // The recording opens with the key-up delay and the first gap in silence, then the tone.
+    const std::string bytes = test::readFile(wav);
+    const size_t quiet = static_cast<size_t>(8 * (kDefaultTxTempMs + c.gapMs)) * 4;
+    ASSERT_GT(bytes.size(), 44 + quiet + 480 * 4);
+    EXPECT_EQ(bytes.find_first_not_of('\0', 44), 44 + quiet + 4) << "silent until the first tone (whose frame 0 is 0)";
+  }
 }
 
 }  // namespace

@@ -36,9 +36,48 @@ TEST(AppSettings, LenientAndStrictNumbers) {
   EXPECT_GT(LenientNumber("99999999999999999999"), 0);  // large, but no overflow
 }
 
+// A folder without the tone delays gets ones a controller can hear; whatever the user
+// wrote, 0 and an empty value included, stays in force.
+TEST(AppSettings, MissingToneDelaysTakeWorkingDefaultsAndSetOnesStay) {
+  struct Case {
+    const char* ini;
+    int dtmfDelay, txTemp;
+  } cases[] = {
+      {"", kDefaultDTMFDelayMs, kDefaultTxTempMs},
+      {"[Main]\nComPort=0\n", kDefaultDTMFDelayMs, kDefaultTxTempMs},
+      {"[Main]\nDTMFDelay=0\nTxTemp=0\n", 0, 0},
+      {"[Main]\nDTMFDelay=\nTxTemp=\n", 0, 0},
+      {"[Main]\nDTMFDelay=25\n", 25, kDefaultTxTempMs},
+      {"[Main]\nTxTemp=500\n", kDefaultDTMFDelayMs, 500},
+      {"[Other]\nDTMFDelay=0\n", kDefaultDTMFDelayMs, kDefaultTxTempMs},
+  };
+  for (const auto& c : cases) {
+    LinkSettings l = ReadLinkSettings(IniDocument::parse(c.ini));
+    EXPECT_EQ(l.DTMFDelay, c.dtmfDelay) << c.ini;
+    EXPECT_EQ(l.TxTemp, c.txTemp) << c.ini;
+    EXPECT_EQ(l.ComPort, 0) << "every other key still reads as 0: " << c.ini;
+  }
+  EXPECT_GE(kDefaultDTMFDelayMs, kShortestSafeDTMFDelayMs);
+}
+
+TEST(AppSettings, MissingToneDelaysAreWrittenOnlyWhenMissing) {
+  LinkSettings l;
+  l.DTMFDelay = 60;
+  l.TxTemp = 300;
+  IniDocument fresh;
+  WriteMissingLinkDefaults(fresh, l);
+  EXPECT_EQ(fresh.ReadSetting("Main", "DTMFDelay"), "60");
+  EXPECT_EQ(fresh.ReadSetting("Main", "TxTemp"), "300");
+  IniDocument set = IniDocument::parse("[Main]\nDTMFDelay=\nTxTemp=0\n");
+  WriteMissingLinkDefaults(set, l);
+  EXPECT_EQ(set.text(), "[Main]\r\nDTMFDelay=\r\nTxTemp=0\r\n");
+}
+
 TEST(AppSettings, LinkKeysMissingReadAsZeroAndRoundTrip) {
   IniDocument ini;
-  EXPECT_EQ(ReadLinkSettings(ini), LinkSettings{});
+  LinkSettings fresh = ReadLinkSettings(ini);
+  EXPECT_EQ((std::array{fresh.ComPort, fresh.DTMFComPort, fresh.WhichSend, fresh.SerialDelay}),
+            (std::array{0, 0, 0, 0}));
   ini = IniDocument::parse("[Main]\nComPort=2\nDTMFComPort=junk\nWhichSend=2\nDTMFDelay=80\nTxTemp=300x\n");
   LinkSettings l = ReadLinkSettings(ini);
   EXPECT_EQ(l.ComPort, 2);

@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QTreeWidget>
+
+#include "app/upload_preview_window.h"
 #include "datfile/dat_load.h"
 #include "datfile/ini_file.h"
 #include "gui/gui_support.h"
@@ -88,6 +91,55 @@ TEST_F(ControllerWindowTest, SelectiveUpdateSendsExactlyTheOneChangedLine) {
   EXPECT_TRUE(window->isEnabled());
 }
 
+// The preview lists what the update then sends, touches no flag and sends nothing itself.
+TEST_F(ControllerWindowTest, PreviewListsExactlyTheLineTheUpdateThenSends) {
+  setHangTime(2, "75");
+  const PendingFlags flagsBefore = window->cfg();
+  const size_t before = sim.lines().size();
+  std::vector<std::string> selective, complete;
+  std::string selectiveSummary, completeSummary;
+  bool flagsKept = false, nothingSent = false;
+  script->windows.push_back([](QDialog* d) {
+    d->findChild<QPushButton*>("Preview")->click();  // the preview runs modally within
+    d->findChild<QPushButton*>("Close")->click();
+  });
+  script->windows.push_back([&](QDialog* d) {
+    auto* preview = qobject_cast<UploadPreviewWindow*>(d);
+    ASSERT_NE(preview, nullptr);
+    auto read = [&](int tab) {
+      std::vector<std::string> out;
+      QTreeWidget* tree = preview->lines(tab);
+      for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* group = tree->topLevelItem(i);
+        out.push_back("[" + group->text(0).toStdString() + "]");
+        for (int j = 0; j < group->childCount(); ++j) out.push_back(group->child(j)->text(0).toStdString());
+      }
+      return out;
+    };
+    selective = read(0);
+    selectiveSummary = preview->summary(0)->text().toStdString();
+    preview->tabs()->setCurrentIndex(1);
+    complete = read(1);
+    completeSummary = preview->summary(1)->text().toStdString();
+    flagsKept = static_cast<const PendingFlags&>(window->cfg()) == flagsBefore;
+    nothingSent = sim.lines().size() == before && !window->link().port().isOpen();
+    preview->reject();
+  });
+  trigger("mnuQuellUpload");
+  EXPECT_EQ(selective, (std::vector<std::string>{"[Port timers, port 2  (1)]", "2*100075"}));
+  EXPECT_EQ(selectiveSummary, "1 command, about 11 ms on the wire (9600 baud and the prescribed pauses)");
+  ASSERT_GT(complete.size(), 1000u);
+  EXPECT_EQ(complete.front(), "[Terminator  (1)]");
+  EXPECT_EQ(complete.back(), "1*21999");
+  EXPECT_NE(completeSummary.find(" on the wire (9600 baud"), std::string::npos) << completeSummary;
+  EXPECT_TRUE(flagsKept) << "every pending flag as it was";
+  EXPECT_TRUE(nothingSent);
+  EXPECT_TRUE(window->cfg().HangTimePending[2]);
+
+  uploadWith("Update");
+  EXPECT_EQ(linesSince(before), std::vector<std::string>{selective[1]});
+}
+
 TEST_F(ControllerWindowTest, CompleteUploadShowsProgressAndResetsTheController) {
   setHangTime(1, "61");
   int lastValue = -1, maximum = -1;
@@ -153,20 +205,20 @@ TEST_F(ControllerWindowTest, UploadRefusedForAnotherFirmwareUnlessConfirmed) {
 
 TEST_F(ControllerWindowTest, UploadWindowKeepsItsPlaceInKorvoIni) {
   script->windows.push_back([](QDialog* d) {
-    d->resize(500, 260);
+    d->resize(500, 300);
     d->findChild<QPushButton*>("Close")->click();
   });
   trigger("mnuQuellUpload");
   const auto ini = IniDocument::load(home / "korvo.ini");
   EXPECT_EQ(ini.ReadSetting("Update", "Window Width"), "500");
-  EXPECT_EQ(ini.ReadSetting("Update", "Window Height"), "260");
+  EXPECT_EQ(ini.ReadSetting("Update", "Window Height"), "300");
   QSize restored;
   script->windows.push_back([&](QDialog* d) {
     restored = d->size();
     d->findChild<QPushButton*>("Close")->click();
   });
   trigger("mnuQuellUpload");
-  EXPECT_EQ(restored, QSize(500, 260));
+  EXPECT_EQ(restored, QSize(500, 300));
 }
 
 TEST_F(ControllerWindowTest, ManualSendTypesOnlyDtmfCharactersAndSendsTheLine) {

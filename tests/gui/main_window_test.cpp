@@ -11,10 +11,21 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "datfile/dat_writer.h"
 #include "datfile/ini_file.h"
+#include "platform/scripted_ui.h"
 #include "gui/gui_support.h"
 #include "model/version.h"
 #include "pages/page.h"
+
+extern char** environ;
 
 namespace korvo::test {
 namespace {
@@ -62,6 +73,80 @@ TEST_F(MainWindowTest, StartsWithTheVersionCaptionAndEverythingDisabledUntilAFil
   EXPECT_EQ(window->tabBar()->tabText(8), "Logic Alarms/R Base");
   EXPECT_FALSE(window->action("mnuFilesList_0")->isVisible()) << "no recent files: no separator";
   EXPECT_TRUE(script->boxes.empty()) << "a first run has no korvo.ini and needs none";
+}
+
+// A file named on the command line is opened as File > Open opens the file chosen in its
+// dialog: loaded with its report, or refused with the usual message, the program going on.
+TEST_F(MainWindowTest, AFileNamedAtStartIsOpenedAsOpenWould) {
+  const auto good = writeDefaults("start.dat");
+  test::writeFile(dir / "other.dat", "[Version]\r\nFirmwareVersion=431\r\n");
+  struct Case {
+    std::string path;
+    bool loaded;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {good.string(), true, {}},
+      {(dir / "missing.dat").string(), false, {"File Open Error"}},
+      // Another firmware's file: the load asks, and No leaves the program without a file.
+      {(dir / "other.dat").string(), false, {"VERSION DIFFERENCE"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    window.reset();
+    script->boxes.clear();
+    start();
+    script->answers = {Answer::No};
+    window->openAtStart(c.path);
+    EXPECT_EQ(window->cfg().ConfigurationLoaded, c.loaded);
+    EXPECT_EQ(window->tabBar()->isEnabled(), c.loaded);
+    std::vector<std::string> titles;
+    for (const auto& b : script->boxes) titles.push_back(b.title);
+    EXPECT_EQ(titles, c.titles);
+    if (c.loaded) {
+      EXPECT_EQ(window->cfg().DatFilePath, c.path);
+      EXPECT_EQ(window->recentFiles(), std::vector<std::string>{c.path});
+      EXPECT_NE(window->page(0), nullptr);
+      EXPECT_NE(readText(home / "error.log").find("Load of file: " + c.path), std::string::npos);
+    }
+    if (c.titles == std::vector<std::string>{"File Open Error"}) {
+      EXPECT_EQ(script->boxes[0].text, c.path + "\n\nThe file does not exist");
+    }
+  }
+}
+
+// The real program, started as a file manager starts it: "korvo FILE.dat".
+TEST(StartWithFile, KorvoLoadsTheFileNamedOnItsCommandLine) {
+  TempDir dir;
+  const auto home = dir / "home";
+  std::filesystem::create_directories(home);
+  Configuration cfg;
+  FillDefaults(cfg);
+  cfg.FirmwareVersion = "552";
+  cfg.DatFilePath = (dir / "double clicked.dat").string();
+  ScriptedUi quiet;
+  ASSERT_TRUE(FileWrite(cfg, quiet));
+
+  std::vector<std::string> envStore;
+  for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+  envStore.push_back("QT_QPA_PLATFORM=offscreen");
+  envStore.push_back("KORVO_HOME=" + home.string());
+  std::vector<char*> envp;
+  for (auto& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = KORVO_GUI_PATH, file = cfg.DatFilePath;
+  char* argv[] = {program.data(), file.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  // The splash shows for two seconds; then the load writes its report.
+  std::string log;
+  for (int i = 0; i < 300 && log.find("Load of file: " + file) == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (std::filesystem::exists(home / "error.log")) log = readText(home / "error.log");
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_NE(log.find("Load of file: " + file), std::string::npos) << log;
 }
 
 TEST_F(MainWindowTest, OpenShowsThePagesAndTheOptionMenusOfTheFile) {
@@ -509,6 +594,33 @@ TEST_F(MainWindowTest, DelayItemsAskThroughInputBoxes) {
   trigger("mnuDTMFDelay");
   EXPECT_EQ(window->link().settings.DTMFDelay, 40);
   EXPECT_EQ(window->link().settings.ComPort, 0);
+}
+
+// A program folder without the tone delays starts with ones a controller can hear and
+// writes them at exit; delays the user set, 0 or empty, stay as they are.
+TEST_F(MainWindowTest, MissingToneDelaysStartWithWorkingValuesAndAreWrittenAtExit) {
+  struct Case {
+    const char* ini;  // nullptr: no korvo.ini at all
+    int dtmfDelay, txTemp;
+    const char* storedDelay;
+    const char* storedKeyUp;
+  } cases[] = {
+      {nullptr, kDefaultDTMFDelayMs, kDefaultTxTempMs, "60", "300"},
+      {"[Main]\r\nDTMFDelay=0\r\n", 0, kDefaultTxTempMs, "0", "300"},
+      {"[Main]\r\nDTMFDelay=\r\nTxTemp=0\r\n", 0, 0, "", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ini ? c.ini : "(no korvo.ini)");
+    window.reset();
+    std::filesystem::remove(home / "korvo.ini");
+    if (c.ini) writeSettings(c.ini);
+    start();
+    EXPECT_EQ(window->link().settings.DTMFDelay, c.dtmfDelay);
+    EXPECT_EQ(window->link().settings.TxTemp, c.txTemp);
+    ASSERT_TRUE(window->close());
+    EXPECT_EQ(iniValue(home / "korvo.ini", "Main", "DTMFDelay"), c.storedDelay);
+    EXPECT_EQ(iniValue(home / "korvo.ini", "Main", "TxTemp"), c.storedKeyUp);
+  }
 }
 
 TEST_F(MainWindowTest, AboutShowsTheVersion) {

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/upload_preview_window.h"
 #include "app/upload_window.h"
 #include "datfile/dat_writer.h"
 #include "gui/gui_support.h"
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
   shoot("05-timers-global");
 
   // The upload window, idle and in the middle of a complete upload.
-  script.windows.push_back([](QDialog* d) {
+  script.windows.push_back([&script](QDialog* d) {
     shoot("06-upload-window");
     auto* w = static_cast<UploadWindow*>(d);
     w->progressShow({"Send To Quell", "Upload Progress", 0, 984, true, "&Interrupt Upload"});
@@ -142,8 +143,30 @@ int main(int argc, char** argv) {
     w->progressSetLabel("42% Complete");
     shoot("07-upload-running");
     w->progressHide();
+    // The preview of both buttons, by the serial cable.
+    script.windows.push_back([](QDialog* p) {
+      shoot("07a-preview-changes-serial");
+      static_cast<UploadPreviewWindow*>(p)->tabs()->setCurrentIndex(1);
+      shoot("07b-preview-complete-serial");
+      p->reject();
+    });
+    w->Preview_Click();
     w->Close_Click();
   });
+  window.link().settings.ComPort = 1;
+  window.action("mnuQuellUpload")->trigger();
+  // And by tones, with the delays a fresh program folder starts with.
+  script.windows.push_back([&script](QDialog* d) {
+    script.windows.push_back([](QDialog* p) {
+      shoot("07c-preview-changes-tones");
+      static_cast<UploadPreviewWindow*>(p)->tabs()->setCurrentIndex(1);
+      shoot("07d-preview-complete-tones");
+      p->reject();
+    });
+    static_cast<UploadWindow*>(d)->Preview_Click();
+    static_cast<UploadWindow*>(d)->Close_Click();
+  });
+  window.link().settings.ComPort = 0;
   window.action("mnuQuellUpload")->trigger();
 
   script.windows.push_back([](QDialog* d) {

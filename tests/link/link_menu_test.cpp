@@ -164,6 +164,40 @@ TEST_F(LinkMenuTest, InterdigitDelaySwitchesToTonesInMemoryOnly) {
   EXPECT_EQ(ui.events[0].text, "Enter the delay time in milliseconds");
 }
 
+// Any number is taken; below the shortest safe gap one information box says what it risks.
+TEST_F(LinkMenuTest, ShortInterdigitDelayIsTakenWithOneWarning) {
+  struct Case {
+    std::optional<std::string> answer;
+    int delay;
+    bool warned;
+  } cases[] = {
+      {"60", 60, false}, {"40", 40, false}, {"39", 39, true}, {"0", 0, true},
+      {"-5", -5, true},  {"abc", 0, true},  {std::nullopt, 0, true},
+  };
+  for (const auto& c : cases) {
+    ui.events.clear();
+    ui.inputs.push_back(c.answer);
+    mnuDTMFDelay_Click(link);
+    const std::string label = c.answer.value_or("(cancelled)");
+    EXPECT_EQ(link.settings.DTMFDelay, c.delay) << label;
+    EXPECT_EQ(stored("DTMFDelay"), c.answer.value_or("")) << "the entered text is stored as it is: " << label;
+    auto boxes = ui.messages();
+    ASSERT_EQ(boxes.size(), c.warned ? 1u : 0u) << label;
+    if (!c.warned) continue;
+    EXPECT_EQ(boxes[0].icon, Icon::Information);
+    EXPECT_EQ(boxes[0].buttons, Buttons::Ok);
+    EXPECT_EQ(boxes[0].title, "DTMF Interdigit Delay");
+    EXPECT_EQ(boxes[0].text, ShortDtmfDelayText(c.delay));
+    EXPECT_NE(boxes[0].text.find("heard by the controller as one digit"), std::string::npos);
+  }
+  // The key-up delay has no such limit: a short one asks nothing more.
+  ui.events.clear();
+  ui.inputs.push_back("10");
+  mnuConfigureTXDelay_Click(link);
+  EXPECT_EQ(link.settings.TxTemp, 10);
+  EXPECT_TRUE(ui.messages().empty());
+}
+
 TEST_F(LinkMenuTest, KeyUpDelayAsksUnderTheSameTitle) {
   ui.inputs.push_back(" 450 ");
   mnuConfigureTXDelay_Click(link);
@@ -206,7 +240,9 @@ TEST(LinkMenuChecks, StartUpMarksThePortsInRange) {
 TEST(LinkSettingsFile, ReadsWritesAndDefaultsToZero) {
   test::TempDir dir;
   auto file = dir / "korvo.ini";
-  EXPECT_EQ(LoadLinkSettings(file), LinkSettings{}) << "no file: the radio link, no delays";
+  LinkSettings none = LoadLinkSettings(file);
+  EXPECT_EQ(none, ReadLinkSettings(IniDocument{})) << "no file: the radio link, the default tone delays";
+  EXPECT_EQ(none.TxTemp, kDefaultTxTempMs);
   test::writeFile(file, "[Main]\r\nWindow Width=800\r\nComPort=abc\r\nSerialDelay=1\r\n");
   LinkSettings s = LoadLinkSettings(file);
   EXPECT_EQ(s.ComPort, 0);

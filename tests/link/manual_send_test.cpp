@@ -125,12 +125,18 @@ TEST_F(ManualSendTest, DtmfLineIsPlayedWhileKeyedAndNothingElse) {
   link.settings.DTMFComPort = 3;
   link.settings.WhichSend = 1;
   link.settings.DTMFDelay = 50;
+  link.settings.TxTemp = 300;
   std::string line = "1*a";
   EXPECT_TRUE(SendManualLine(link, line));
   EXPECT_EQ(test::playedDigits(sound), "1*A") << "no lock sequence once the transmitter is released";
   EXPECT_EQ(port.log, (std::vector<std::string>{"DTR on", "RTS off", "open " + pty.slavePath(), "close"}));
   EXPECT_EQ(line, "");
-  EXPECT_EQ(clock.sleptMs, 3 * 50) << "no key-up delay in manual sending";
+  // The key-up delay comes first, and the recording keeps it as silence: the first digit
+  // must not go out while the transmitter is still keying up.
+  EXPECT_EQ(clock.sleptMs, 300 + 3 * 50);
+  ASSERT_FALSE(sound.segments.empty());
+  EXPECT_FALSE(sound.segments[0].sound);
+  EXPECT_EQ(sound.segments[0].frames, 8u * 300) << "8 frames a ms";
   EXPECT_EQ(pty.read(), "");
 }
 
