@@ -192,7 +192,20 @@ void Page::build(const PageDecl& decl) {
       const int port = SSTab1_->tabBar()->tabData(index).toInt();
       if (port > 0) setCurrentPort(port);
     });
-    outer->addWidget(SSTab1_);
+    if (decl.aside.empty()) {
+      outer->addWidget(SSTab1_);
+    } else {
+      auto* row = new QHBoxLayout;
+      row->addWidget(SSTab1_, 1);
+      auto* side = new QWidget(this);
+      auto* grid = new QGridLayout(side);
+      grid->setContentsMargins(0, 0, 0, 0);
+      tabChooser_ = nullptr;
+      for (const GroupDecl& g : decl.aside) buildGroup(grid, g, 0, side);
+      grid->setRowStretch(grid->rowCount(), 1);
+      row->addWidget(side, 0);
+      outer->addLayout(row);
+    }
   } else if (!decl.tabs.empty()) {
     auto* body = new QWidget(this);
     buildTab(body, decl.tabs[0], 0);
@@ -664,6 +677,11 @@ bool Page::validate(Binding& b) {
   auto* edit = static_cast<QLineEdit*>(b.widget);
   const char* to = b.row ? b.row->emptyTo : "0";
   if (to && trimBlanks(fromQ(edit->text())).empty()) edit->setText(toQ(expand(to, b.i, b.j, 0, 0)));
+  if (b.row && b.row->tidy) {
+    // The tidied form goes into the box, and through its change handler into the copy.
+    const QString tidy = toQ(b.row->tidy(workingCopy(b.id, b.i, b.j)));
+    if (tidy != edit->text()) edit->setText(tidy);
+  }
   if (b.row) return checkDeclared(b);
   if (!b.check) return true;
   return b.check(b.i);

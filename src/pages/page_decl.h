@@ -79,6 +79,9 @@ struct RowDecl {
   std::optional<PortContext> portContext;  // TableList of the port combinations
   std::optional<GeneratedList> generated;  // TableList of a generated list (minutes, ...)
   const char* blankOnFocus = nullptr;      // Text: shown empty when entered holding this
+  // Text: the form a value takes when its box is left (blanks collapsed, characters
+  // spaced), put back into the box before the check runs.
+  std::function<std::string(const std::string&)> tidy;
 
   // Fluent setters, so a declaration reads as one line per row.
   RowDecl& unit(const char* u) { return unitText = u, *this; }
@@ -100,6 +103,7 @@ struct RowDecl {
   RowDecl& portsFor(PortContext c) { return portContext = c, *this; }
   RowDecl& fromList(GeneratedList g) { return generated = g, *this; }
   RowDecl& blankWhenFocused(const char* v) { return blankOnFocus = v, *this; }
+  RowDecl& tidied(std::function<std::string(const std::string&)> f) { return tidy = std::move(f), *this; }
 };
 
 inline RowDecl text(SettingId id, const char* object, const char* caption) {
@@ -202,6 +206,9 @@ enum class UnsavedRule {
 
 struct PageDecl {
   std::vector<TabDecl> tabs;
+  // Groups beside the tab control, one above the other, seen whatever tab is chosen
+  // (the function list of the macros, the parameters of the DTMF memories).
+  std::vector<GroupDecl> aside;
   const char* buttonsNote = "";  // beside Apply and Cancel Changes
   const char* cancelCaption = "&Cancel Changes";
   const char* cancelSentence = "";

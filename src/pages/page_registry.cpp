@@ -1,5 +1,6 @@
 #include "pages/page_registry.h"
 
+#include "pages/dtmf_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/timers_page.h"
 
@@ -44,7 +45,7 @@ const std::array<PageDef, kPageCount>& pageDefs() {
        make<PlaceholderPage>},
       {{7, "DTMF", "DTMF", "Unapplied DTMF Changes",
         "You have unapplied DTMF changes, you must either apply them or cancel them before you can leave the form"},
-       make<PlaceholderPage>},
+       make<DtmfPage>},
       {{8, "Logic Alarms/R Base", "Alarms_Remote", "Unapplied Alarm/Remote Base Changes",
         "You have unapplied Alarm/Remote Base changes, you must either apply them or cancel them before you can "
         "leave the form"},
