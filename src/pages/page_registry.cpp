@@ -1,6 +1,7 @@
 #include "pages/page_registry.h"
 
 #include "pages/dtmf_page.h"
+#include "pages/macros_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/timers_page.h"
 
@@ -28,7 +29,7 @@ const std::array<PageDef, kPageCount>& pageDefs() {
        make<PlaceholderPage>},
       {{2, "Macros", "Macros", "Unapplied Macro Changes",
         "You have unapplied Macro changes, you must either apply them or cancel them before you can leave the form"},
-       make<PlaceholderPage>},
+       make<MacrosPage>},
       {{3, "Scheduler/Clock", "Scheduler", "Unapplied Scheduler Changes",
         "You have unapplied Scheduler changes, you must either apply them or cancel them before you can leave the "
         "form"},
