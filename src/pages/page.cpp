@@ -574,7 +574,7 @@ void Page::showValue(Binding& b) {
   QSignalBlocker block(b.widget);
   switch (b.kind) {
     case Kind::Text:
-      static_cast<QLineEdit*>(b.widget)->setText(toQ(v));
+      static_cast<QLineEdit*>(b.widget)->setText(toQ(b.row && b.row->display ? b.row->display(v) : v));
       break;
     case Kind::MacroList: {
       // Item value - 1 (or the item of that value, with "NONE" first): a value that reads
@@ -634,7 +634,7 @@ std::string Page::controlValue(const Binding& b) const {
       if (b.row && b.row->upper)
         for (char& c : v)
           if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      return v;
+      return b.row && b.row->read ? b.row->read(v) : v;
     }
     case Kind::MacroList: {
       auto* combo = static_cast<const QComboBox*>(b.widget);
@@ -782,6 +782,7 @@ bool Page::DoApply() {
       return false;
     }
   }
+  if (!checkBeforeStoring()) return false;
   storeChanges();
   // Pages that count flags left over from earlier Applies mark unsaved afterwards.
   if (!markUnsavedAtOnce_ && pageFlagsPending()) ctx_.cfg.Saved = false;

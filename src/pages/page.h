@@ -160,6 +160,11 @@ class Page : public QWidget {
   virtual void updateDependents();
   // Apply's step 3: compare and store every element in the page's order (use `store`).
   virtual void storeChanges();
+  // Apply's check of the whole page, after the last edited field's: false stops Apply with
+  // nothing stored (the page has said why).
+  virtual bool checkBeforeStoring() { return true; }
+  // Shows a control (or a frame's caption) in the changed colour, or not.
+  static void markChanged(QWidget* w, bool changed) { setChangedColour(w, changed); }
   virtual std::string cancelSentence() const;
   virtual std::string cancelTitle() const;
 

@@ -82,6 +82,8 @@ struct RowDecl {
   // Text: the form a value takes when its box is left (blanks collapsed, characters
   // spaced), put back into the box before the check runs.
   std::function<std::string(const std::string&)> tidy;
+  // Text: a value the box shows in words ("NONE" for "0"), and the text it reads back.
+  std::function<std::string(const std::string&)> display, read;
 
   // Fluent setters, so a declaration reads as one line per row.
   RowDecl& unit(const char* u) { return unitText = u, *this; }
@@ -104,6 +106,10 @@ struct RowDecl {
   RowDecl& fromList(GeneratedList g) { return generated = g, *this; }
   RowDecl& blankWhenFocused(const char* v) { return blankOnFocus = v, *this; }
   RowDecl& tidied(std::function<std::string(const std::string&)> f) { return tidy = std::move(f), *this; }
+  RowDecl& shownAs(std::function<std::string(const std::string&)> shows,
+                   std::function<std::string(const std::string&)> reads) {
+    return display = std::move(shows), read = std::move(reads), *this;
+  }
 };
 
 inline RowDecl text(SettingId id, const char* object, const char* caption) {

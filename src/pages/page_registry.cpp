@@ -3,6 +3,7 @@
 #include "pages/dtmf_page.h"
 #include "pages/macros_page.h"
 #include "pages/placeholder_page.h"
+#include "pages/special_codes_page.h"
 #include "pages/timers_page.h"
 
 namespace korvo {
@@ -54,7 +55,7 @@ const std::array<PageDef, kPageCount>& pageDefs() {
       {{9, "Special Codes/Autopatch", "SpecialCodes", "Unapplied Special Codes/Autopatch Changes",
         "You have unapplied Special Codes/Autopatch changes, you must either apply them or cancel them before you "
         "can leave the form"},
-       make<PlaceholderPage>},
+       make<SpecialCodesPage>},
       {{10, "Port Switches", "PortSwitches", "Unapplied Port Switch Changes",
         "You have unapplied Port Switch changes, you must either apply them or cancel them before you can leave the "
         "form"},
