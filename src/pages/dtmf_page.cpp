@@ -172,4 +172,13 @@ void DtmfPage::insertCharacter(int row) {
   box->setFocus();
 }
 
+void DtmfPage::storeChanges() {
+  // A box emptied on entering and never left (its page or tab changed under it) holds
+  // no value: it stays an empty slot, never an empty command for the controller.
+  for (SettingId id : {S::DTMF})
+    for (auto [i, j] : elementsOf(id))
+      if (trimBlanks(workingCopy(id, i, j)).empty()) temp(id, i, j) = kNoneStored;
+  Page::storeChanges();
+}
+
 }  // namespace korvo

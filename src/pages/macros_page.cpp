@@ -213,4 +213,13 @@ void MacrosPage::Erase_Click() {
   ctx_.ui.message({Icon::Critical, Buttons::Ok, std::nullopt, kMacrosErasedTitle, MacrosErasedText(r)});
 }
 
+void MacrosPage::storeChanges() {
+  // A box emptied on entering and never left (its page or tab changed under it) holds
+  // no value: it stays an empty slot, never an empty command for the controller.
+  for (SettingId id : {S::Macro, S::ShortMacro})
+    for (auto [i, j] : elementsOf(id))
+      if (trimBlanks(workingCopy(id, i, j)).empty()) temp(id, i, j) = kNoneStored;
+  Page::storeChanges();
+}
+
 }  // namespace korvo
