@@ -31,7 +31,7 @@ std::string spaced(const std::string& v) { return DtmfMemorySpaced(v); }
 
 RowDecl memoryRow(int first, int last) {
   return text(S::DTMF, "DTMFSet", "").perItem(first, last).field(1).upperCase().length(40)
-      .whenEmpty(kNoneStored).blankWhenFocused(kNoneStored).tidied(spaced)
+      .whenEmpty(kNoneStored).blankForTyping(kNoneStored).tidied(spaced)
       .check([](const Page& page, int n, int) { return static_cast<const DtmfPage&>(page).checkMemory(n); });
 }
 
@@ -84,7 +84,7 @@ DtmfPage::DtmfPage(PageContext& ctx, const PageInfo& info, QWidget* parent) : Pa
   // The list must not take the focus: the caret stays in the memory being built.
   DTMFList_->setFocusPolicy(Qt::NoFocus);
   DTMFList_->setFixedWidth(DTMFList_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 40);
-  DTMFList_->setMinimumHeight(DTMFList_->sizeHintForRow(0) * 8 + 4);
+  DTMFList_->setMinimumHeight(DTMFList_->sizeHintForRow(0) * 16 + 2 * DTMFList_->frameWidth() + 2);
   connect(DTMFList_, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { runGuarded("DTMFList_DblClick", [&] { insertCharacter(DTMFList_->row(item)); }); });
   grid->addWidget(DTMFList_, 0, 0, 1, 2);

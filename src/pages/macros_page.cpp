@@ -42,7 +42,7 @@ RowCheck macroCheck(SettingId id, bool isShort) {
 
 GroupDecl fullMacros(int first, int last) {
   return group("", {text(S::Macro, "MacroSet", "Functions").perItem().field(1).upperCase().length(80)
-                        .whenEmpty(kNoneStored).blankWhenFocused(kNoneStored).tidied(normalise)
+                        .whenEmpty(kNoneStored).blankForTyping(kNoneStored).tidied(normalise)
                         .check(macroCheck(S::Macro, false)),
                     text(S::MacroCode, "MacroCodeSet", "Code").perItem().field(2).upperCase().length(10)
                         .whenEmpty("6243{i}").tidied(asWorking)
@@ -52,7 +52,7 @@ GroupDecl fullMacros(int first, int last) {
 
 GroupDecl shortMacros(int first, int last) {
   return group("", {text(S::ShortMacro, "ShortMacroSet", "Functions").perItem().field(3).upperCase().length(24)
-                        .whenEmpty(kNoneStored).blankWhenFocused(kNoneStored).tidied(normalise)
+                        .whenEmpty(kNoneStored).blankForTyping(kNoneStored).tidied(normalise)
                         .check(macroCheck(S::ShortMacro, true)),
                     text(S::ShortMacroCode, "ShortMacroCodeSet", "Code").perItem().field(4).upperCase().length(10)
                         .whenEmpty("6243{i+40}").tidied(asWorking)

@@ -100,6 +100,16 @@ void Page::setChangedColour(QWidget* w, bool changed) {
   w->setProperty("korvoChanged", changed);
 }
 
+void Page::markChanged(QWidget* w, bool changed) {
+  if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+    // The caption only: a palette would turn every control inside the frame red too.
+    frame->setStyleSheet(changed ? QStringLiteral("QGroupBox::title { color: rgb(255, 0, 0); }") : QString());
+    frame->setProperty("korvoChanged", changed);
+    return;
+  }
+  setChangedColour(w, changed);
+}
+
 void Page::colour(Binding& b) {
   const bool changed = workingCopy(b.id, b.i, b.j) != recordValue(b.id, b.i, b.j);
   setChangedColour(b.widget, changed);
@@ -740,10 +750,21 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
   } else if (event->type() == QEvent::FocusIn) {
     auto* edit = static_cast<QLineEdit*>(b->widget);
     // An empty slot is entered as an empty box, ready for typing (an edit like any other).
-    if (b->row && b->row->blankOnFocus && trimBlanks(fromQ(edit->text())) == b->row->blankOnFocus) edit->clear();
+    if (b->row && b->row->blankOnFocus && trimBlanks(fromQ(edit->text())) == b->row->blankOnFocus) {
+      QSignalBlocker quiet(b->row->quietBlank ? edit : nullptr);
+      edit->clear();
+    }
     boxFocused(b->id, b->i, b->j, edit);
   } else if (event->type() == QEvent::FocusOut) {
     auto* focus = static_cast<QFocusEvent*>(event);
+    auto* edit = static_cast<QLineEdit*>(b->widget);
+    if (b->row && b->row->quietBlank && trimBlanks(fromQ(edit->text())).empty() &&
+        workingCopy(b->id, b->i, b->j) == b->row->blankOnFocus) {
+      // Entered and left without typing: nothing changed.
+      QSignalBlocker quiet(edit);
+      edit->setText(QString::fromLatin1(b->row->blankOnFocus));
+      return QWidget::eventFilter(watched, event);
+    }
     if (userFocusChange(focus->reason()) && b->widget->isVisible() && !validate(*b))
       keepFocusAfterFailedCheck(b->widget, focus->reason());
   }

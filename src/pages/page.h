@@ -163,8 +163,8 @@ class Page : public QWidget {
   // Apply's check of the whole page, after the last edited field's: false stops Apply with
   // nothing stored (the page has said why).
   virtual bool checkBeforeStoring() { return true; }
-  // Shows a control (or a frame's caption) in the changed colour, or not.
-  static void markChanged(QWidget* w, bool changed) { setChangedColour(w, changed); }
+  // Shows a control (or a frame's caption alone) in the changed colour, or not.
+  static void markChanged(QWidget* w, bool changed);
   virtual std::string cancelSentence() const;
   virtual std::string cancelTitle() const;
 

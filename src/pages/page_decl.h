@@ -79,6 +79,10 @@ struct RowDecl {
   std::optional<PortContext> portContext;  // TableList of the port combinations
   std::optional<GeneratedList> generated;  // TableList of a generated list (minutes, ...)
   const char* blankOnFocus = nullptr;      // Text: shown empty when entered holding this
+  // With blankOnFocus: emptying the box on entering is no edit (the working copy keeps the
+  // value until the user types), and a box left still empty shows the value again. A page
+  // switch moves the focus into a box by itself; that must not make the page edited.
+  bool quietBlank = false;
   // Text: the form a value takes when its box is left (blanks collapsed, characters
   // spaced), put back into the box before the check runs.
   std::function<std::string(const std::string&)> tidy;
@@ -105,6 +109,7 @@ struct RowDecl {
   RowDecl& portsFor(PortContext c) { return portContext = c, *this; }
   RowDecl& fromList(GeneratedList g) { return generated = g, *this; }
   RowDecl& blankWhenFocused(const char* v) { return blankOnFocus = v, *this; }
+  RowDecl& blankForTyping(const char* v) { return blankOnFocus = v, quietBlank = true, *this; }
   RowDecl& tidied(std::function<std::string(const std::string&)> f) { return tidy = std::move(f), *this; }
   RowDecl& shownAs(std::function<std::string(const std::string&)> shows,
                    std::function<std::string(const std::string&)> reads) {

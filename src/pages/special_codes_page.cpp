@@ -153,6 +153,8 @@ SpecialCodesPage::SpecialCodesPage(PageContext& ctx, const PageInfo& info, QWidg
   // The macro subset: two lists that edit the two halves of one setting.
   QGroupBox* subset = groupBox(kSubsetFrame);
   auto* sg = static_cast<QGridLayout*>(subset->layout());
+  // The rows added here go above the frame's stretch.
+  for (int r = 0; r < sg->rowCount(); ++r) sg->setRowStretch(r, 0);
   int row = sg->rowCount();
   for (bool isStart : {true, false}) {
     auto* combo = new QComboBox(subset);
@@ -167,6 +169,7 @@ SpecialCodesPage::SpecialCodesPage(PageContext& ctx, const PageInfo& info, QWidg
     connect(combo, &QComboBox::currentIndexChanged, this, [this, isStart] { subsetChosen(isStart); });
     (isStart ? start_ : end_) = combo;
   }
+  sg->setRowStretch(row, 1);
 
   // The toll restriction list: entries keep their numbers; a deleted one leaves a gap.
   QGroupBox* toll = groupBox(kTollFrame);
@@ -191,6 +194,7 @@ SpecialCodesPage::SpecialCodesPage(PageContext& ctx, const PageInfo& info, QWidg
   tg->addWidget(add, 2, 1);
   tg->addWidget(del, 2, 2);
   tg->setColumnStretch(0, 1);
+  for (int r = 0; r < tg->rowCount(); ++r) tg->setRowStretch(r, r == 1 ? 1 : 0);
   connect(add, &QPushButton::clicked, this, [this] { runGuarded("TollAdd_Click", [this] { TollAdd_Click(); }); });
   connect(del, &QPushButton::clicked, this,
           [this] { runGuarded("TollDelete_Click", [this] { TollDelete_Click(); }); });
@@ -199,7 +203,10 @@ SpecialCodesPage::SpecialCodesPage(PageContext& ctx, const PageInfo& info, QWidg
   auto* ug = static_cast<QGridLayout*>(unlock->layout());
   auto* cmdUnlock = new QPushButton(QStringLiteral("Change Unlock, Lock, Terminator Codes"), unlock);
   cmdUnlock->setObjectName(QStringLiteral("cmdUnlock"));
-  ug->addWidget(cmdUnlock, ug->rowCount(), 0, 1, 2, Qt::AlignLeft);
+  for (int r = 0; r < ug->rowCount(); ++r) ug->setRowStretch(r, 0);
+  const int last = ug->rowCount();
+  ug->addWidget(cmdUnlock, last, 0, 1, 2, Qt::AlignLeft);
+  ug->setRowStretch(last + 1, 1);
   connect(cmdUnlock, &QPushButton::clicked, this,
           [this] { runGuarded("cmdUnlock_Click", [this] { cmdUnlock_Click(); }); });
 }

@@ -135,15 +135,37 @@ TEST_F(DtmfPageTest, TheTerminatorIsWarnedAboutAndTheNewTerminatorRefused) {
 TEST_F(DtmfPageTest, EnteringAnEmptyMemoryEmptiesItAndLeavingPutsNoneStoredBack) {
   QLineEdit* m1 = memory(1);
   ASSERT_EQ(m1->text(), "NONE STORED");
+  activate();
+  m1->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(m1->text(), "") << "ready for typing";
+  EXPECT_EQ(counter(), "0");
+  EXPECT_EQ(marker(), -1) << "entering is no edit";
+  leaveBox(m1);
+  EXPECT_EQ(m1->text(), "NONE STORED");
+  EXPECT_FALSE(Page::isMarkedChanged(m1));
+  EXPECT_EQ(marker(), -1);
+  // Typed and emptied again: an edit, and leaving stores NONE STORED.
   typeInto(m1, "7");
   typeInto(m1, "");
   leaveBox(m1);
   EXPECT_EQ(m1->text(), "NONE STORED");
+  EXPECT_EQ(page->workingCopy(SettingId::DTMF, 1), "NONE STORED");
+  EXPECT_TRUE(script->boxes.empty()) << script->titles();
+}
+
+TEST_F(DtmfPageTest, FocusHandedOnByAPageSwitchLeavesThePageClean) {
+  // When the page that held the focus is hidden, Qt moves the focus on by itself, as a
+  // Tab key would, possibly into the first memory here.
   activate();
-  memory(6)->setFocus(Qt::MouseFocusReason);
-  EXPECT_EQ(memory(6)->text(), "") << "ready for typing";
-  EXPECT_EQ(marker(), 1) << "emptying the box is an edit";
-  EXPECT_EQ(counter(), "0");
+  memory(1)->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(memory(1)->text(), "");
+  EXPECT_EQ(marker(), -1);
+  EXPECT_FALSE(page->CheckUnappliedChanges());
+  window->tabBar()->setCurrentIndex(0);
+  EXPECT_EQ(window->tabBar()->currentIndex(), 0) << "the page lets the user go";
+  EXPECT_EQ(memory(1)->text(), "NONE STORED");
+  EXPECT_EQ(window->cfg().DTMF[1], "NONE STORED");
+  EXPECT_TRUE(script->boxes.empty()) << script->titles();
 }
 
 TEST_F(DtmfPageTest, ACharacterFromTheListGoesToTheCaretOfTheCurrentMemory) {

@@ -170,7 +170,7 @@ TEST_F(MacrosPageTest, FunctionsGoToTheCaretOfTheMacroLastEnteredAndSeparatorsIn
   activate();
   m2->setFocus(Qt::MouseFocusReason);
   EXPECT_EQ(m2->text(), "") << "an empty macro is entered as an empty box";
-  EXPECT_EQ(marker(), 1);
+  EXPECT_EQ(marker(), -1) << "entering is no edit";
   page->FunctionList_DblClick(functionRow("013"));
   EXPECT_EQ(m2->text(), "013 ");
   page->FunctionList_DblClick(functionRow("791"));
