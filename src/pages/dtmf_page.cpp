@@ -112,7 +112,9 @@ void DtmfPage::LoadWorkingCopy() {
 }
 
 void DtmfPage::showCount(const std::string& text) {
-  if (DigitCounter_) DigitCounter_->setText(QString::number(DtmfMemoryCount(upper(trimBlanks(text)))));
+  // Counted as the memory will be stored (spaced), so characters typed together count too.
+  if (DigitCounter_)
+    DigitCounter_->setText(QString::number(DtmfMemoryCount(DtmfMemorySpaced(upper(trimBlanks(text))))));
 }
 
 void DtmfPage::valueChanged(SettingId id, int i, int) {

@@ -45,6 +45,7 @@ class DtmfPageTest : public MainWindowTest {
 TEST_F(DtmfPageTest, TypedCharactersAreSpacedUpperCasedCountedAndApplied) {
   QLineEdit* m3 = memory(3);
   typeInto(m3, "12a#");
+  EXPECT_EQ(counter(), "4") << "counted while typing";
   EXPECT_EQ(marker(), 1);
   leaveBox(m3);
   EXPECT_TRUE(script->boxes.empty()) << script->titles();
