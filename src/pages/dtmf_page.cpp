@@ -131,14 +131,8 @@ void DtmfPage::boxFocused(SettingId id, int i, int, QLineEdit* edit) {
 std::optional<MessageDecl> DtmfPage::checkMemory(int n) const {
   const std::string& v = workingCopy(S::DTMF, n);
   if (v == kNoneStored) return std::nullopt;
-  const std::string title = "DTMF Memory " + std::to_string(n);
-  if (!DtmfMemoryValid(v)) {
-    // The texts outlive the call: the engine shows them at once.
-    static std::string t, text;
-    t = title;
-    text = "Invalid DTMF String or DTMF String contains more characters than 10";
-    return MessageDecl{t.c_str(), text.c_str()};
-  }
+  if (!DtmfMemoryValid(v))
+    return MessageDecl{"DTMF Memory {i}", "Invalid DTMF String or DTMF String contains more characters than 10"};
   const std::string value = upper(v);
   const std::string terminator = upper(ctx_.cfg.Terminator);
   if (!terminator.empty() && value.find(terminator) != std::string::npos) {
@@ -152,11 +146,11 @@ std::optional<MessageDecl> DtmfPage::checkMemory(int n) const {
   }
   const std::string next = upper(ctx_.cfg.NewTerminator);
   if (!next.empty() && value.find(next) != std::string::npos) {
-    static std::string t, text;
-    t = title;
+    // The engine shows the message at once; the text only has to outlive this call.
+    static std::string text;
     text = "The DTMF string contains the character that will be your DTMF Terminator ('" + next +
            "') once the new codes are sent to the controller.  Change the DTMF string or the new Terminator";
-    return MessageDecl{t.c_str(), text.c_str()};
+    return MessageDecl{"DTMF Memory {i}", text.c_str()};
   }
   return std::nullopt;
 }

@@ -342,6 +342,23 @@ TEST_F(MacroEraseTest, ARefusedEraseIsNotReportedAsErasedInTheController) {
   EXPECT_FALSE(window->link().port().isOpen());
 }
 
+TEST_F(MacroEraseTest, AControllerThatCannotBeReachedIsToldAndTheRecordStillErased) {
+  window->link().settings.ComPort = 1;
+  const std::string missing = (dir.path() / "no-such-tty").string();
+  window->link().portDevice = [missing](int) { return missing; };
+  script->answers = {Answer::Yes};
+  erase();
+  const auto failure = script->withTitle("MACRO ERASE FAILURE");
+  ASSERT_EQ(failure.size(), 1u) << script->titles();
+  EXPECT_EQ(failure[0].icon, Icon::Critical);
+  EXPECT_EQ(failure[0].text,
+            "The program could not communicate with the controller and did not erase the macro data in the controller");
+  const auto erased = script->withTitle("MACROS ERASED");
+  ASSERT_EQ(erased.size(), 1u);
+  EXPECT_NE(erased[0].text.find("NOT in the Quell"), std::string::npos) << erased[0].text;
+  expectErasedLocally();
+}
+
 TEST_F(MacroEraseTest, ToneLinkPlaysTheExactDigits) {
   ControllerLink& link = window->link();
   link.settings.ComPort = 0;
