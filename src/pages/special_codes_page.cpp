@@ -271,6 +271,15 @@ void SpecialCodesPage::storeChanges() {
   for (size_t k = 2; k < steps.size(); ++k) storeStep(steps[k]);
 }
 
+void SpecialCodesPage::valueChanged(SettingId id, int, int) {
+  if (id != S::DTMFMuteDigitSelect) return;
+  // The two digit buttons show a change on their frame, not on themselves.
+  for (const char* name : {"FirstDigitSet", "SecondDigitSet"})
+    if (auto* b = findChild<QWidget*>(QString::fromLatin1(name))) markChanged(b, false);
+  if (QGroupBox* frame = groupBox("DTMF Mute Select"))
+    markChanged(frame, workingCopy(S::DTMFMuteDigitSelect) != recordValue(S::DTMFMuteDigitSelect));
+}
+
 bool SpecialCodesPage::pageFlagsPending() const { return ctx_.cfg.AutopatchChanged || Page::pageFlagsPending(); }
 
 void SpecialCodesPage::addTollLine(int entry) {

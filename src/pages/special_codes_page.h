@@ -30,6 +30,7 @@ class SpecialCodesPage : public Page {
   bool checkBeforeStoring() override;
   void storeChanges() override;
   bool pageFlagsPending() const override;
+  void valueChanged(SettingId id, int i, int j) override;
 
  private:
   void subsetChosen(bool start);

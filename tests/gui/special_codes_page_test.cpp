@@ -287,6 +287,8 @@ TEST_F(SpecialCodesPageTest, ListsAndOptionsStoreTheirValues) {
   QComboBox* patch = combo("EnablePatchSet");
   patch->setCurrentIndex(patch->findText("None"));
   page->findChild<QRadioButton*>("SecondDigitSet")->setChecked(true);
+  EXPECT_TRUE(Page::isMarkedChanged(page->findChild<QRadioButton*>("SecondDigitSet")->parentWidget()->parentWidget()));
+  EXPECT_FALSE(Page::isMarkedChanged(page->findChild<QRadioButton*>("SecondDigitSet")));
   page->findChild<QCheckBox*>("MacroSubsetEnable")->setChecked(true);
   EXPECT_EQ(marker(), 0);
   apply();
