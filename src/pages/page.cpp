@@ -103,6 +103,16 @@ void Page::setChangedColour(QWidget* w, bool changed) {
 
 std::string Page::referenceValue(SettingId id, int i, int j) const { return recordValue(id, i, j); }
 
+void Page::markChanged(QWidget* w, bool changed) {
+  if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+    // The caption only: a palette would turn every control inside the frame red too.
+    frame->setStyleSheet(changed ? QStringLiteral("QGroupBox::title { color: rgb(255, 0, 0); }") : QString());
+    frame->setProperty("korvoChanged", changed);
+    return;
+  }
+  setChangedColour(w, changed);
+}
+
 void Page::colour(Binding& b) {
   const bool changed = workingCopy(b.id, b.i, b.j) != referenceValue(b.id, b.i, b.j);
   setChangedColour(b.widget, changed);
@@ -195,7 +205,20 @@ void Page::build(const PageDecl& decl) {
       const int port = SSTab1_->tabBar()->tabData(index).toInt();
       if (port > 0) setCurrentPort(port);
     });
-    outer->addWidget(SSTab1_);
+    if (decl.aside.empty()) {
+      outer->addWidget(SSTab1_);
+    } else {
+      auto* row = new QHBoxLayout;
+      row->addWidget(SSTab1_, 1);
+      auto* side = new QWidget(this);
+      auto* grid = new QGridLayout(side);
+      grid->setContentsMargins(0, 0, 0, 0);
+      tabChooser_ = nullptr;
+      for (const GroupDecl& g : decl.aside) buildGroup(grid, g, 0, side);
+      grid->setRowStretch(grid->rowCount(), 1);
+      row->addWidget(side, 0);
+      outer->addLayout(row);
+    }
   } else if (!decl.tabs.empty()) {
     auto* body = new QWidget(this);
     buildTab(body, decl.tabs[0], 0);
@@ -573,8 +596,9 @@ void Page::showValue(Binding& b) {
   QSignalBlocker block(b.widget);
   switch (b.kind) {
     case Kind::Text: {
-      const bool shownAs = b.row && b.row->shownValue && v == b.row->shownValue;
-      static_cast<QLineEdit*>(b.widget)->setText(toQ(shownAs ? std::string(b.row->shownText) : v));
+      const bool inWords = b.row && b.row->shownValue && v == b.row->shownValue;
+      const std::string shown = inWords ? std::string(b.row->shownText) : b.row && b.row->display ? b.row->display(v) : v;
+      static_cast<QLineEdit*>(b.widget)->setText(toQ(shown));
       break;
     }
     case Kind::MacroList: {
@@ -649,7 +673,7 @@ std::string Page::controlValue(const Binding& b) const {
       if (b.row && b.row->upper)
         for (char& c : v)
           if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      return v;
+      return b.row && b.row->read ? b.row->read(v) : v;
     }
     case Kind::MacroList: {
       auto* combo = static_cast<const QComboBox*>(b.widget);
@@ -693,6 +717,11 @@ bool Page::validate(Binding& b) {
   auto* edit = static_cast<QLineEdit*>(b.widget);
   const char* to = !b.row ? "0" : b.row->numericOnly || b.row->emptyGiven ? b.row->emptyTo : nullptr;
   if (to && trimBlanks(fromQ(edit->text())).empty()) edit->setText(toQ(expand(to, b.i, b.j, 0, 0)));
+  if (b.row && b.row->tidy) {
+    // The tidied form goes into the box, and through its change handler into the copy.
+    const QString tidy = toQ(b.row->tidy(workingCopy(b.id, b.i, b.j)));
+    if (tidy != edit->text()) edit->setText(tidy);
+  }
   if (b.row) {
     if (!checkDeclared(b)) return false;
     const std::string v = workingCopy(b.id, b.i, b.j);
@@ -764,10 +793,21 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
   } else if (event->type() == QEvent::FocusIn) {
     auto* edit = static_cast<QLineEdit*>(b->widget);
     // An empty slot is entered as an empty box, ready for typing (an edit like any other).
-    if (b->row && b->row->blankOnFocus && trimBlanks(fromQ(edit->text())) == b->row->blankOnFocus) edit->clear();
+    if (b->row && b->row->blankOnFocus && trimBlanks(fromQ(edit->text())) == b->row->blankOnFocus) {
+      QSignalBlocker quiet(b->row->quietBlank ? edit : nullptr);
+      edit->clear();
+    }
     boxFocused(b->id, b->i, b->j, edit);
   } else if (event->type() == QEvent::FocusOut) {
     auto* focus = static_cast<QFocusEvent*>(event);
+    auto* edit = static_cast<QLineEdit*>(b->widget);
+    if (b->row && b->row->quietBlank && trimBlanks(fromQ(edit->text())).empty() &&
+        workingCopy(b->id, b->i, b->j) == b->row->blankOnFocus) {
+      // Entered and left without typing: nothing changed.
+      QSignalBlocker quiet(edit);
+      edit->setText(QString::fromLatin1(b->row->blankOnFocus));
+      return QWidget::eventFilter(watched, event);
+    }
     if (userFocusChange(focus->reason()) && b->widget->isVisible() && !validate(*b))
       keepFocusAfterFailedCheck(b->widget, focus->reason());
   }

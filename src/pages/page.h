@@ -172,6 +172,8 @@ class Page : public QWidget {
   virtual void updateDependents();
   // Apply's step 3: compare and store every element in the page's order (use `store`).
   virtual void storeChanges();
+  // Shows a control (or a frame's caption alone) in the changed colour, or not.
+  static void markChanged(QWidget* w, bool changed);
   virtual std::string cancelSentence() const;
   virtual std::string cancelTitle() const;
   // What a control is coloured against: the record's value, unless the page keeps its own

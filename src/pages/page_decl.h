@@ -90,6 +90,15 @@ struct RowDecl {
   const char* shownText = nullptr;    //   that text (any case) is taken back as the value
   int padLength = 0;                  // Text: a valid value shorter than this gets "0"s in front
   int partNo = 0;                     // the second index of a setting the page splits in parts
+  // With blankOnFocus: emptying the box on entering is no edit (the working copy keeps the
+  // value until the user types), and a box left still empty shows the value again. A page
+  // switch moves the focus into a box by itself; that must not make the page edited.
+  bool quietBlank = false;
+  // Text: the form a value takes when its box is left (blanks collapsed, characters
+  // spaced), put back into the box before the check runs.
+  std::function<std::string(const std::string&)> tidy;
+  // Text: a value the box shows in words ("NONE" for "0"), and the text it reads back.
+  std::function<std::string(const std::string&)> display, read;
 
   // Fluent setters, so a declaration reads as one line per row.
   RowDecl& unit(const char* u) { return unitText = u, *this; }
@@ -123,6 +132,12 @@ struct RowDecl {
   // The page keeps one setting's element as parts (a frequency and its offset digit): the
   // row edits part n, held in the working copy at the second index n (see Page::referenceValue).
   RowDecl& part(int n) { return partNo = n, *this; }
+  RowDecl& blankForTyping(const char* v) { return blankOnFocus = v, quietBlank = true, *this; }
+  RowDecl& tidied(std::function<std::string(const std::string&)> f) { return tidy = std::move(f), *this; }
+  RowDecl& displayedAs(std::function<std::string(const std::string&)> shows,
+                       std::function<std::string(const std::string&)> reads) {
+    return display = std::move(shows), read = std::move(reads), *this;
+  }
 };
 
 inline RowDecl text(SettingId id, const char* object, const char* caption) {
@@ -225,6 +240,9 @@ enum class UnsavedRule {
 
 struct PageDecl {
   std::vector<TabDecl> tabs;
+  // Groups beside the tab control, one above the other, seen whatever tab is chosen
+  // (the function list of the macros, the parameters of the DTMF memories).
+  std::vector<GroupDecl> aside;
   const char* buttonsNote = "";  // beside Apply and Cancel Changes
   const char* cancelCaption = "&Cancel Changes";
   const char* cancelSentence = "";

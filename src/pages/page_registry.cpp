@@ -2,8 +2,11 @@
 
 #include "pages/alarms_page.h"
 #include "pages/analog_page.h"
+#include "pages/dtmf_page.h"
+#include "pages/macros_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/scheduler_page.h"
+#include "pages/special_codes_page.h"
 #include "pages/timers_page.h"
 
 namespace korvo {
@@ -36,7 +39,7 @@ const std::array<PageDef, kPageCount>& pageDefs() {
        make<PlaceholderPage>},
       {{2, "Macros", "Macros", "Unapplied Macro Changes",
         "You have unapplied Macro changes, you must either apply them or cancel them before you can leave the form"},
-       make<PlaceholderPage>},
+       make<MacrosPage>},
       {{3, "Scheduler/Clock", "Scheduler", "Unapplied Scheduler Changes",
         "You have unapplied Scheduler changes, you must either apply them or cancel them before you can leave the "
         "form"},
@@ -53,7 +56,7 @@ const std::array<PageDef, kPageCount>& pageDefs() {
        make<PlaceholderPage>},
       {{7, "DTMF", "DTMF", "Unapplied DTMF Changes",
         "You have unapplied DTMF changes, you must either apply them or cancel them before you can leave the form"},
-       make<PlaceholderPage>},
+       make<DtmfPage>},
       {{8, "Logic Alarms/R Base", "Alarms_Remote", "Unapplied Alarm/Remote Base Changes",
         "You have unapplied Alarm/Remote Base changes, you must either apply them or cancel them before you can "
         "leave the form"},
@@ -61,7 +64,7 @@ const std::array<PageDef, kPageCount>& pageDefs() {
       {{9, "Special Codes/Autopatch", "SpecialCodes", "Unapplied Special Codes/Autopatch Changes",
         "You have unapplied Special Codes/Autopatch changes, you must either apply them or cancel them before you "
         "can leave the form"},
-       make<PlaceholderPage>},
+       make<SpecialCodesPage>},
       {{10, "Port Switches", "PortSwitches", "Unapplied Port Switch Changes",
         "You have unapplied Port Switch changes, you must either apply them or cancel them before you can leave the "
         "form"},

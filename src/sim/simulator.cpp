@@ -277,7 +277,8 @@ bool ApplyControllerLine(Configuration& rec, const std::string& line, std::strin
     target = out;
     return true;
   }
-  if ((code == "*4004" || code == "*4006") && rest == "99") {
+  // The macros page closes these two lines with one more character (the terminator, "#").
+  if ((code == "*4004" || code == "*4006") && rest.substr(0, 2) == "99" && rest.size() <= 3) {
     for (auto& m : rec.Macro) m = kNoneStored;
     for (auto& m : rec.ShortMacro) m = kNoneStored;
     return true;

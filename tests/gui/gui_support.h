@@ -113,6 +113,8 @@ class MainWindowTest : public ::testing::Test {
   VirtualClock clock;
   PosixSerialPort port;
   SilentSound sound;
+  // Set before `start` to hear the tone link elsewhere (a WavRecorder).
+  SoundOutput* soundOverride = nullptr;
   std::unique_ptr<DialogScript> script;
   std::unique_ptr<KorvoMain> window;
 };

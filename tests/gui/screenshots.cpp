@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -21,6 +22,7 @@
 
 #include "app/upload_preview_window.h"
 #include "app/upload_window.h"
+#include "pages/page.h"
 #include "datfile/dat_writer.h"
 #include "gui/gui_support.h"
 #include "model/settings.h"
@@ -198,6 +200,63 @@ int main(int argc, char** argv) {
 
   window.tabBar()->setCurrentIndex(1);
   shoot("12-empty-page");
+
+  // The macros, DTMF memories and special codes pages, with an edit in red on each,
+  // at the window's size and filling the whole screen.
+  for (const char* size : {"", "-full"}) {
+    if (*size) {
+      window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+      settle();
+    }
+    const QString suffix = QString::fromLatin1(size);
+    auto named = [&](const char* base) { return (QString::fromLatin1(base) + suffix).toLatin1(); };
+    window.tabBar()->setCurrentIndex(2);
+    Page* macros = window.page(2);
+    auto* macroTabs = macros->findChild<QTabWidget*>("SSTab1");
+    // As a click on the tab does: the tab bar takes the focus first.
+    auto showMacroTab = [&](int index) {
+      macroTabs->tabBar()->setFocus(Qt::MouseFocusReason);
+      macroTabs->setCurrentIndex(index);
+    };
+    showMacroTab(0);
+    auto* m3 = macros->findChild<QLineEdit*>("MacroSet_3");
+    m3->setFocus();
+    m3->selectAll();
+    QTest::keyClicks(m3, "001 013 701");
+    shoot(named("14-macros-1-10").constData());
+    showMacroTab(4);
+    shoot(named("15-macros-41-60").constData());
+    showMacroTab(6);
+    shoot(named("16-macros-81-90").constData());
+    macros->findChild<QPushButton*>("CancelChanges")->setFocus();
+    script.answers.push_back(Answer::Yes);
+    QTest::mouseClick(macros->findChild<QPushButton*>("CancelChanges"), Qt::LeftButton);
+
+    window.tabBar()->setCurrentIndex(7);
+    Page* dtmf = window.page(7);
+    auto* d2 = dtmf->findChild<QLineEdit*>("DTMFSet_2");
+    d2->setFocus();
+    QTest::keyClicks(d2, "12A#");
+    shoot(named("17-dtmf-memories").constData());
+    dtmf->findChild<QPushButton*>("CancelChanges")->setFocus();
+    script.answers.push_back(Answer::Yes);
+    QTest::mouseClick(dtmf->findChild<QPushButton*>("CancelChanges"), Qt::LeftButton);
+
+    window.tabBar()->setCurrentIndex(9);
+    Page* special = window.page(9);
+    auto* toll = special->findChild<QLineEdit*>("TollRestrictSet");
+    toll->setFocus();
+    QTest::keyClicks(toll, "9005551212");
+    QTest::mouseClick(special->findChild<QPushButton*>("TollAdd"), Qt::LeftButton);
+    auto* ring = special->findChild<QLineEdit*>("RingNumberSet");
+    ring->setFocus();
+    ring->selectAll();
+    QTest::keyClicks(ring, "4");
+    shoot(named("18-special-codes").constData());
+    special->findChild<QPushButton*>("CancelChanges")->setFocus();
+    script.answers.push_back(Answer::Yes);
+    QTest::mouseClick(special->findChild<QPushButton*>("CancelChanges"), Qt::LeftButton);
+  }
 
   window.findChild<QMenu*>("mnuFileConfig")->aboutToShow();
   QMenu* serial = window.findChild<QMenu*>("mnuConfigSerialPort");

@@ -1,0 +1,339 @@
+#include "pages/special_codes_page.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <cstdio>
+
+#include "app/qt_ui.h"
+#include "datfile/app_settings.h"
+#include "app/unlock_window.h"
+#include "model/checks.h"
+#include "model/configuration.h"
+#include "pages/qt_text.h"
+#include "platform/ui.h"
+
+namespace korvo {
+
+namespace {
+
+using S = SettingId;
+
+constexpr const char* kTollFrame = "Toll Restrict";
+constexpr const char* kSubsetFrame = "Macro SubSet";
+constexpr const char* kUnlockFrame = "Unlock, Lock, Terminator";
+constexpr int kTollEntries = 100;
+
+// The list's lines use "|" between number and entry, so the entry box refuses it.
+class PipeRefuser : public QObject {
+ public:
+  PipeRefuser(Ui& ui, QObject* parent) : QObject(parent), ui_(ui) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QStringLiteral("|")) {
+      ui_.beep();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  Ui& ui_;
+};
+
+// "0" stands for no code and is shown as "NONE"; an emptied box or "NONE" means "0".
+std::string noneShown(const std::string& v) { return v == "0" ? "NONE" : v; }
+std::string noneRead(const std::string& v) { return v.empty() || v == "NONE" ? "0" : v; }
+
+std::string twoDigits(long n) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02ld", n);
+  return buf;
+}
+
+// A DTMF field of this page: upper case, and an emptied box is simply invalid.
+RowDecl dtmfField(SettingId id, const char* object, const char* caption, int field, int length) {
+  return text(id, object, caption).field(field).upperCase().length(length).whenEmpty(nullptr);
+}
+
+PageDecl specialCodesDeclaration() {
+  PageDecl d;
+  TabDecl body{"", false, {}};
+  body.groups = {
+      group("User DTMF Regenerate",
+            {
+                dtmfField(S::DTMFRegenPrefix, "DTMFRegenPrefixSet", "User DTMF Prefix", 4, 8)
+                    .msg("User DTMF Prefix",
+                         "User DTMF Regenerate: User DTMF Prefix invalid.  Must be between {lo} and {hi} DTMF "
+                         "characters"),
+                tableList(S::DTMFPort, "DTMFPortSet", "Send To Port").portsFor(PortContext::DtmfRegenPort),
+                macroList(S::DTMFSpeech, "DTMFSpeechSet", "Macro To Use").withNone(),
+            })
+          .at(0, 0),
+      group("DTMF Pad Test",
+            {dtmfField(S::DTMFTestPrefix, "DTMFTestPrefixSet", "Prefix", 9, 7)
+                 .msg("DTMF Pad Test", "DTMF Pad Test: Prefix invalid.  Must be between {lo} and {hi} DTMF characters")})
+          .at(1, 0),
+      group("Pre Access Code",
+            {dtmfField(S::PreAccessPrefix, "PreAccessSet", "Code", 10, 6).displayedAs(noneShown, noneRead)
+                 .msg("Pre Access Code", "Pre Access Code invalid.  Must be between {lo} and {hi} DTMF characters")})
+          .at(2, 0),
+      group("Pre Command Prefix",
+            {dtmfField(S::PreProgramPrefix, "PreProgramSet", "Prefix", 11, 6).displayedAs(noneShown, noneRead)
+                 .msg("Pre Program Prefix",
+                      "Pre Program Prefix invalid.  Must be between {lo} and {hi} DTMF characters")})
+          .at(3, 0),
+      group("DTMF Mute Select",
+            {optionButtons(S::DTMFMuteDigitSelect, "",
+                           {{"FirstDigitSet", "1st Digit", "1"}, {"SecondDigitSet", "2nd Digit", "2"}})
+                 .otherwise(1)})
+          .at(4, 0),
+      group("Autopatch",
+            {
+                dtmfField(S::APPrefix, "APPrefixSet", "Prefix", 5, 10)
+                    .msg("Autopatch Prefix",
+                         "Autopatch: Prefix invalid.  Must be between {lo} and {hi} DTMF characters"),
+                dtmfField(S::AnswerCode, "AnswerCodeSet", "Answer Code", 6, 20)
+                    .msg("Answer Code",
+                         "Autopatch: Answer Code invalid.  Must be between {lo} and {hi} DTMF characters"),
+                // Any typed character goes in; the check catches what is not a number.
+                text(S::RingNumber, "RingNumberSet", "Number of Rings to Answer").field(7).words().length(3)
+                    .whenEmpty(nullptr)
+                    .msg("Ring Numbers", "Autopatch: Number Of Rings To Answer invalid.  Must be between {lo} and {hi}"),
+                text(S::APTimeOut, "APTimeOutSet", "Timeout").field(8).words().length(6).whenEmpty(nullptr)
+                    .msg("AP Timeout", "Autopatch: Timeout invalid.  Must be between {lo} and {hi}"),
+                tableList(S::EnablePatch, "EnablePatchSet", "Ports To Allow").portsFor(PortContext::AutopatchPorts),
+                checkBox(S::PatchMute, "PatchMuteSet", "Patch Muting"),
+            })
+          .at(0, 1, 3),
+      group(kSubsetFrame, {checkBox(S::MacroSubsetEnable, "MacroSubsetEnable", "Enable")}).at(3, 1, 2),
+      group("Autodial Memories",
+            {text(S::AutoDial, "AutoDialNumberSet", "Phone Number").chosen().upperCase().length(24).whenEmpty(nullptr)})
+          .choose({"AutoDialSlotSet", "AutoDial Slot", 1, 200})
+          .at(0, 2),
+      group(kTollFrame, {}).at(1, 2, 3),
+      group(kUnlockFrame,
+            {note("Unlock, Lock, and Terminator Codes are processed separately from all other changes")})
+          .at(4, 2),
+  };
+  d.tabs = {body};
+  d.cancelCaption = "C&ancel Changes";
+  d.cancelSentence =
+      "This will cancel all Special Codes/Autopatch changes made since your last Special Codes/Autopatch 'Apply' or "
+      "Special Codes/Autopatch 'Cancel Changes'";
+  d.cancelTitle = "SPECIAL CODES/AUTOPATCH CANCEL CHANGES";
+  d.unsaved = UnsavedRule::ByAnyFlag;
+  d.storeOrder = {
+      {{S::AutoDial}},
+      {{S::TollRestrict}},
+      {{S::DTMFRegenPrefix, S::DTMFPort, S::DTMFSpeech}},
+      {{S::APPrefix, S::AnswerCode, S::RingNumber, S::APTimeOut, S::EnablePatch, S::PatchMute, S::DTMFTestPrefix,
+        S::PreAccessPrefix, S::PreProgramPrefix, S::MacroSubset, S::MacroSubsetEnable, S::DTMFMuteDigitSelect}},
+  };
+  return d;
+}
+
+}  // namespace
+
+const PageDecl& SpecialCodesPage::declaration() {
+  static const PageDecl d = specialCodesDeclaration();
+  return d;
+}
+
+SpecialCodesPage::SpecialCodesPage(PageContext& ctx, const PageInfo& info, QWidget* parent)
+    : Page(ctx, info, parent) {
+  build(declaration());
+
+  // The macro subset: two lists that edit the two halves of one setting.
+  QGroupBox* subset = groupBox(kSubsetFrame);
+  auto* sg = static_cast<QGridLayout*>(subset->layout());
+  // The rows added here go above the frame's stretch.
+  for (int r = 0; r < sg->rowCount(); ++r) sg->setRowStretch(r, 0);
+  int row = sg->rowCount();
+  for (bool isStart : {true, false}) {
+    auto* combo = new QComboBox(subset);
+    combo->setObjectName(isStart ? QStringLiteral("cboMacroSubsetStart") : QStringLiteral("cboMacroSubsetEnd"));
+    combo->setMaxVisibleItems(15);
+    combo->setMinimumContentsLength(2);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    for (const ListItem& item : FillList(GeneratedList::MacroNumbers))
+      combo->addItem(toQ(item.text), QVariant::fromValue<qlonglong>(item.data));
+    sg->addWidget(new QLabel(isStart ? QStringLiteral("Start") : QStringLiteral("End"), subset), row, 0);
+    sg->addWidget(combo, row++, 1, Qt::AlignLeft);
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, isStart] { subsetChosen(isStart); });
+    (isStart ? start_ : end_) = combo;
+  }
+  sg->setRowStretch(row, 1);
+
+  // The toll restriction list: entries keep their numbers; a deleted one leaves a gap.
+  QGroupBox* toll = groupBox(kTollFrame);
+  auto* tg = static_cast<QGridLayout*>(toll->layout());
+  auto* heading = new QLabel(QStringLiteral("Pos  | Item"), toll);
+  heading->setFont(QFont(QStringLiteral("Monospace")));
+  tg->addWidget(heading, 0, 0, 1, 3);
+  TollRestrictList_ = new QListWidget(toll);
+  TollRestrictList_->setObjectName(QStringLiteral("TollRestrictList"));
+  TollRestrictList_->setFont(QFont(QStringLiteral("Monospace")));
+  TollRestrictList_->setMinimumHeight(TollRestrictList_->fontMetrics().height() * 6);
+  tg->addWidget(TollRestrictList_, 1, 0, 1, 3);
+  TollRestrictSet_ = new QLineEdit(toll);
+  TollRestrictSet_->setObjectName(QStringLiteral("TollRestrictSet"));
+  TollRestrictSet_->setMaxLength(24);
+  TollRestrictSet_->installEventFilter(new PipeRefuser(ctx_.ui, TollRestrictSet_));
+  tg->addWidget(TollRestrictSet_, 2, 0);
+  auto* add = new QPushButton(QStringLiteral("&Add"), toll);
+  add->setObjectName(QStringLiteral("TollAdd"));
+  auto* del = new QPushButton(QStringLiteral("&Delete"), toll);
+  del->setObjectName(QStringLiteral("TollDelete"));
+  tg->addWidget(add, 2, 1);
+  tg->addWidget(del, 2, 2);
+  tg->setColumnStretch(0, 1);
+  for (int r = 0; r < tg->rowCount(); ++r) tg->setRowStretch(r, r == 1 ? 1 : 0);
+  connect(add, &QPushButton::clicked, this, [this] { runGuarded("TollAdd_Click", [this] { TollAdd_Click(); }); });
+  connect(del, &QPushButton::clicked, this,
+          [this] { runGuarded("TollDelete_Click", [this] { TollDelete_Click(); }); });
+
+  QGroupBox* unlock = groupBox(kUnlockFrame);
+  auto* ug = static_cast<QGridLayout*>(unlock->layout());
+  auto* cmdUnlock = new QPushButton(QStringLiteral("Change Unlock, Lock, Terminator Codes"), unlock);
+  cmdUnlock->setObjectName(QStringLiteral("cmdUnlock"));
+  for (int r = 0; r < ug->rowCount(); ++r) ug->setRowStretch(r, 0);
+  const int last = ug->rowCount();
+  ug->addWidget(cmdUnlock, last, 0, 1, 2, Qt::AlignLeft);
+  ug->setRowStretch(last + 1, 1);
+  connect(cmdUnlock, &QPushButton::clicked, this,
+          [this] { runGuarded("cmdUnlock_Click", [this] { cmdUnlock_Click(); }); });
+}
+
+void SpecialCodesPage::LoadWorkingCopy() {
+  Page::LoadWorkingCopy();
+  for (int e = 1; e <= kTollEntries; ++e) temp(S::TollRestrict, e) = trimBlanks(temp(S::TollRestrict, e));
+}
+
+void SpecialCodesPage::ShowWorkingCopy() {
+  // The slot list goes back to slot 1 with every show.
+  if (QComboBox* slot = chooser("AutoDialSlotSet")) {
+    const int keep = marker();
+    slot->setCurrentIndex(0);
+    setMarker(keep);
+  }
+  Page::ShowWorkingCopy();
+  filling_ = true;
+  const std::string& subset = workingCopy(S::MacroSubset);
+  for (auto [combo, part] : {std::pair{start_, subset.substr(0, 2)}, std::pair{end_, subset.size() >= 2 ? subset.substr(subset.size() - 2) : std::string()}}) {
+    const long n = LenientNumber(part);
+    for (int k = 0; k < combo->count(); ++k)
+      if (combo->itemData(k).toLongLong() == n) combo->setCurrentIndex(k);
+    markChanged(combo, false);
+  }
+  TollRestrictList_->clear();
+  for (int e = 1; e <= kTollEntries; ++e)
+    if (!recordValue(S::TollRestrict, e).empty()) addTollLine(e);
+  colourTollFrame(false);
+  if (QGroupBox* mute = groupBox("DTMF Mute Select")) markChanged(mute, false);
+  filling_ = false;
+}
+
+void SpecialCodesPage::subsetChosen(bool isStart) {
+  if (filling_) return;
+  QComboBox* combo = isStart ? start_ : end_;
+  if (combo->currentIndex() < 0) return;
+  std::string& subset = temp(S::MacroSubset);
+  const std::string record = recordValue(S::MacroSubset);
+  std::string first = subset.substr(0, 2), last = subset.size() >= 2 ? subset.substr(subset.size() - 2) : "";
+  const std::string chosen = twoDigits(combo->currentData().toLongLong());
+  (isStart ? first : last) = chosen;
+  subset = first + last;
+  const std::string recordPart = isStart ? record.substr(0, 2) : (record.size() >= 2 ? record.substr(record.size() - 2) : "");
+  markChanged(combo, chosen != recordPart);
+  setMarker(0);
+}
+
+bool SpecialCodesPage::checkBeforeStore() {
+  if (MacroSubsetValid(workingCopy(S::MacroSubset))) return true;
+  fieldMessage("Macro Subset", "Start and End must be valid macro numbers and Start must be less than or equal to End");
+  start_->setFocus();
+  return false;
+}
+
+void SpecialCodesPage::storeChanges() {
+  // An autodial or toll restriction change is remembered for the rest of the run.
+  for (SettingId id : {S::AutoDial, S::TollRestrict})
+    for (auto [i, j] : elementsOf(id))
+      if (store(id, i, j)) ctx_.cfg.AutopatchChanged = true;
+  const auto& steps = declaration().storeOrder;
+  for (size_t k = 2; k < steps.size(); ++k) storeStep(steps[k]);
+}
+
+void SpecialCodesPage::valueChanged(SettingId id, int, int) {
+  if (id != S::DTMFMuteDigitSelect) return;
+  // The two digit buttons show a change on their frame, not on themselves.
+  for (const char* name : {"FirstDigitSet", "SecondDigitSet"})
+    if (auto* b = findChild<QWidget*>(QString::fromLatin1(name))) markChanged(b, false);
+  if (QGroupBox* frame = groupBox("DTMF Mute Select"))
+    markChanged(frame, workingCopy(S::DTMFMuteDigitSelect) != recordValue(S::DTMFMuteDigitSelect));
+}
+
+bool SpecialCodesPage::pageFlagsPending() const { return ctx_.cfg.AutopatchChanged || Page::pageFlagsPending(); }
+
+void SpecialCodesPage::addTollLine(int entry) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%03d", entry);
+  auto* line = new QListWidgetItem(QString::fromLatin1(number) + QStringLiteral(" | ") +
+                                       toQ(workingCopy(S::TollRestrict, entry)),
+                                   TollRestrictList_);
+  line->setData(Qt::UserRole, entry);
+}
+
+void SpecialCodesPage::colourTollFrame(bool changed) {
+  if (QGroupBox* frame = groupBox(kTollFrame)) markChanged(frame, changed);
+}
+
+void SpecialCodesPage::TollAdd_Click() {
+  const std::string entryText = trimBlanks(fromQ(TollRestrictSet_->text()));
+  if (entryText.empty()) return;
+  for (int e = 1; e <= kTollEntries; ++e) {
+    if (!workingCopy(S::TollRestrict, e).empty()) continue;
+    temp(S::TollRestrict, e) = entryText;
+    addTollLine(e);
+    TollRestrictSet_->clear();
+    TollRestrictSet_->setFocus();
+    colourTollFrame(entryText != recordValue(S::TollRestrict, e));
+    setMarker(0);
+    return;
+  }
+  fieldMessage(kTollFrame, std::string("You have used all 100 of your Toll Restrictions (Blacklist).  You cannot enter "
+                                       "additional restrictions until you delete one or more existing restrictions") +
+                               kCrLf + kCrLf + "Toll restriction was NOT added");
+  TollRestrictSet_->setFocus();
+}
+
+void SpecialCodesPage::TollDelete_Click() {
+  QListWidgetItem* line = TollRestrictList_->currentItem();
+  if (!line || !line->isSelected()) {
+    fieldMessage(kTollFrame, "Nothing was selected for delete");
+    TollRestrictList_->setFocus();
+    return;
+  }
+  temp(S::TollRestrict, line->data(Qt::UserRole).toInt()).clear();
+  delete line;
+  colourTollFrame(true);
+  setMarker(0);
+}
+
+void SpecialCodesPage::cmdUnlock_Click() {
+  // The window sends or keeps the codes itself; nothing on this page changes.
+  UnlockWindow window(ctx_.cfg, ctx_.link, ctx_.ui, this);
+  if (auto* qt = dynamic_cast<QtUi*>(&ctx_.ui))
+    qt->runModal(&window);
+  else
+    window.exec();
+}
+
+}  // namespace korvo

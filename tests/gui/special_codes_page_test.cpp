@@ -1,0 +1,329 @@
+// The Special codes and autopatch page on the page framework, driven through its real
+// widgets.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "gui/gui_support.h"
+#include "pages/page.h"
+#include "pages/special_codes_page.h"
+
+namespace korvo::test {
+namespace {
+
+constexpr int kSpecialTab = 9;
+
+class SpecialCodesPageTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    dat = writeDefaults("special.dat");
+    start();
+    openFile(dat);
+    ASSERT_TRUE(window->cfg().ConfigurationLoaded) << script->titles();
+    window->tabBar()->setCurrentIndex(kSpecialTab);
+    page = dynamic_cast<SpecialCodesPage*>(window->page(kSpecialTab));
+    ASSERT_NE(page, nullptr);
+    script->boxes.clear();
+    script->unscripted = 0;
+  }
+
+  QLineEdit* edit(const char* name) { return page->findChild<QLineEdit*>(name); }
+  QComboBox* combo(const char* name) { return page->findChild<QComboBox*>(name); }
+  QListWidget* tollList() { return page->findChild<QListWidget*>("TollRestrictList"); }
+  void click(const char* button) { QTest::mouseClick(page->findChild<QPushButton*>(button), Qt::LeftButton); }
+  void apply() { click("Apply"); }
+  int marker() const { return window->cfg().UnappliedMarker[kSpecialTab + 1]; }
+  // Reloads the page from the record, as a confirmed Cancel Changes does.
+  void reload() {
+    script->answers.push_back(Answer::Yes);
+    click("CancelChanges");
+    script->boxes.clear();
+  }
+  void addToll(const QString& number) {
+    typeInto(edit("TollRestrictSet"), number);
+    click("TollAdd");
+  }
+
+  std::filesystem::path dat;
+  SpecialCodesPage* page = nullptr;
+};
+
+struct FieldCase {
+  const char* box;
+  const char* typed;
+  const char* stored;  // nullptr: refused
+  const char* title;
+  const char* text;
+  friend void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.box << "=" << c.typed; }
+};
+
+class SpecialField : public SpecialCodesPageTest, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(SpecialField, ChecksAndMessages) {
+  const FieldCase& c = GetParam();
+  QLineEdit* box = edit(c.box);
+  ASSERT_NE(box, nullptr) << c.box;
+  typeInto(box, c.typed);
+  leaveBox(box);
+  if (c.stored) {
+    EXPECT_TRUE(script->boxes.empty()) << script->titles();
+    EXPECT_NE(window->focusWidget(), box);
+    apply();
+    EXPECT_TRUE(script->boxes.empty()) << script->titles();
+    EXPECT_EQ(marker(), -1);
+    return;
+  }
+  ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
+  EXPECT_EQ(script->boxes[0].title, c.title);
+  EXPECT_EQ(script->boxes[0].text, c.text);
+  EXPECT_EQ(script->boxes[0].icon, Icon::Exclamation);
+  EXPECT_EQ(window->focusWidget(), box);
+  apply();
+  EXPECT_EQ(script->withTitle("APPLY FAIL").size(), 1u) << script->titles();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SpecialField,
+    ::testing::Values(
+        FieldCase{"AnswerCodeSet", "123456789012345", "123456789012345", "", ""},
+        FieldCase{"AnswerCodeSet", "1234567890123456", nullptr, "Answer Code",
+                  "Autopatch: Answer Code invalid.  Must be between 1 and 15 DTMF characters"},
+        FieldCase{"AnswerCodeSet", "", nullptr, "Answer Code",
+                  "Autopatch: Answer Code invalid.  Must be between 1 and 15 DTMF characters"},
+        FieldCase{"RingNumberSet", "8", "8", "", ""},
+        FieldCase{"RingNumberSet", "0", nullptr, "Ring Numbers",
+                  "Autopatch: Number Of Rings To Answer invalid.  Must be between 1 and 8"},
+        FieldCase{"RingNumberSet", "9", nullptr, "Ring Numbers",
+                  "Autopatch: Number Of Rings To Answer invalid.  Must be between 1 and 8"},
+        FieldCase{"RingNumberSet", "2x", nullptr, "Ring Numbers",
+                  "Autopatch: Number Of Rings To Answer invalid.  Must be between 1 and 8"},
+        FieldCase{"APTimeOutSet", "32767", "32767", "", ""},
+        FieldCase{"APTimeOutSet", "32768", nullptr, "AP Timeout",
+                  "Autopatch: Timeout invalid.  Must be between 1 and 32767"},
+        FieldCase{"APPrefixSet", "123456789", nullptr, "Autopatch Prefix",
+                  "Autopatch: Prefix invalid.  Must be between 1 and 8 DTMF characters"},
+        FieldCase{"DTMFRegenPrefixSet", "1234567", nullptr, "User DTMF Prefix",
+                  "User DTMF Regenerate: User DTMF Prefix invalid.  Must be between 1 and 6 DTMF characters"},
+        FieldCase{"DTMFTestPrefixSet", "12E", nullptr, "DTMF Pad Test",
+                  "DTMF Pad Test: Prefix invalid.  Must be between 1 and 5 DTMF characters"},
+        FieldCase{"PreAccessSet", "1234", nullptr, "Pre Access Code",
+                  "Pre Access Code invalid.  Must be between 1 and 3 DTMF characters"},
+        FieldCase{"PreProgramSet", "12345", nullptr, "Pre Program Prefix",
+                  "Pre Program Prefix invalid.  Must be between 1 and 4 DTMF characters"}));
+
+TEST_F(SpecialCodesPageTest, LowerCaseDtmfLettersAreStoredUpperCaseWithTheirFlags) {
+  Configuration& cfg = window->cfg();
+  typeInto(edit("AnswerCodeSet"), "12abcd");
+  leaveBox(edit("AnswerCodeSet"));
+  typeInto(edit("APPrefixSet"), "d8");
+  leaveBox(edit("APPrefixSet"));
+  apply();
+  EXPECT_EQ(cfg.AnswerCode, "12ABCD");
+  EXPECT_EQ(cfg.APPrefix, "D8");
+  EXPECT_TRUE(cfg.AnswerCodePending);
+  EXPECT_TRUE(cfg.APPrefixPending);
+  EXPECT_FALSE(cfg.RingNumberPending);
+  EXPECT_FALSE(cfg.Saved);
+}
+
+TEST_F(SpecialCodesPageTest, PreAccessTakesNoneForZeroBothWays) {
+  Configuration& cfg = window->cfg();
+  QLineEdit* pre = edit("PreAccessSet");
+  EXPECT_EQ(pre->text(), "NONE") << "the record holds 0";
+  typeInto(pre, "12");
+  leaveBox(pre);
+  apply();
+  EXPECT_EQ(cfg.PreAccessPrefix, "12");
+  EXPECT_TRUE(cfg.PreAccessPrefixPending);
+  for (const char* typed : {"", "NONE"}) {
+    typeInto(pre, typed);
+    leaveBox(pre);
+    EXPECT_TRUE(script->boxes.empty()) << typed << script->titles();
+    EXPECT_EQ(page->workingCopy(SettingId::PreAccessPrefix), "0");
+  }
+  apply();
+  EXPECT_EQ(cfg.PreAccessPrefix, "0");
+  EXPECT_EQ(pre->text(), "NONE");
+  EXPECT_FALSE(Page::isMarkedChanged(pre));
+}
+
+TEST_F(SpecialCodesPageTest, ADescendingMacroSubsetStopsApplyEvenAfterAValidField) {
+  Configuration& cfg = window->cfg();
+  QComboBox* start = combo("cboMacroSubsetStart");
+  QComboBox* end = combo("cboMacroSubsetEnd");
+  ASSERT_EQ(start->currentText(), "1");
+  ASSERT_EQ(end->currentText(), "90");
+  start->setCurrentIndex(49);  // 50
+  end->setCurrentIndex(9);     // 10
+  EXPECT_TRUE(Page::isMarkedChanged(start));
+  EXPECT_EQ(page->workingCopy(SettingId::MacroSubset), "5010");
+  typeInto(edit("RingNumberSet"), "4");
+  leaveBox(edit("RingNumberSet"));
+  apply();
+  ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
+  EXPECT_EQ(script->boxes[0].title, "Macro Subset");
+  EXPECT_EQ(script->boxes[0].text,
+            "Start and End must be valid macro numbers and Start must be less than or equal to End");
+  EXPECT_EQ(cfg.MacroSubset, "0190");
+  EXPECT_EQ(cfg.RingNumber, "2") << "nothing is applied";
+  EXPECT_FALSE(cfg.RingNumberPending);
+  EXPECT_EQ(marker(), 7);
+  EXPECT_EQ(window->focusWidget(), start);
+
+  end->setCurrentIndex(59);  // 60
+  apply();
+  EXPECT_EQ(cfg.MacroSubset, "5060");
+  EXPECT_TRUE(cfg.MacroSubsetPending);
+  EXPECT_EQ(cfg.RingNumber, "4");
+}
+
+TEST_F(SpecialCodesPageTest, AHundredAndFirstTollRestrictionIsRefusedAndAGapIsFilledFirst) {
+  Configuration& cfg = window->cfg();
+  for (int e = 1; e <= 100; ++e) cfg.TollRestrict[e] = "555" + std::to_string(1000 + e);
+  reload();
+  ASSERT_EQ(tollList()->count(), 100);
+  EXPECT_EQ(tollList()->item(6)->text(), "007 | 5551007");
+
+  addToll("9005551212");
+  ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
+  EXPECT_EQ(script->boxes[0].title, "Toll Restrict");
+  EXPECT_EQ(script->boxes[0].text,
+            "You have used all 100 of your Toll Restrictions (Blacklist).  You cannot enter additional restrictions "
+            "until you delete one or more existing restrictions\n\nToll restriction was NOT added");
+  EXPECT_EQ(tollList()->count(), 100);
+  EXPECT_EQ(marker(), -1) << "nothing changed";
+
+  tollList()->setCurrentRow(6);
+  click("TollDelete");
+  EXPECT_EQ(tollList()->count(), 99);
+  EXPECT_TRUE(Page::isMarkedChanged(tollList()->parentWidget())) << "the frame shows the change";
+  EXPECT_EQ(marker(), 0);
+  addToll("9005551212");
+  EXPECT_TRUE(script->boxes.size() == 1u) << script->titles();
+  EXPECT_EQ(tollList()->item(tollList()->count() - 1)->text(), "007 | 9005551212");
+  EXPECT_EQ(edit("TollRestrictSet")->text(), "");
+  apply();
+  EXPECT_EQ(cfg.TollRestrict[7], "9005551212");
+  EXPECT_TRUE(cfg.TollRestrictPending[7]);
+  EXPECT_FALSE(cfg.TollRestrictPending[8]);
+  EXPECT_TRUE(cfg.AutopatchChanged);
+}
+
+TEST_F(SpecialCodesPageTest, TollRestrictEntryRefusesTheBarAndDeleteNeedsASelection) {
+  QLineEdit* entry = edit("TollRestrictSet");
+  typeInto(entry, "12|3");
+  EXPECT_EQ(entry->text(), "123");
+  click("TollDelete");
+  ASSERT_EQ(script->boxes.size(), 1u);
+  EXPECT_EQ(script->boxes[0].title, "Toll Restrict");
+  EXPECT_EQ(script->boxes[0].text, "Nothing was selected for delete");
+  // An empty entry adds nothing.
+  addToll("   ");
+  EXPECT_EQ(tollList()->count(), 0);
+  EXPECT_EQ(marker(), -1);
+}
+
+TEST_F(SpecialCodesPageTest, AutodialSlotsAreEditedBehindTheirChooser) {
+  Configuration& cfg = window->cfg();
+  QComboBox* slot = combo("AutoDialSlotSet");
+  ASSERT_EQ(slot->count(), 200);
+  QLineEdit* number = edit("AutoDialNumberSet");
+  slot->setCurrentIndex(4);
+  typeInto(number, "5551212a");
+  EXPECT_EQ(marker(), 0);
+  EXPECT_TRUE(Page::isMarkedChanged(number));
+  slot->setCurrentIndex(199);
+  EXPECT_EQ(number->text(), "");
+  EXPECT_FALSE(Page::isMarkedChanged(number));
+  slot->setCurrentIndex(4);
+  EXPECT_EQ(number->text(), "5551212A");
+  apply();
+  EXPECT_EQ(cfg.AutoDial[5], "5551212A");
+  EXPECT_TRUE(cfg.AutoDialPending[5]);
+  EXPECT_FALSE(cfg.AutoDialPending[200]);
+  EXPECT_TRUE(cfg.AutopatchChanged);
+  EXPECT_EQ(slot->currentIndex(), 0) << "slot 1 after Apply";
+}
+
+TEST_F(SpecialCodesPageTest, AfterAnAutopatchChangeEveryApplyMarksUnsaved) {
+  Configuration& cfg = window->cfg();
+  addToll("911");
+  apply();
+  ASSERT_FALSE(cfg.Saved);
+  cfg.Saved = true;
+  cfg.TollRestrictPending[1] = false;  // as if uploaded since
+  apply();
+  EXPECT_FALSE(cfg.Saved) << "the autopatch-changed flag stays for the whole run";
+}
+
+TEST_F(SpecialCodesPageTest, ChangingOnlyTheRegenerateMacroSetsTheSharedFlag) {
+  Configuration& cfg = window->cfg();
+  ASSERT_FALSE(cfg.AutopatchChanged);
+  QComboBox* speech = combo("DTMFSpeechSet");
+  EXPECT_EQ(speech->currentText(), "NONE");
+  speech->setCurrentIndex(7);  // "7"
+  apply();
+  EXPECT_EQ(cfg.DTMFSpeech, "07");
+  EXPECT_TRUE(cfg.DTMFRegenPending);
+  EXPECT_FALSE(cfg.Saved);
+
+  cfg.Saved = true;
+  cfg.DTMFRegenPending = false;
+  apply();
+  EXPECT_TRUE(cfg.Saved) << "no flag of the page is set any more";
+}
+
+TEST_F(SpecialCodesPageTest, ListsAndOptionsStoreTheirValues) {
+  Configuration& cfg = window->cfg();
+  QComboBox* ports = combo("DTMFPortSet");
+  EXPECT_EQ(ports->count(), 8);
+  ports->setCurrentIndex(ports->findText("None"));
+  QComboBox* patch = combo("EnablePatchSet");
+  patch->setCurrentIndex(patch->findText("None"));
+  page->findChild<QRadioButton*>("SecondDigitSet")->setChecked(true);
+  EXPECT_TRUE(Page::isMarkedChanged(page->findChild<QRadioButton*>("SecondDigitSet")->parentWidget()->parentWidget()));
+  EXPECT_FALSE(Page::isMarkedChanged(page->findChild<QRadioButton*>("SecondDigitSet")));
+  page->findChild<QCheckBox*>("MacroSubsetEnable")->setChecked(true);
+  EXPECT_EQ(marker(), 0);
+  apply();
+  EXPECT_EQ(cfg.DTMFPort, "99");
+  EXPECT_EQ(cfg.EnablePatch, "0");
+  EXPECT_EQ(cfg.DTMFMuteDigitSelect, "2");
+  EXPECT_EQ(cfg.MacroSubsetEnable, "1");
+  EXPECT_TRUE(cfg.EnablePatchPending && cfg.DTMFMuteDigitSelectPending && cfg.MacroSubsetEnablePending);
+}
+
+TEST_F(SpecialCodesPageTest, TheUnlockButtonOpensTheUnlockWindowAndChangesNothingHere) {
+  std::string title;
+  script->windows.push_back([&](QDialog* d) {
+    title = d->windowTitle().toStdString();
+    d->findChild<QPushButton*>("cmdClose")->click();
+  });
+  click("cmdUnlock");
+  EXPECT_EQ(title, "Unlock, Lock, and Terminator");
+  EXPECT_EQ(marker(), -1);
+}
+
+TEST_F(SpecialCodesPageTest, CancelChangesSentenceAndUnappliedMessage) {
+  typeInto(edit("RingNumberSet"), "3");
+  script->answers = {Answer::No};
+  click("CancelChanges");
+  ASSERT_EQ(script->boxes.size(), 1u);
+  EXPECT_EQ(script->boxes[0].title, "SPECIAL CODES/AUTOPATCH CANCEL CHANGES");
+  EXPECT_EQ(script->boxes[0].text,
+            "This will cancel all Special Codes/Autopatch changes made since your last Special Codes/Autopatch "
+            "'Apply' or Special Codes/Autopatch 'Cancel Changes'\n\n"
+            "Yes to proceed, No to return to editing without cancelling");
+  EXPECT_EQ(page->findChild<QPushButton*>("CancelChanges")->text(), "C&ancel Changes");
+  EXPECT_TRUE(page->CheckUnappliedChanges());
+  EXPECT_EQ(script->boxes.back().title, "Unapplied Special Codes/Autopatch Changes");
+}
+
+}  // namespace
+}  // namespace korvo::test
