@@ -1,6 +1,7 @@
 #include "pages/page_registry.h"
 
 #include "pages/placeholder_page.h"
+#include "pages/port_switches_page.h"
 #include "pages/timers_page.h"
 
 namespace korvo {
@@ -56,7 +57,7 @@ const std::array<PageDef, kPageCount>& pageDefs() {
       {{10, "Port Switches", "PortSwitches", "Unapplied Port Switch Changes",
         "You have unapplied Port Switch changes, you must either apply them or cancel them before you can leave the "
         "form"},
-       make<PlaceholderPage>},
+       make<PortSwitchesPage>},
   }};
   return defs;
 }
