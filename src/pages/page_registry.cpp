@@ -1,5 +1,6 @@
 #include "pages/page_registry.h"
 
+#include "pages/courtesy_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/port_switches_page.h"
 #include "pages/timers_page.h"
@@ -25,7 +26,7 @@ const std::array<PageDef, kPageCount>& pageDefs() {
       {{1, "Courtesy Tones", "Courtesy", "Unapplied Courtesy Tone Changes",
         "You have unapplied Courtesy Tone changes, you must either apply them or cancel them before you can leave "
         "the form"},
-       make<PlaceholderPage>},
+       make<CourtesyPage>},
       {{2, "Macros", "Macros", "Unapplied Macro Changes",
         "You have unapplied Macro changes, you must either apply them or cancel them before you can leave the form"},
        make<PlaceholderPage>},

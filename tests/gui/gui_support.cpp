@@ -141,7 +141,8 @@ std::filesystem::path MainWindowTest::writeDefaults(const std::string& name, boo
 void MainWindowTest::writeSettings(const std::string& text) { writeFile(home / "korvo.ini", text); }
 
 void MainWindowTest::start() {
-  window = std::make_unique<KorvoMain>(AppServices{ui, clock, port, sound, home});
+  window = std::make_unique<KorvoMain>(
+      AppServices{ui, clock, port, soundOverride ? *soundOverride : static_cast<SoundOutput&>(sound), home});
   window->resize(1024, 768);
   window->show();
   window->activateWindow();
