@@ -1,5 +1,6 @@
 #include "pages/page.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -664,6 +665,10 @@ bool Page::validate(Binding& b) {
   auto* edit = static_cast<QLineEdit*>(b.widget);
   const char* to = b.row ? b.row->emptyTo : "0";
   if (to && trimBlanks(fromQ(edit->text())).empty()) edit->setText(toQ(expand(to, b.i, b.j, 0, 0)));
+  if (b.row && b.row->shownOnLeave) {
+    const QString shown = toQ(b.row->shownOnLeave(workingCopy(b.id, b.i, b.j)));
+    if (edit->text() != shown) edit->setText(shown);
+  }
   if (b.row) return checkDeclared(b);
   if (!b.check) return true;
   return b.check(b.i);
@@ -726,8 +731,14 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
     boxFocused(b->id, b->i, b->j, edit);
   } else if (event->type() == QEvent::FocusOut) {
     auto* focus = static_cast<QFocusEvent*>(event);
-    if (userFocusChange(focus->reason()) && b->widget->isVisible() && !validate(*b))
-      keepFocusAfterFailedCheck(b->widget, focus->reason());
+    // The widget taking the focus is already known while the box loses it.
+    const QWidget* to = QApplication::focusWidget();
+    const bool unchecked = to && to->property("korvoEnterWithoutCheck").toBool();
+    if (userFocusChange(focus->reason()) && b->widget->isVisible() && !unchecked) {
+      const bool valid = validate(*b);
+      if (!valid) keepFocusAfterFailedCheck(b->widget, focus->reason());
+      boxLeft(b->id, b->i, b->j, valid);
+    }
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -848,6 +859,22 @@ bool Page::CheckUnappliedChanges() {
   if (marker() == -1) return false;
   ctx_.ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, info_.unappliedTitle, info_.unappliedText});
   return true;
+}
+
+void Page::enterWithoutCheck(QWidget* w) { w->setProperty("korvoEnterWithoutCheck", true); }
+
+void Page::placeBesideTabs(QWidget* panel) {
+  auto* outer = static_cast<QVBoxLayout*>(layout());
+  const int at = outer->indexOf(SSTab1_);
+  if (at < 0) {
+    outer->insertWidget(0, panel);
+    return;
+  }
+  outer->removeWidget(SSTab1_);
+  auto* row = new QHBoxLayout;
+  row->addWidget(SSTab1_, 1);
+  row->addWidget(panel, 0);
+  outer->insertLayout(at, row);
 }
 
 void Page::runGuarded(const char* procedure, const std::function<void()>& work) {

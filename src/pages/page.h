@@ -122,6 +122,9 @@ class Page : public QWidget {
   QComboBox* chooser(const char* object, int port = 0) const;
   // Whether a control shows the changed (red) colour.
   static bool isMarkedChanged(const QWidget* control);
+  // Entering `w` does not check the box being left: a pick list that inserts into that box
+  // must be usable while the box is still being written.
+  static void enterWithoutCheck(QWidget* w);
 
  protected:
   // How an element's index is found when Apply re-checks the last edited field.
@@ -151,6 +154,10 @@ class Page : public QWidget {
   virtual void valueChanged(SettingId, int /*i*/, int /*j*/) {}
   // A text box was entered (insert targets, current element).
   virtual void boxFocused(SettingId, int /*i*/, int /*j*/, QLineEdit*) {}
+  // A text box was left and checked (`valid` tells the outcome).
+  virtual void boxLeft(SettingId, int /*i*/, int /*j*/, bool /*valid*/) {}
+  // Puts a page's own panel (pick lists, counters, a tool) to the right of the tab control.
+  void placeBesideTabs(QWidget* panel);
   // Which element Apply re-checks for a field of items (the base remembers the last
   // edited one).
   void setLastElement(int fieldNo, int i, int j = 0) { lastItem_[fieldNo] = {i, j}; }

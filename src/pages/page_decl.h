@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,9 @@ struct RowDecl {
   std::optional<PortContext> portContext;  // TableList of the port combinations
   std::optional<GeneratedList> generated;  // TableList of a generated list (minutes, ...)
   const char* blankOnFocus = nullptr;      // Text: shown empty when entered holding this
+  // Text: when the box is left (and before Apply's re-check), it shows this form of its
+  // working copy (blanks collapsed, say) before the check runs.
+  std::string (*shownOnLeave)(std::string_view working) = nullptr;
 
   // Fluent setters, so a declaration reads as one line per row.
   RowDecl& unit(const char* u) { return unitText = u, *this; }
@@ -100,6 +104,7 @@ struct RowDecl {
   RowDecl& portsFor(PortContext c) { return portContext = c, *this; }
   RowDecl& fromList(GeneratedList g) { return generated = g, *this; }
   RowDecl& blankWhenFocused(const char* v) { return blankOnFocus = v, *this; }
+  RowDecl& normalisedOnLeave(std::string (*f)(std::string_view)) { return shownOnLeave = f, *this; }
 };
 
 inline RowDecl text(SettingId id, const char* object, const char* caption) {

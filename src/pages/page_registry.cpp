@@ -1,6 +1,7 @@
 #include "pages/page_registry.h"
 
 #include "pages/courtesy_page.h"
+#include "pages/id_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/port_switches_page.h"
 #include "pages/timers_page.h"
@@ -39,7 +40,7 @@ const std::array<PageDef, kPageCount>& pageDefs() {
        make<PlaceholderPage>},
       {{5, "IDs", "ID", "Unapplied ID Changes",
         "You have unapplied ID changes, you must either apply them or cancel them before you can leave the form"},
-       make<PlaceholderPage>},
+       make<IdPage>},
       {{6, "Messages", "MessageMacros", "Unapplied Messages Changes",
         "You have unapplied Messages changes, you must either apply them or cancel them before you can leave the "
         "form"},
