@@ -2,6 +2,7 @@
 
 #include "pages/courtesy_page.h"
 #include "pages/id_page.h"
+#include "pages/message_macros_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/port_switches_page.h"
 #include "pages/timers_page.h"
@@ -44,7 +45,7 @@ const std::array<PageDef, kPageCount>& pageDefs() {
       {{6, "Messages", "MessageMacros", "Unapplied Messages Changes",
         "You have unapplied Messages changes, you must either apply them or cancel them before you can leave the "
         "form"},
-       make<PlaceholderPage>},
+       make<MessageMacrosPage>},
       {{7, "DTMF", "DTMF", "Unapplied DTMF Changes",
         "You have unapplied DTMF changes, you must either apply them or cancel them before you can leave the form"},
        make<PlaceholderPage>},
