@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -197,7 +198,17 @@ void Page::build(const PageDecl& decl) {
   } else if (!decl.tabs.empty()) {
     auto* body = new QWidget(this);
     buildTab(body, decl.tabs[0], 0);
-    outer->addWidget(body);
+    if (decl.scrolls) {
+      // A tall page scrolls in a small window; Apply and Cancel Changes stay in sight.
+      auto* scroll = new QScrollArea(this);
+      scroll->setObjectName(QStringLiteral("PageScroll"));
+      scroll->setFrameShape(QFrame::NoFrame);
+      scroll->setWidgetResizable(true);
+      scroll->setWidget(body);
+      outer->addWidget(scroll, 1);
+    } else {
+      outer->addWidget(body);
+    }
   }
 
   auto* buttons = new QHBoxLayout;
@@ -213,7 +224,7 @@ void Page::build(const PageDecl& decl) {
   buttons->addStretch(1);
   outer->addLayout(buttons);
   // The buttons stay right under the fields when the window is tall.
-  outer->addStretch(1);
+  if (!decl.scrolls) outer->addStretch(1);
 }
 
 void Page::buildTab(QWidget* tab, const TabDecl& t, int port) {
@@ -398,7 +409,7 @@ QWidget* Page::makeControl(const RowDecl& row, int port, int item, QWidget* pare
       break;
     case Ctl::Options: {
       auto* box = new QWidget(parent);
-      auto* l = new QHBoxLayout(box);
+      QBoxLayout* l = row.optionsStacked ? static_cast<QBoxLayout*>(new QVBoxLayout(box)) : new QHBoxLayout(box);
       l->setContentsMargins(0, 0, 0, 0);
       for (const OptionDecl& o : row.options) {
         auto* r = new QRadioButton(QString::fromLatin1(o.caption), box);
@@ -726,8 +737,12 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
       return true;
   } else if (event->type() == QEvent::FocusIn) {
     auto* edit = static_cast<QLineEdit*>(b->widget);
-    // An empty slot is entered as an empty box, ready for typing (an edit like any other).
-    if (b->row && b->row->blankOnFocus && trimBlanks(fromQ(edit->text())) == b->row->blankOnFocus) edit->clear();
+    // An empty slot entered by the user is an empty box, ready for typing (an edit like any
+    // other). The focus the window hands back by itself (a tab shown again) is no edit.
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (b->row && b->row->blankOnFocus && userFocusChange(reason) &&
+        trimBlanks(fromQ(edit->text())) == b->row->blankOnFocus)
+      edit->clear();
     boxFocused(b->id, b->i, b->j, edit);
   } else if (event->type() == QEvent::FocusOut) {
     auto* focus = static_cast<QFocusEvent*>(event);

@@ -34,21 +34,23 @@ PageDecl portSwitchesDeclaration() {
                                     optionButtons(S::CTCSSCT, "",
                                                   {{"PLCOS", "Timer Starts After COS", "0"},
                                                    {"PLCT", "Timer Starts After CT", "1"}})
-                                        .perPort(),
+                                        .perPort()
+                                        .stacked(),
                                 })
                               .at(1, p - 1)
                               .forPort(p));
   }
-  // One pair of buttons per port: the port is the item.
+  // One pair of buttons per port: the port is the item. The two frames reach down beside
+  // the last check box, so the page fits a small screen.
   body.groups.push_back(
       group("Tone Encode Polarity",
             {optionButtons(S::PLEncodePolarity, "Port {i}", {{"PLLow", "Lo", "0"}, {"PLHigh", "Hi", "1"}}).perItem(1, 3)})
-          .at(2, 0));
+          .at(2, 0, 2));
   body.groups.push_back(group("DTMF Evaluate On Closure",
                               {optionButtons(S::COSClose, "Port {i}",
                                              {{"COSCloseSet", "COS", "0"}, {"PLCloseSet", "Tone", "1"}})
                                    .perItem(1, 3)})
-                            .at(2, 1));
+                            .at(2, 1, 2));
   body.groups.push_back(group("ID Timer Start",
                               {optionButtons(S::IDStartSelect, "",
                                              {{"IDCOSSelect", "On COS", "0"}, {"IDPTTSelect", "On PTT", "1"}})})
@@ -64,6 +66,7 @@ PageDecl portSwitchesDeclaration() {
       "Changes'";
   d.cancelTitle = "PORT SWITCH CANCEL CHANGES";
   d.unsaved = UnsavedRule::ByAnyFlag;
+  d.scrolls = true;
   d.storeOrder = {
       {{S::TxEnable, S::RxEnable, S::FDup, S::SpeechOverride, S::SpeechIDOverride, S::PLAccess, S::DTMFEnable,
         S::DTMFNeedPL, S::DTMFMute, S::DTMFCovertone, S::MonMix, S::Kerchunk, S::CTCSSID, S::CTCSSCT,

@@ -69,6 +69,11 @@ TEST_F(MessageMacrosPageTest, AnEmptyMessageIsEnteredEmptyAndLeftAsNoneStored) {
   open();
   QLineEdit* box = message(4);
   ASSERT_EQ(box->text(), "NONE STORED");
+  // The focus the window hands back by itself is no edit.
+  box->setFocus(Qt::OtherFocusReason);
+  EXPECT_EQ(box->text(), "NONE STORED");
+  EXPECT_EQ(page->marker(), -1);
+  message(5)->setFocus(Qt::OtherFocusReason);
   typeInto(box, QString());  // entering is enough; typeInto also clears, which changes nothing more
   EXPECT_EQ(box->text(), "");
   EXPECT_EQ(get<QLineEdit>("CharCounter")->text(), "0");

@@ -3,6 +3,7 @@
 // window while it runs, the small windows) and saves a picture of the screen for each.
 // Run it on an X server, e.g.: xvfb-run -s "-screen 0 1280x900x24" korvo_gui_shots out/
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <cstring>
 
 #include "app/upload_window.h"
+#include "pages/page.h"
 #include "datfile/dat_writer.h"
 #include "gui/gui_support.h"
 #include "model/settings.h"
@@ -179,6 +181,55 @@ int main(int argc, char** argv) {
   serial->popup(window.mapToGlobal(QPoint(140, 40)));
   shoot("13-serial-port-menu");
   serial->hide();
+
+  // The pages of the port switches, courtesy tones, IDs and message macros, filling the
+  // screen as a user would have them.
+  // Without a window manager maximising does nothing: the window takes the screen itself.
+  window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+  window.activateWindow();
+  window.tabBar()->setCurrentIndex(10);
+  shoot("20-port-switches");
+  window.page(10)->findChild<QCheckBox*>("TxEnable_2")->click();
+  shoot("21-port-switches-edited");
+  window.page(10)->findChild<QPushButton*>("Apply")->click();
+
+  window.tabBar()->setCurrentIndex(1);
+  Page* courtesy = window.page(1);
+  courtesy->tabs()->setCurrentIndex(1);
+  courtesy->chooser("CTSet", 2)->setCurrentIndex(2);
+  auto* tone = courtesy->findChild<QLineEdit*>("Tone5Set_2");
+  tone->setFocus();
+  tone->selectAll();
+  QTest::keyClicks(tone, "1200");
+  shoot("22-courtesy-port2-edited");
+  courtesy->findChild<QPushButton*>("Apply")->click();
+
+  window.tabBar()->setCurrentIndex(5);
+  Page* ids = window.page(5);
+  auto* voice = ids->findChild<QLineEdit*>("VoiceID1Set_1");
+  voice->setFocus(Qt::MouseFocusReason);
+  voice->end(false);
+  QTest::keyClicks(voice, " good morning");
+  shoot("23-ids-voice");
+  ids->findChild<QLineEdit*>("CWID1Set_1")->setFocus(Qt::MouseFocusReason);
+  shoot("24-ids-cw");
+  ids->findChild<QPushButton*>("Apply")->click();
+
+  window.tabBar()->setCurrentIndex(6);
+  Page* messages = window.page(6);
+  auto* first = messages->findChild<QLineEdit*>("MessageSet_1");
+  first->setFocus(Qt::MouseFocusReason);
+  QTest::keyClicks(first, "hello good morning");
+  shoot("25-messages-edited");
+  messages->findChild<QPushButton*>("Apply")->click();
+
+  window.resize(1024, 700);
+  settle();
+  for (int tab : {10, 1, 5, 6}) {
+    window.tabBar()->setCurrentIndex(tab);
+    const std::string name = "30-small-" + std::to_string(tab);
+    shoot(name.c_str());
+  }
 
   window.cfg().Saved = true;
   window.close();
