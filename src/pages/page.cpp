@@ -738,9 +738,10 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
   } else if (event->type() == QEvent::FocusIn) {
     auto* edit = static_cast<QLineEdit*>(b->widget);
     // An empty slot entered by the user is an empty box, ready for typing (an edit like any
-    // other). The focus the window hands back by itself (a tab shown again) is no edit.
+    // other). The focus the window moves by itself (a tab shown again, or passed on while
+    // the page is hidden) is no edit.
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    if (b->row && b->row->blankOnFocus && userFocusChange(reason) &&
+    if (b->row && b->row->blankOnFocus && userFocusChange(reason) && edit->isVisible() &&
         trimBlanks(fromQ(edit->text())) == b->row->blankOnFocus)
       edit->clear();
     boxFocused(b->id, b->i, b->j, edit);

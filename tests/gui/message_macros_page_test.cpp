@@ -89,6 +89,21 @@ TEST_F(MessageMacrosPageTest, AnEmptyMessageIsEnteredEmptyAndLeftAsNoneStored) {
   EXPECT_EQ(page->marker(), -1);
 }
 
+TEST_F(MessageMacrosPageTest, LeavingThePageFromAFilledBoxEditsNoEmptyOne) {
+  open();
+  QLineEdit* box = message(1);
+  typeInto(box, "hello one");
+  ASSERT_TRUE(page->DoApply());  // the focus is still in the box
+  ASSERT_EQ(window->focusWidget(), box);
+  window->tabBar()->setCurrentIndex(0);
+  ASSERT_EQ(window->tabBar()->currentIndex(), 0) << script->titles();
+  EXPECT_EQ(page->marker(), -1) << "the focus passed on by the hidden page is no edit";
+  EXPECT_EQ(get<QLineEdit>("MessageSet_2")->text(), "NONE STORED");
+  window->tabBar()->setCurrentIndex(kMessagesTab);
+  window->tabBar()->setCurrentIndex(0);
+  EXPECT_TRUE(script->boxes.empty()) << script->titles();
+}
+
 TEST_F(MessageMacrosPageTest, MessagesAreCheckedWhenLeft) {
   open();
   const std::string text =
