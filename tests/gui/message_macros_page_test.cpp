@@ -203,6 +203,8 @@ TEST_F(MessageMacrosPageTest, SendToQuellRecordsTheWavIntoTheChosenTrack) {
   ASSERT_EQ(page->currentTrack(), 12);
   const size_t before = sim.lines().size();
   click("SendToQuell");
+  // "G" and "S" come without an answer: the controller's side may still be reading them.
+  for (int i = 0; i < 300 && sim.recorderLog().size() < 4; ++i) QTest::qWait(10);
   EXPECT_EQ(linesSince(before), (std::vector<std::string>{"1*700212", "1*700112", "G", "S"}));
   EXPECT_EQ(sim.recorderLog(), (std::vector<std::string>{"clear 12", "ready 12", "record 12", "stop 12"}));
   ASSERT_EQ(recorder->segments.size(), 1u);
