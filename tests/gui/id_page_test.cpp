@@ -215,6 +215,11 @@ TEST_F(IdPageTest, CancelChangesAsksWithTheIdSentence) {
             "Yes to proceed, No to return to editing without cancelling");
   EXPECT_EQ(box("CWSpeedSet", 1)->text(), "30");
   EXPECT_EQ(page->marker(), 6);
+  // Leaving the page with the edit unapplied is refused with the page's own message.
+  window->tabBar()->setCurrentIndex(0);
+  ASSERT_EQ(script->boxes.size(), 2u) << script->titles();
+  EXPECT_EQ(script->boxes[1].title, "Unapplied ID Changes");
+  EXPECT_EQ(window->tabBar()->currentIndex(), kIdTab);
 }
 
 }  // namespace

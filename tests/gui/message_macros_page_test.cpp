@@ -84,6 +84,10 @@ TEST_F(MessageMacrosPageTest, AnEmptyMessageIsEnteredEmptyAndLeftAsNoneStored) {
   EXPECT_FALSE(Page::isMarkedChanged(box));
   EXPECT_EQ(page->marker(), 1) << "the page still counts as edited";
   EXPECT_TRUE(script->boxes.empty()) << script->titles();
+  window->tabBar()->setCurrentIndex(0);
+  ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
+  EXPECT_EQ(script->boxes[0].title, "Unapplied Messages Changes");
+  EXPECT_EQ(window->tabBar()->currentIndex(), kMessagesTab);
   click("Apply");
   EXPECT_TRUE(static_cast<const PendingFlags&>(window->cfg()) == PendingFlags{}) << "nothing changed";
   EXPECT_EQ(page->marker(), -1);
