@@ -105,8 +105,8 @@ bool CourtesyPage::Preview() {
   QComboBox* select = chooser("CTSet", port);
   const int tone = select ? static_cast<int>(select->currentData().toLongLong()) : 1;
   SoundOutput& out = ctx_.link.sound();
-  // Nothing else happens on the page while the tone sounds.
-  setEnabled(false);
+  // The tone plays to its end before the page answers again (the pauses and the sound
+  // block the one thread); disabling the page instead would move the focus out of a box.
   bool played = true;
   for (const SegmentKeys& k : kSegments) {
     ctx_.link.Pause(bounded(workingCopy(k.delay, port, tone), 10000));
@@ -118,7 +118,6 @@ bool CourtesyPage::Preview() {
       break;
     }
   }
-  setEnabled(true);
   if (!played)
     ctx_.ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "Sound Output Error",
                      joinLines({out.lastError(), "", "The courtesy tone could not be played."})});

@@ -211,6 +211,14 @@ void MessageMacrosPage::endRecording() {
 }
 
 void MessageMacrosPage::SendToQuell_Click() {
+  // The link lets the window serve its events between digits: a second press while one
+  // recording is under way must not start another.
+  if (sending_) return;
+  struct Busy {
+    bool& flag;
+    explicit Busy(bool& f) : flag(f) { flag = true; }
+    ~Busy() { flag = false; }
+  } busy(sending_);
   const std::string t = std::to_string(track_);
   SoundOutput& out = ctx_.link.sound();
   // The file is checked before the controller starts recording: a file that cannot be

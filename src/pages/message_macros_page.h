@@ -45,6 +45,7 @@ class MessageMacrosPage : public Page {
   int currentMessage_ = 1;
   int track_ = 1;
   std::string wavPath_;
+  bool sending_ = false;  // a recording is being sent (the link turns the event loop)
 };
 
 }  // namespace korvo

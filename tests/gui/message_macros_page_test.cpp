@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 
@@ -257,6 +258,9 @@ TEST_F(MessageMacrosPageTest, SendToQuellByRadioKeysPlaysTheCommandsThenTheFile)
   window->link().keyingEnabled = false;
   chooseWav(writeWav("greeting.wav"));
   get<QComboBox>("DVRTrackSet")->setCurrentIndex(11);
+  // A second press while the first is being sent (the link serves the window between
+  // digits) starts nothing.
+  QTimer::singleShot(0, page, [this] { click("SendToQuell"); });
   click("SendToQuell");
   std::vector<uint32_t> sounds;
   for (const auto& s : recorder->segments)
