@@ -152,6 +152,9 @@ IdPage::IdPage(PageContext& ctx, const PageInfo& info, QWidget* parent) : Page(c
     list->setMinimumWidth(list->fontMetrics().horizontalAdvance(QStringLiteral("-S(MAKES_PLURAL)")) + 40);
     list->setMinimumHeight(240);
   }
+  // The panel keeps the lists' width whichever label shows: the labels wrap.
+  for (QLabel* l : {WordCharLabel_, CWCharLabel_}) l->setWordWrap(true);
+  panel->setFixedWidth(VocabList_->minimumWidth());
   column->addWidget(VocabLabel_);
   column->addWidget(VocabList_, 1);
   column->addWidget(CwLabel_);
