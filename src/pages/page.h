@@ -35,6 +35,11 @@
 //    - a button's work: add the button to a group's box (groupBox(caption)) and run its
 //      work through runGuarded();
 //    - an odd dependency: override updateDependents() (call the base first);
+//    - a panel beside the tabs (counters, pick lists, a tool): placeBesideTabs(); a pick
+//      list that inserts into the box being written is entered without checking that box
+//      (enterWithoutCheck, or makePickList in pick_list.h);
+//    - reacting to a box: boxFocused(), boxLeft() (after its check) and valueChanged();
+//      a word box shows its tidied form when left with normalisedOnLeave() on the row;
 //    - a different Apply: override storeChanges() (store() / storeStep() do one element).
 // 3. Register it: one line in page_registry.cpp, `make<YourPage>` in its tab's entry.
 #include <QWidget>
