@@ -48,6 +48,20 @@ std::string twoDigitNumber(long n) {
 
 Page::Page(PageContext& ctx, const PageInfo& info, QWidget* parent) : QWidget(parent), ctx_(ctx), info_(info) {
   setObjectName(QString::fromLatin1(info.formName));
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+}
+
+void Page::focusMoved(QWidget* now) {
+  Binding* b = leftUnchecked_;
+  if (!b || !now || now == b->widget || now->property("korvoEnterWithoutCheck").toBool()) return;
+  leftUnchecked_ = nullptr;
+  // Only what the user moves to inside this window counts (not a message box).
+  if (now->window() != window() || !b->widget->isVisible()) return;
+  const bool valid = validate(*b);
+  if (!valid)
+    keepFocusAfterFailedCheck(b->widget, QApplication::mouseButtons() != Qt::NoButton ? Qt::MouseFocusReason
+                                                                                       : Qt::TabFocusReason);
+  boxLeft(b->id, b->i, b->j, valid);
 }
 
 Page::~Page() = default;
@@ -737,6 +751,7 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
       return true;
   } else if (event->type() == QEvent::FocusIn) {
     auto* edit = static_cast<QLineEdit*>(b->widget);
+    if (leftUnchecked_ == b) leftUnchecked_ = nullptr;
     // An empty slot entered by the user is an empty box, ready for typing (an edit like any
     // other). The focus the window moves by itself (a tab shown again, or passed on while
     // the page is hidden) is no edit.
@@ -750,6 +765,7 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
     // The widget taking the focus is already known while the box loses it.
     const QWidget* to = QApplication::focusWidget();
     const bool unchecked = to && to->property("korvoEnterWithoutCheck").toBool();
+    if (unchecked) leftUnchecked_ = b;
     if (userFocusChange(focus->reason()) && b->widget->isVisible() && !unchecked) {
       const bool valid = validate(*b);
       if (!valid) keepFocusAfterFailedCheck(b->widget, focus->reason());

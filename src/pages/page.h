@@ -257,6 +257,10 @@ class Page : public QWidget {
   std::map<Key, std::string> working_;
   std::map<int, std::pair<int, int>> lastItem_;  // field number -> last edited element
   bool filling_ = false;
+  // A box left for a pick list without its check: checked when the focus moves on to
+  // anything but the box or a pick list.
+  Binding* leftUnchecked_ = nullptr;
+  void focusMoved(QWidget* now);
   const PageDecl* decl_ = nullptr;
   QTabWidget* SSTab1_ = nullptr;
   std::vector<std::pair<std::pair<std::string, int>, QGroupBox*>> boxes_;

@@ -167,6 +167,22 @@ TEST_F(IdPageTest, PickListsFollowTheBoxAndInsertAtItsCaret) {
   EXPECT_EQ(page->workingCopy(S::VoiceID2, 1), "Q U E L L") << "port 1 untouched";
 }
 
+// The pick list does not check the box it serves; the box is checked once the focus moves
+// on to anything else, so a refused ID cannot slip past while another field is edited.
+TEST_F(IdPageTest, ABoxLeftForThePickListIsCheckedWhenTheFocusMovesOn) {
+  QLineEdit* voice = box("VoiceID1Set", 1);
+  typeInto(voice, letters(23));
+  auto* vocab = get<QListWidget>("VocabList");
+  QListWidgetItem* word = vocab->item(5);
+  QTest::mouseClick(vocab->viewport(), Qt::LeftButton, {}, vocab->visualItemRect(word).center());
+  EXPECT_TRUE(script->boxes.empty()) << "entering the list checks nothing: " << script->titles();
+  QLineEdit* speed = box("CWSpeedSet", 1);
+  QTest::mouseClick(speed, Qt::LeftButton);
+  ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
+  EXPECT_EQ(script->boxes[0].title, "Voice ID1 Port 1");
+  EXPECT_EQ(window->focusWidget(), voice) << "back into the refused box";
+}
+
 TEST_F(IdPageTest, AnExtraAloneColoursItsListButLeavesTheMarker) {
   QComboBox* extras = get<QComboBox>("ID2ExtrasSet_1");
   extras->setCurrentIndex(extras->findText("Random Rotation"));
