@@ -13,6 +13,7 @@
 #include "platform/app_folder.h"
 #include "platform/clock.h"
 #include "platform/posix_serial.h"
+#include "platform/wav_recorder.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -32,7 +33,15 @@ int main(int argc, char** argv) {
   korvo::QtUi ui;
   korvo::SystemClock clock;
   korvo::PosixSerialPort port;
-  std::unique_ptr<korvo::SoundOutput> sound = korvo::makeSystemSoundOutput();
+  // korvo --audio-out FILE: every sound (tones, previews, recordings) goes into one WAV
+  // file instead of the sound card, as korvo-cli's option of that name does.
+  std::unique_ptr<korvo::SoundOutput> sound;
+  const QStringList args = QApplication::arguments();
+  const qsizetype at = args.indexOf(QStringLiteral("--audio-out"));
+  if (at >= 0 && at + 1 < args.size())
+    sound = std::make_unique<korvo::WavRecorder>(args[at + 1].toStdString());
+  else
+    sound = korvo::makeSystemSoundOutput();
   std::unique_ptr<korvo::KorvoMain> mainWindow;
   // "korvo FILE.dat": the file is opened once the main window is up. Qt has taken its own
   // options out of argv by now; the path stays the bytes it was given as.

@@ -1,5 +1,6 @@
 #include "pages/page.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -47,6 +49,20 @@ std::string twoDigitNumber(long n) {
 
 Page::Page(PageContext& ctx, const PageInfo& info, QWidget* parent) : QWidget(parent), ctx_(ctx), info_(info) {
   setObjectName(QString::fromLatin1(info.formName));
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+}
+
+void Page::focusMoved(QWidget* now) {
+  Binding* b = leftUnchecked_;
+  if (!b || !now || now == b->widget || now->property("korvoEnterWithoutCheck").toBool()) return;
+  leftUnchecked_ = nullptr;
+  // Only what the user moves to inside this window counts (not a message box).
+  if (now->window() != window() || !b->widget->isVisible()) return;
+  const bool valid = validate(*b);
+  if (!valid)
+    keepFocusAfterFailedCheck(b->widget, QApplication::mouseButtons() != Qt::NoButton ? Qt::MouseFocusReason
+                                                                                       : Qt::TabFocusReason);
+  boxLeft(b->id, b->i, b->j, valid);
 }
 
 Page::~Page() = default;
@@ -222,7 +238,17 @@ void Page::build(const PageDecl& decl) {
   } else if (!decl.tabs.empty()) {
     auto* body = new QWidget(this);
     buildTab(body, decl.tabs[0], 0);
-    outer->addWidget(body);
+    if (decl.scrolls) {
+      // A tall page scrolls in a small window; Apply and Cancel Changes stay in sight.
+      auto* scroll = new QScrollArea(this);
+      scroll->setObjectName(QStringLiteral("PageScroll"));
+      scroll->setFrameShape(QFrame::NoFrame);
+      scroll->setWidgetResizable(true);
+      scroll->setWidget(body);
+      outer->addWidget(scroll, 1);
+    } else {
+      outer->addWidget(body);
+    }
   }
 
   auto* buttons = new QHBoxLayout;
@@ -238,7 +264,7 @@ void Page::build(const PageDecl& decl) {
   buttons->addStretch(1);
   outer->addLayout(buttons);
   // The buttons stay right under the fields when the window is tall.
-  outer->addStretch(1);
+  if (!decl.scrolls) outer->addStretch(1);
 }
 
 void Page::buildTab(QWidget* tab, const TabDecl& t, int port) {
@@ -431,7 +457,7 @@ QWidget* Page::makeControl(const RowDecl& row, int port, int item, QWidget* pare
       break;
     case Ctl::Options: {
       auto* box = new QWidget(parent);
-      auto* l = new QHBoxLayout(box);
+      QBoxLayout* l = row.optionsStacked ? static_cast<QBoxLayout*>(new QVBoxLayout(box)) : new QHBoxLayout(box);
       l->setContentsMargins(0, 0, 0, 0);
       for (const OptionDecl& o : row.options) {
         auto* r = new QRadioButton(QString::fromLatin1(o.caption), box);
@@ -792,8 +818,13 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
       return true;
   } else if (event->type() == QEvent::FocusIn) {
     auto* edit = static_cast<QLineEdit*>(b->widget);
-    // An empty slot is entered as an empty box, ready for typing (an edit like any other).
-    if (b->row && b->row->blankOnFocus && trimBlanks(fromQ(edit->text())) == b->row->blankOnFocus) {
+    if (leftUnchecked_ == b) leftUnchecked_ = nullptr;
+    // An empty slot entered by the user is an empty box, ready for typing. The focus the
+    // window moves by itself (a tab shown again, or passed on while the page is hidden) is
+    // no edit; with quietBlank not even the user's entering is, until something is typed.
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (b->row && b->row->blankOnFocus && userFocusChange(reason) && edit->isVisible() &&
+        trimBlanks(fromQ(edit->text())) == b->row->blankOnFocus) {
       QSignalBlocker quiet(b->row->quietBlank ? edit : nullptr);
       edit->clear();
     }
@@ -808,8 +839,15 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
       edit->setText(QString::fromLatin1(b->row->blankOnFocus));
       return QWidget::eventFilter(watched, event);
     }
-    if (userFocusChange(focus->reason()) && b->widget->isVisible() && !validate(*b))
-      keepFocusAfterFailedCheck(b->widget, focus->reason());
+    // The widget taking the focus is already known while the box loses it.
+    const QWidget* to = QApplication::focusWidget();
+    const bool unchecked = to && to->property("korvoEnterWithoutCheck").toBool();
+    if (unchecked) leftUnchecked_ = b;
+    if (userFocusChange(focus->reason()) && b->widget->isVisible() && !unchecked) {
+      const bool valid = validate(*b);
+      if (!valid) keepFocusAfterFailedCheck(b->widget, focus->reason());
+      boxLeft(b->id, b->i, b->j, valid);
+    }
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -933,6 +971,22 @@ bool Page::CheckUnappliedChanges() {
   if (marker() == -1) return false;
   ctx_.ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, info_.unappliedTitle, info_.unappliedText});
   return true;
+}
+
+void Page::enterWithoutCheck(QWidget* w) { w->setProperty("korvoEnterWithoutCheck", true); }
+
+void Page::placeBesideTabs(QWidget* panel) {
+  auto* outer = static_cast<QVBoxLayout*>(layout());
+  const int at = outer->indexOf(SSTab1_);
+  if (at < 0) {
+    outer->insertWidget(0, panel);
+    return;
+  }
+  outer->removeWidget(SSTab1_);
+  auto* row = new QHBoxLayout;
+  row->addWidget(SSTab1_, 1);
+  row->addWidget(panel, 0);
+  outer->insertLayout(at, row);
 }
 
 void Page::runGuarded(const char* procedure, const std::function<void()>& work) {

@@ -45,6 +45,11 @@
 //      its work through runGuarded();
 //    - counters and insert targets: valueChanged() and boxFocused();
 //    - an odd dependency: override updateDependents() (call the base first);
+//    - a panel beside the tabs (counters, pick lists, a tool): placeBesideTabs(); a pick
+//      list that inserts into the box being written is entered without checking that box
+//      (enterWithoutCheck, or makePickList in pick_list.h);
+//    - reacting to a box: boxFocused(), boxLeft() (after its check) and valueChanged();
+//      a word box shows its tidied form when left with tidied() on the row;
 //    - a different Apply: override storeChanges() (store() / storeStep() do one element)
 //      or pageFlagsPending().
 // 3. Register it: one line in page_registry.cpp, `make<YourPage>` (or
@@ -134,6 +139,9 @@ class Page : public QWidget {
   QComboBox* chooser(const char* object, int port = 0) const;
   // Whether a control shows the changed (red) colour.
   static bool isMarkedChanged(const QWidget* control);
+  // Entering `w` does not check the box being left: a pick list that inserts into that box
+  // must be usable while the box is still being written.
+  static void enterWithoutCheck(QWidget* w);
 
  protected:
   // How an element's index is found when Apply re-checks the last edited field.
@@ -163,6 +171,10 @@ class Page : public QWidget {
   virtual void valueChanged(SettingId, int /*i*/, int /*j*/) {}
   // A text box was entered (insert targets, current element).
   virtual void boxFocused(SettingId, int /*i*/, int /*j*/, QLineEdit*) {}
+  // A text box was left and checked (`valid` tells the outcome).
+  virtual void boxLeft(SettingId, int /*i*/, int /*j*/, bool /*valid*/) {}
+  // Puts a page's own panel (pick lists, counters, a tool) to the right of the tab control.
+  void placeBesideTabs(QWidget* panel);
   // Which element Apply re-checks for a field of items (the base remembers the last
   // edited one).
   void setLastElement(int fieldNo, int i, int j = 0) { lastItem_[fieldNo] = {i, j}; }
@@ -266,6 +278,10 @@ class Page : public QWidget {
   std::map<Key, std::string> working_;
   std::map<int, std::pair<int, int>> lastItem_;  // field number -> last edited element
   bool filling_ = false;
+  // A box left for a pick list without its check: checked when the focus moves on to
+  // anything but the box or a pick list.
+  Binding* leftUnchecked_ = nullptr;
+  void focusMoved(QWidget* now);
   const PageDecl* decl_ = nullptr;
   QTabWidget* SSTab1_ = nullptr;
   std::vector<std::pair<std::pair<std::string, int>, QGroupBox*>> boxes_;

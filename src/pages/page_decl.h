@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,7 @@ struct RowDecl {
   const ChoiceTable& (*table)() = nullptr;  // TableList: the setting's table unless given
   std::vector<OptionDecl> options;
   int fallbackOption = 0;       // the button set when no value matches; -1: none is set
+  bool optionsStacked = false;  // Options: one button under the other (long captions)
   bool numericOnly = true;      // Text
   bool upper = false;           // Text: stored in upper case
   const char* emptyTo = "0";    // Text: what an emptied numeric box becomes when left
@@ -117,6 +119,7 @@ struct RowDecl {
   RowDecl& withNone() { return noneItem = true, *this; }
   RowDecl& length(int n) { return maxLength = n, *this; }
   RowDecl& otherwise(int option) { return fallbackOption = option, *this; }
+  RowDecl& stacked() { return optionsStacked = true, *this; }
   RowDecl& portsFor(PortContext c) { return portContext = c, *this; }
   RowDecl& fromList(GeneratedList g) { return generated = g, *this; }
   RowDecl& blankWhenFocused(const char* v) { return blankOnFocus = v, *this; }
@@ -249,6 +252,8 @@ struct PageDecl {
   const char* cancelTitle = "";
   UnsavedRule unsaved = UnsavedRule::AtOnce;
   std::vector<DependencyDecl> dependencies;
+  // A page without tabs that scrolls when the window is smaller than it.
+  bool scrolls = false;
   // Empty: every setting of the rows, in the order first declared, each over all its
   // elements.
   std::vector<StoreStep> storeOrder;

@@ -2,9 +2,12 @@
 
 #include "pages/alarms_page.h"
 #include "pages/analog_page.h"
+#include "pages/courtesy_page.h"
 #include "pages/dtmf_page.h"
+#include "pages/id_page.h"
 #include "pages/macros_page.h"
-#include "pages/placeholder_page.h"
+#include "pages/message_macros_page.h"
+#include "pages/port_switches_page.h"
 #include "pages/scheduler_page.h"
 #include "pages/special_codes_page.h"
 #include "pages/timers_page.h"
@@ -36,7 +39,7 @@ const std::array<PageDef, kPageCount>& pageDefs() {
       {{1, "Courtesy Tones", "Courtesy", "Unapplied Courtesy Tone Changes",
         "You have unapplied Courtesy Tone changes, you must either apply them or cancel them before you can leave "
         "the form"},
-       make<PlaceholderPage>},
+       make<CourtesyPage>},
       {{2, "Macros", "Macros", "Unapplied Macro Changes",
         "You have unapplied Macro changes, you must either apply them or cancel them before you can leave the form"},
        make<MacrosPage>},
@@ -49,11 +52,11 @@ const std::array<PageDef, kPageCount>& pageDefs() {
        make<AnalogPage>},
       {{5, "IDs", "ID", "Unapplied ID Changes",
         "You have unapplied ID changes, you must either apply them or cancel them before you can leave the form"},
-       make<PlaceholderPage>},
+       make<IdPage>},
       {{6, "Messages", "MessageMacros", "Unapplied Messages Changes",
         "You have unapplied Messages changes, you must either apply them or cancel them before you can leave the "
         "form"},
-       make<PlaceholderPage>},
+       make<MessageMacrosPage>},
       {{7, "DTMF", "DTMF", "Unapplied DTMF Changes",
         "You have unapplied DTMF changes, you must either apply them or cancel them before you can leave the form"},
        make<DtmfPage>},
@@ -68,7 +71,7 @@ const std::array<PageDef, kPageCount>& pageDefs() {
       {{10, "Port Switches", "PortSwitches", "Unapplied Port Switch Changes",
         "You have unapplied Port Switch changes, you must either apply them or cancel them before you can leave the "
         "form"},
-       make<PlaceholderPage>},
+       make<PortSwitchesPage>},
   }};
   return defs;
 }

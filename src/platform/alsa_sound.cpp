@@ -82,6 +82,29 @@ bool AlsaSoundOutput::play(const std::vector<uint8_t>& wav) {
   return true;
 }
 
+bool AlsaSoundOutput::canPlay(const std::vector<uint8_t>& wav, std::string& why) const {
+  if (!SoundOutput::canPlay(wav, why)) return false;
+  const WavImage img = *ParseWavImage(wav);
+  // The device already set up for this format takes it.
+  if (pcm_ && img.sampleRate == rate_ && img.channels == channels_ && img.bitsPerSample == bits_) return true;
+  snd_pcm_t* probe = nullptr;
+  int err = snd_pcm_open(&probe, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+  if (err < 0) {
+    why = "the ALSA sound device \"" + device_ + "\" could not be opened (" + snd_strerror(err) + ").";
+    return false;
+  }
+  snd_pcm_format_t format = img.bitsPerSample == 16 ? SND_PCM_FORMAT_S16_LE : SND_PCM_FORMAT_U8;
+  err = snd_pcm_set_params(probe, format, SND_PCM_ACCESS_RW_INTERLEAVED, img.channels, img.sampleRate, 1, 100000);
+  snd_pcm_close(probe);
+  if (err < 0) {
+    why = "the ALSA sound device \"" + device_ + "\" refused " + std::to_string(img.sampleRate) + " Hz, " +
+          std::to_string(img.bitsPerSample) + " bits, " + std::to_string(img.channels) + " channels (" +
+          snd_strerror(err) + ").";
+    return false;
+  }
+  return true;
+}
+
 void AlsaSoundOutput::stop() {
   if (!pcm_) return;
   snd_pcm_drop(pcm_);

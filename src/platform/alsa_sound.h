@@ -24,6 +24,8 @@ class AlsaSoundOutput : public SoundOutput {
   bool play(const std::vector<uint8_t>& wav) override;
   void stop() override;
   std::string lastError() const override { return lastError_; }
+  // Also asks the device whether it takes the image's format.
+  bool canPlay(const std::vector<uint8_t>& wav, std::string& why) const override;
 
  private:
   void closeDevice();
@@ -41,6 +43,10 @@ class NoSoundOutput : public SoundOutput {
   void stop() override {}
   std::string lastError() const override {
     return "No sound output: this build of the program has no sound support (ALSA).";
+  }
+  bool canPlay(const std::vector<uint8_t>&, std::string& why) const override {
+    why = lastError();
+    return false;
   }
 };
 

@@ -17,6 +17,10 @@ class SoundOutput {
   // hears silence by doing nothing.
   virtual void silence(int ms) {}
   virtual std::string lastError() const { return {}; }
+  // Whether the output can play this image; false with the reason in `why`. Asked before
+  // a sound starts something that cannot be undone (a recording on the controller). The
+  // base takes any PCM WAV image of 8 or 16 bits, mono or stereo.
+  virtual bool canPlay(const std::vector<uint8_t>& wav, std::string& why) const;
 };
 
 }  // namespace korvo

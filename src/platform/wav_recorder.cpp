@@ -129,6 +129,15 @@ bool WavRecorder::play(const std::vector<uint8_t>& wav) {
   return true;
 }
 
+bool WavRecorder::canPlay(const std::vector<uint8_t>& wav, std::string& why) const {
+  if (!SoundOutput::canPlay(wav, why)) return false;
+  const WavImage img = *ParseWavImage(wav);
+  if (rate_ == 0 || (img.sampleRate == rate_ && img.channels == channels_ && img.bitsPerSample == bits_)) return true;
+  why = "the recording already holds sound of " + std::to_string(rate_) + " Hz, " + std::to_string(bits_) +
+        " bits, " + std::to_string(channels_) + " channels, and this file has another format.";
+  return false;
+}
+
 void WavRecorder::silence(int ms) {
   if (ms <= 0) return;
   if (!begin(8000, 2, 16)) return;

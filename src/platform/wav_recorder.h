@@ -39,6 +39,8 @@ class WavRecorder : public SoundOutput {
   void stop() override { ++stops; }
   void silence(int ms) override;
   std::string lastError() const override { return lastError_; }
+  // A recording keeps one format: once begun, only images of that format go in.
+  bool canPlay(const std::vector<uint8_t>& wav, std::string& why) const override;
 
   const std::filesystem::path& file() const { return file_; }
 

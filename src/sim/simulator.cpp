@@ -372,7 +372,45 @@ std::string ControllerSimulator::handleLine(const std::string& line) {
   if (options_.silentAfter >= 0 && commands_ > options_.silentAfter) return {};
   if (options_.nackAfter >= 0 && commands_ > options_.nackAfter) return "-";
   if (clock_.size() != 12) clock_ = "000000000000";
+  if (auto reply = recorderLine(line)) return *reply;
   return ApplyControllerLine(rec_, line, &clock_) ? "+" : "-";
+}
+
+std::optional<std::string> ControllerSimulator::recorderLine(const std::string& line) {
+  const bool clear = line.rfind("1*7002", 0) == 0, ready = line.rfind("1*7001", 0) == 0;
+  if (!clear && !ready) return std::nullopt;
+  const std::string t = line.substr(6);
+  const bool number = !t.empty() && t.size() <= 2 && std::all_of(t.begin(), t.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+  const int track = number ? std::stoi(t) : 0;
+  if (track < 1 || track > 20) return "-";
+  recorderTrack_ = track;
+  recorder_ = ready ? Recorder::Ready : Recorder::Idle;
+  recorderLog_.push_back((ready ? "ready " : "clear ") + std::to_string(track));
+  return "+";
+}
+
+bool ControllerSimulator::takesCharacter(char c) const {
+  std::lock_guard lock(mutex_);
+  return (c == 'G' && recorder_ == Recorder::Ready) || (c == 'S' && recorder_ == Recorder::Recording);
+}
+
+void ControllerSimulator::handleCharacter(char c) {
+  std::lock_guard lock(mutex_);
+  lines_.push_back(std::string(1, c));
+  if (c == 'G' && recorder_ == Recorder::Ready) {
+    recorder_ = Recorder::Recording;
+    recorderLog_.push_back("record " + std::to_string(recorderTrack_));
+  } else if (c == 'S' && recorder_ == Recorder::Recording) {
+    recorder_ = Recorder::Idle;
+    recorderLog_.push_back("stop " + std::to_string(recorderTrack_));
+  }
+}
+
+std::vector<std::string> ControllerSimulator::recorderLog() const {
+  std::lock_guard lock(mutex_);
+  return recorderLog_;
 }
 
 std::string ControllerSimulator::nextTransferPiece() {
@@ -459,9 +497,16 @@ void SimulatorServer::run() {
   while (!stop_) {
     if (!pty_->waitReadable(20)) continue;
     pending += pty_->read();
-    // A line ends with CR; a stray LF is no part of any command.
+    // A line ends with CR; a stray LF is no part of any command. The recorder's single
+    // characters come without one, in between the lines.
     size_t cr;
-    while ((cr = pending.find('\r')) != std::string::npos) {
+    for (;;) {
+      if (!pending.empty() && sim_.takesCharacter(pending[0])) {
+        sim_.handleCharacter(pending[0]);
+        pending.erase(0, 1);
+        continue;
+      }
+      if ((cr = pending.find('\r')) == std::string::npos) break;
       std::string line = pending.substr(0, cr);
       pending.erase(0, cr + 1);
       line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());

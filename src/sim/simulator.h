@@ -45,6 +45,14 @@ class ControllerSimulator {
   // of a memory transfer.
   std::string handleLine(const std::string& line);
 
+  // The voice recorder: "1*7002" t clears track t, "1*7001" t readies it, then the single
+  // characters "G" and "S" (sent without a CR) start and stop the recording. True when `c`
+  // is such a character now; `handleCharacter` takes it (it is answered with nothing).
+  bool takesCharacter(char c) const;
+  void handleCharacter(char c);
+  // What the recorder did, in order: "clear 12", "ready 12", "record 12", "stop 12".
+  std::vector<std::string> recorderLog() const;
+
   long commandsSeen() const { return commands_; }
   std::vector<std::string> lines() const;
   std::string clockSetting() const;
@@ -58,6 +66,11 @@ class ControllerSimulator {
   std::vector<std::string> lines_;
   std::string clock_;
   std::unique_ptr<std::ofstream> log_;
+  std::optional<std::string> recorderLine(const std::string& line);
+  enum class Recorder { Idle, Ready, Recording };
+  Recorder recorder_ = Recorder::Idle;
+  int recorderTrack_ = 0;
+  std::vector<std::string> recorderLog_;
 
   // Memory transfers: "1SendEram" (one "address,value" line per "OK"), "1SendAPEram" (one
   // record per "o") and "1SendRTCEram" (one record per "r"), each ended as the program's

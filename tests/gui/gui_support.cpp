@@ -147,7 +147,8 @@ std::filesystem::path MainWindowTest::writeConfig(const std::string& name,
 void MainWindowTest::writeSettings(const std::string& text) { writeFile(home / "korvo.ini", text); }
 
 void MainWindowTest::start() {
-  window = std::make_unique<KorvoMain>(AppServices{ui, clock, port, soundOverride ? *soundOverride : sound, home});
+  window = std::make_unique<KorvoMain>(
+      AppServices{ui, clock, port, soundOverride ? *soundOverride : static_cast<SoundOutput&>(sound), home});
   window->resize(1024, 768);
   window->show();
   window->activateWindow();

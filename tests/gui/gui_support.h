@@ -113,8 +113,8 @@ class MainWindowTest : public ::testing::Test {
   VirtualClock clock;
   PosixSerialPort port;
   SilentSound sound;
-  // Set before `start` to hear the tone link elsewhere (a WavRecorder).
-  SoundOutput* soundOverride = nullptr;
+  // Set before `start` to hear the program through another output (a WAV recorder).
+  std::unique_ptr<SoundOutput> soundOverride;
   std::unique_ptr<DialogScript> script;
   std::unique_ptr<KorvoMain> window;
 };

@@ -251,8 +251,9 @@ class MacroEraseTest : public MacrosPageTest {
     start.Macro[3] = "001 002";
     sim.setRecord(start);
     server = std::make_unique<SimulatorServer>(sim);
-    recorder = std::make_unique<WavRecorder>(dir.path() / "erase.wav");
-    soundOverride = recorder.get();
+    auto owned = std::make_unique<WavRecorder>(dir.path() / "erase.wav");
+    recorder = owned.get();
+    soundOverride = std::move(owned);
     MainWindowTest::start();
     openFile(dat);
     ASSERT_TRUE(window->cfg().ConfigurationLoaded);
@@ -287,7 +288,7 @@ class MacroEraseTest : public MacrosPageTest {
 
   ControllerSimulator sim;
   std::unique_ptr<SimulatorServer> server;
-  std::unique_ptr<WavRecorder> recorder;
+  WavRecorder* recorder = nullptr;  // owned by soundOverride
 };
 
 TEST_F(MacroEraseTest, SerialLinkSendsTheExactLinesAndTheControllerIsErased) {

@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
   window.action("mnuAbout")->trigger();
 
   window.tabBar()->setCurrentIndex(1);
-  shoot("12-empty-page");
+  shoot("12-courtesy-page");
 
   // The macros, DTMF memories and special codes pages, with an edit in red on each,
   // at the window's size and filling the whole screen.
@@ -266,23 +266,23 @@ int main(int argc, char** argv) {
 
   // The scheduler, analog and alarm pages, each as it opens and with an edit in red.
   window.tabBar()->setCurrentIndex(3);
-  shoot("14-scheduler");
+  shoot("40-scheduler");
   Page* scheduler = window.page(3);
   scheduler->findChild<QComboBox*>("SetPointNumSet")->setCurrentIndex(2);
   scheduler->findChild<QCheckBox*>("DOMEnable")->setChecked(true);
   scheduler->findChild<QComboBox*>("HoursSet")->setCurrentIndex(1);
-  shoot("15-scheduler-edited");
+  shoot("41-scheduler-edited");
   script.answers.push_back(Answer::Yes);
   scheduler->findChild<QPushButton*>("CancelChanges")->click();
 
   window.tabBar()->setCurrentIndex(4);
-  shoot("16-analog-channel");
+  shoot("42-analog-channel");
   Page* analog = window.page(4);
   analog->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(8);
-  shoot("17-analog-alarms");
+  shoot("43-analog-alarms");
 
   window.tabBar()->setCurrentIndex(8);
-  shoot("18-alarms-remote");
+  shoot("44-alarms-remote");
   Page* alarms = window.page(8);
   alarms->findChild<QComboBox*>("OtherMemoryNum")->setCurrentIndex(2);
   auto* freq = alarms->findChild<QLineEdit*>("OtherFreqStringSet");
@@ -290,10 +290,59 @@ int main(int argc, char** argv) {
   freq->selectAll();
   QTest::keyClicks(freq, "14652");
   alarms->findChild<QRadioButton*>("OtherPlus")->setChecked(true);
-  shoot("19-alarms-remote-edited");
+  shoot("45-alarms-remote-edited");
   window.resize(1400, 1000);
-  shoot("20-alarms-remote-large");
+  shoot("46-alarms-remote-large");
   window.cfg().UnappliedMarker[9] = -1;
+
+  // The pages of the port switches, courtesy tones, IDs and message macros, filling the
+  // screen as a user would have them.
+  // Without a window manager maximising does nothing: the window takes the screen itself.
+  window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+  window.activateWindow();
+  window.tabBar()->setCurrentIndex(10);
+  shoot("50-port-switches");
+  window.page(10)->findChild<QCheckBox*>("TxEnable_2")->click();
+  shoot("51-port-switches-edited");
+  window.page(10)->findChild<QPushButton*>("Apply")->click();
+
+  window.tabBar()->setCurrentIndex(1);
+  Page* courtesy = window.page(1);
+  courtesy->tabs()->setCurrentIndex(1);
+  courtesy->chooser("CTSet", 2)->setCurrentIndex(2);
+  auto* tone = courtesy->findChild<QLineEdit*>("Tone5Set_2");
+  tone->setFocus();
+  tone->selectAll();
+  QTest::keyClicks(tone, "1200");
+  shoot("52-courtesy-port2-edited");
+  courtesy->findChild<QPushButton*>("Apply")->click();
+
+  window.tabBar()->setCurrentIndex(5);
+  Page* ids = window.page(5);
+  auto* voice = ids->findChild<QLineEdit*>("VoiceID1Set_1");
+  voice->setFocus(Qt::MouseFocusReason);
+  voice->end(false);
+  QTest::keyClicks(voice, " good morning");
+  shoot("53-ids-voice");
+  ids->findChild<QLineEdit*>("CWID1Set_1")->setFocus(Qt::MouseFocusReason);
+  shoot("54-ids-cw");
+  ids->findChild<QPushButton*>("Apply")->click();
+
+  window.tabBar()->setCurrentIndex(6);
+  Page* messages = window.page(6);
+  auto* first = messages->findChild<QLineEdit*>("MessageSet_1");
+  first->setFocus(Qt::MouseFocusReason);
+  QTest::keyClicks(first, "hello good morning");
+  shoot("55-messages-edited");
+  messages->findChild<QPushButton*>("Apply")->click();
+
+  window.resize(1024, 700);
+  settle();
+  for (int tab : {10, 1, 5, 6}) {
+    window.tabBar()->setCurrentIndex(tab);
+    const std::string name = "60-small-" + std::to_string(tab);
+    shoot(name.c_str());
+  }
 
   window.cfg().Saved = true;
   window.close();

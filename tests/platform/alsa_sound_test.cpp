@@ -26,6 +26,17 @@ TEST(AlsaSoundOutput, RefusesAnImageThatIsNotWav) {
   EXPECT_FALSE(out.play({'R', 'I', 'F', 'F'}));
   EXPECT_NE(out.lastError().find("not a PCM WAV"), std::string::npos) << out.lastError();
 }
+
+// Asked before a recording starts: the reason names the file's fault or the device's.
+TEST(AlsaSoundOutput, SaysAheadWhyItCannotPlay) {
+  AlsaSoundOutput out("korvo_no_such_device");
+  std::string why;
+  EXPECT_FALSE(out.canPlay({'R', 'I', 'F', 'F'}, why));
+  EXPECT_NE(why.find("not a PCM WAV"), std::string::npos) << why;
+  why.clear();
+  EXPECT_FALSE(out.canPlay(TonePairImage(770, 1336, 0.01).bytes, why));
+  EXPECT_NE(why.find("\"korvo_no_such_device\""), std::string::npos) << why;
+}
 #endif
 
 TEST(SystemSoundOutput, AlwaysExistsAndExplainsAFailure) {

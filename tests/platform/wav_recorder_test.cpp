@@ -63,6 +63,25 @@ TEST(WavRecorder, RefusesWhatItCannotAddToTheFile) {
   EXPECT_EQ(test::readFile(rec.file()).size(), 1964u) << "the file keeps only what was accepted";
 }
 
+TEST(WavRecorder, SaysAheadWhatItCannotAdd) {
+  test::TempDir dir;
+  WavRecorder rec(dir / "ahead.wav");
+  SoundBuffer mono;
+  BuildWaveHeader(mono, 22050, 8, 0, 0.5, 0.5);
+  std::vector<ToneEntry> tone{{1000, 0.5, 0}};
+  SynthesizeTones(mono, tone, 0.01);
+  std::string why;
+  EXPECT_TRUE(rec.canPlay(mono.bytes, why)) << "an empty recording takes any PCM format";
+  EXPECT_FALSE(rec.canPlay({'n', 'o', 't', 'e', 's'}, why));
+  EXPECT_NE(why.find("not a PCM WAV"), std::string::npos) << why;
+  ASSERT_TRUE(rec.play(digitImage(697, 1209)));
+  why.clear();
+  EXPECT_FALSE(rec.canPlay(mono.bytes, why)) << "the recording holds another format now";
+  EXPECT_NE(why.find("8000 Hz"), std::string::npos) << why;
+  EXPECT_TRUE(rec.canPlay(digitImage(770, 1336), why));
+  EXPECT_TRUE(rec.segments.size() == 1u) << "asking plays nothing";
+}
+
 TEST(WavRecorder, UnwritableFileIsAnErrorNotACrash) {
   test::TempDir dir;
   WavRecorder rec(dir / "no-such-folder" / "x.wav");

@@ -127,6 +127,28 @@ TEST(Simulator, AnswersAndFaults) {
   EXPECT_EQ(sim.handleLine("1*10043"), "");
 }
 
+// The voice recorder: a track is cleared, readied, then started and stopped by single
+// characters that only count while the recorder waits for them.
+TEST(Simulator, VoiceRecorderTrack) {
+  ControllerSimulator sim;
+  EXPECT_FALSE(sim.takesCharacter('G')) << "nothing readied yet";
+  for (const char* bad : {"1*70020", "1*700221", "1*7001", "1*7001x"}) EXPECT_EQ(sim.handleLine(bad), "-") << bad;
+  EXPECT_EQ(sim.handleLine("1*70027"), "+");
+  EXPECT_FALSE(sim.takesCharacter('G')) << "cleared, not readied";
+  EXPECT_EQ(sim.handleLine("1*70017"), "+");
+  EXPECT_FALSE(sim.takesCharacter('S')) << "not recording yet";
+  ASSERT_TRUE(sim.takesCharacter('G'));
+  sim.handleCharacter('G');
+  EXPECT_FALSE(sim.takesCharacter('G'));
+  ASSERT_TRUE(sim.takesCharacter('S'));
+  sim.handleCharacter('S');
+  EXPECT_FALSE(sim.takesCharacter('S'));
+  EXPECT_EQ(sim.recorderLog(), (std::vector<std::string>{"clear 7", "ready 7", "record 7", "stop 7"}));
+  const auto lines = sim.lines();
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+            (std::vector<std::string>{"1*70027", "1*70017", "G", "S"}));
+}
+
 TEST(Simulator, ClockSetting) {
   ControllerSimulator sim;
   EXPECT_EQ(sim.handleLine("1*5101123126"), "+");
