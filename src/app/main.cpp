@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <string>
 
 #include "app/main_window.h"
 #include "app/qt_ui.h"
@@ -35,17 +36,22 @@ int main(int argc, char** argv) {
   korvo::PosixSerialPort port;
   // korvo --audio-out FILE: every sound (tones, previews, recordings) goes into one WAV
   // file instead of the sound card, as korvo-cli's option of that name does.
+  // "korvo FILE.dat": the file is opened once the main window is up. Qt has taken its own
+  // options out of argv by now; the paths stay the bytes they were given as.
+  std::string audioOut, startFile;
+  for (int i = 1; i < argc && argv[i]; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--audio-out" && i + 1 < argc && argv[i + 1])
+      audioOut = argv[++i];
+    else if (startFile.empty())
+      startFile = arg;
+  }
   std::unique_ptr<korvo::SoundOutput> sound;
-  const QStringList args = QApplication::arguments();
-  const qsizetype at = args.indexOf(QStringLiteral("--audio-out"));
-  if (at >= 0 && at + 1 < args.size())
-    sound = std::make_unique<korvo::WavRecorder>(args[at + 1].toStdString());
+  if (!audioOut.empty())
+    sound = std::make_unique<korvo::WavRecorder>(audioOut);
   else
     sound = korvo::makeSystemSoundOutput();
   std::unique_ptr<korvo::KorvoMain> mainWindow;
-  // "korvo FILE.dat": the file is opened once the main window is up. Qt has taken its own
-  // options out of argv by now; the path stays the bytes it was given as.
-  const std::string startFile = argc > 1 && argv[1] ? std::string(argv[1]) : std::string();
 
   korvo::Splash splash;
   splash.show();

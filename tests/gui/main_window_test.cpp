@@ -114,39 +114,44 @@ TEST_F(MainWindowTest, AFileNamedAtStartIsOpenedAsOpenWould) {
   }
 }
 
-// The real program, started as a file manager starts it: "korvo FILE.dat".
+// The real program, started as a file manager starts it ("korvo FILE.dat"), and with its
+// sound sent to a WAV file first: the file is found either way, never the option.
 TEST(StartWithFile, KorvoLoadsTheFileNamedOnItsCommandLine) {
   TempDir dir;
-  const auto home = dir / "home";
-  std::filesystem::create_directories(home);
   Configuration cfg;
   FillDefaults(cfg);
   cfg.FirmwareVersion = "552";
   cfg.DatFilePath = (dir / "double clicked.dat").string();
   ScriptedUi quiet;
   ASSERT_TRUE(FileWrite(cfg, quiet));
-
-  std::vector<std::string> envStore;
-  for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-  envStore.push_back("QT_QPA_PLATFORM=offscreen");
-  envStore.push_back("KORVO_HOME=" + home.string());
-  std::vector<char*> envp;
-  for (auto& e : envStore) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string program = KORVO_GUI_PATH, file = cfg.DatFilePath;
-  char* argv[] = {program.data(), file.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-  // The splash shows for two seconds; then the load writes its report.
-  std::string log;
-  for (int i = 0; i < 300 && log.find("Load of file: " + file) == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (std::filesystem::exists(home / "error.log")) log = readText(home / "error.log");
+  std::string program = KORVO_GUI_PATH, file = cfg.DatFilePath, option = "--audio-out",
+              wav = (dir / "sound.wav").string();
+  const std::vector<std::vector<char*>> cases{{program.data(), file.data(), nullptr},
+                                              {program.data(), option.data(), wav.data(), file.data(), nullptr}};
+  for (size_t c = 0; c < cases.size(); ++c) {
+    const auto home = dir / ("home" + std::to_string(c));
+    std::filesystem::create_directories(home);
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+    envStore.push_back("QT_QPA_PLATFORM=offscreen");
+    envStore.push_back("KORVO_HOME=" + home.string());
+    std::vector<char*> envp;
+    for (auto& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv = cases[c];
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    // The splash shows for two seconds; then the load writes its report.
+    std::string log;
+    for (int i = 0; i < 300 && log.find("Load of file: " + file) == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (std::filesystem::exists(home / "error.log")) log = readText(home / "error.log");
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_NE(log.find("Load of file: " + file), std::string::npos) << "case " << c << "\n" << log;
   }
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_NE(log.find("Load of file: " + file), std::string::npos) << log;
 }
 
 TEST_F(MainWindowTest, OpenShowsThePagesAndTheOptionMenusOfTheFile) {
