@@ -6,36 +6,17 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "datfile/dat_load.h"
-#include "gui/gui_support.h"
+#include "gui/sim_fixture.h"
 #include "pages/page.h"
-#include "platform/scripted_ui.h"
-#include "sim/simulator.h"
 
 namespace korvo::test {
 namespace {
 
-class PageUploadTest : public MainWindowTest {
+class PageUploadTest : public SimulatedControllerTest {
  protected:
   void SetUp() override {
-    MainWindowTest::SetUp();
-    dat = writeDefaults("pages.dat");
-    Configuration start;
-    start.DatFilePath = dat.string();
-    ScriptedUi quiet;
-    ASSERT_EQ(FileLoad(start, quiet, clock, dir.path() / "sim-error.log"), LoadResult::Loaded);
-    sim.setRecord(start);
-    server = std::make_unique<SimulatorServer>(sim);
-    MainWindowTest::start();
-    openFile(dat);
-    ASSERT_TRUE(window->cfg().ConfigurationLoaded);
-    window->link().settings.ComPort = 1;
-    window->link().portDevice = [this](int) { return server->devicePath(); };
-    script->boxes.clear();
-  }
-  void TearDown() override {
-    MainWindowTest::TearDown();
-    server.reset();
+    SimulatedControllerTest::SetUp();
+    startWithController();
   }
 
   Page* showPage(int tab) {
@@ -44,17 +25,6 @@ class PageUploadTest : public MainWindowTest {
   }
   QLineEdit* edit(Page* p, const QString& name) { return p->findChild<QLineEdit*>(name); }
   void apply(Page* p) { QTest::mouseClick(p->findChild<QPushButton*>("Apply"), Qt::LeftButton); }
-  std::vector<std::string> selectiveUpdate() {
-    const size_t before = sim.lines().size();
-    script->windows.push_back([](QDialog* d) { d->findChild<QPushButton*>("Update")->click(); });
-    trigger("mnuQuellUpload");
-    const auto all = sim.lines();
-    return {all.begin() + static_cast<long>(before), all.end()};
-  }
-
-  std::filesystem::path dat;
-  ControllerSimulator sim;
-  std::unique_ptr<SimulatorServer> server;
 };
 
 TEST_F(PageUploadTest, SelectiveUpdateSendsExactlyTheAppliedChangesOfTheThreePages) {

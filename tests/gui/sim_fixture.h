@@ -22,15 +22,19 @@ class SimulatedControllerTest : public MainWindowTest {
   // controller, and points the serial link at the controller.
   void startWithController(bool hasRtc = false) {
     dat = writeDefaults("controller.dat", hasRtc);
+    openWithController(dat);
+  }
+  // The same for a file of the test's own.
+  void openWithController(const std::filesystem::path& file) {
     Configuration start;
-    start.DatFilePath = dat.string();
+    start.DatFilePath = file.string();
     ScriptedUi quiet;
     ASSERT_EQ(FileLoad(start, quiet, clock, dir.path() / "sim-error.log"), LoadResult::Loaded);
     sim.setRecord(start);
     server = std::make_unique<SimulatorServer>(sim);
     device = server->devicePath();
     MainWindowTest::start();
-    openFile(dat);
+    openFile(file);
     ASSERT_TRUE(window->cfg().ConfigurationLoaded) << script->titles();
     window->link().settings.ComPort = 1;
     window->link().portDevice = [this](int) { return device; };
