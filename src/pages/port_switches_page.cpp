@@ -1,10 +1,22 @@
 #include "pages/port_switches_page.h"
 
+#include <iterator>
+#include <vector>
+
+#include "model/configuration.h"
+#include "model/setting_specs.h"
+
 namespace korvo {
 
 namespace {
 
 using S = SettingId;
+
+// The sixteen switches every port has, in Apply's order.
+constexpr SettingId kPerPort[] = {S::TxEnable,   S::RxEnable,      S::FDup,     S::SpeechOverride,
+                                  S::SpeechIDOverride, S::PLAccess, S::DTMFEnable, S::DTMFNeedPL,
+                                  S::DTMFMute,   S::DTMFCovertone, S::MonMix,   S::Kerchunk,
+                                  S::CTCSSID,    S::CTCSSCT,       S::PLEncodePolarity, S::COSClose};
 
 PageDecl portSwitchesDeclaration() {
   static const char* const kPorts[] = {"Port 1", "Port 2", "Port 3"};
@@ -68,9 +80,7 @@ PageDecl portSwitchesDeclaration() {
   d.unsaved = UnsavedRule::ByAnyFlag;
   d.scrolls = true;
   d.storeOrder = {
-      {{S::TxEnable, S::RxEnable, S::FDup, S::SpeechOverride, S::SpeechIDOverride, S::PLAccess, S::DTMFEnable,
-        S::DTMFNeedPL, S::DTMFMute, S::DTMFCovertone, S::MonMix, S::Kerchunk, S::CTCSSID, S::CTCSSCT,
-        S::PLEncodePolarity, S::COSClose}},
+      {std::vector<SettingId>(std::begin(kPerPort), std::end(kPerPort))},
       {{S::AllowTerminatorSpeech}},
       {{S::IDStartSelect}},
   };
@@ -86,6 +96,21 @@ const PageDecl& PortSwitchesPage::declaration() {
 
 PortSwitchesPage::PortSwitchesPage(PageContext& ctx, const PageInfo& info, QWidget* parent) : Page(ctx, info, parent) {
   build(declaration());
+}
+
+void PortSwitchesPage::storeChanges() {
+  globalChanged_ = false;
+  for (SettingId id : {S::AllowTerminatorSpeech, S::IDStartSelect})
+    if (workingCopy(id) != recordValue(id)) globalChanged_ = true;
+  Page::storeChanges();
+}
+
+bool PortSwitchesPage::pageFlagsPending() const {
+  if (globalChanged_) return true;
+  for (int port = 1; port <= 3; ++port)
+    for (SettingId id : kPerPort)
+      if (const bool* f = pendingFlag(ctx_.cfg, id, port); f && *f) return true;
+  return false;
 }
 
 }  // namespace korvo

@@ -13,6 +13,15 @@ class PortSwitchesPage : public Page {
   PortSwitchesPage(PageContext& ctx, const PageInfo& info, QWidget* parent = nullptr);
 
   static const PageDecl& declaration();
+
+ protected:
+  // Left-over flags of the per-port switches mark the file unsaved; the two controller-wide
+  // switches only when this Apply changes them.
+  void storeChanges() override;
+  bool pageFlagsPending() const override;
+
+ private:
+  bool globalChanged_ = false;
 };
 
 }  // namespace korvo

@@ -118,10 +118,21 @@ TEST_F(PortSwitchesPageTest, ApplyingNothingMarksUnsavedOnlyWhileASwitchWaitsFor
   Configuration& cfg = window->cfg();
   apply();
   EXPECT_TRUE(cfg.Saved) << "no flag set: nothing to save";
+  cfg.AllowTerminatorSpeechPending = true;  // a controller-wide switch waiting counts not
+  apply();
+  EXPECT_TRUE(cfg.Saved);
   cfg.MonMixPending[3] = true;  // applied earlier, not yet uploaded
   apply();
   EXPECT_FALSE(cfg.Saved);
   EXPECT_EQ(page->marker(), -1);
+  // A controller-wide switch changed now marks the file unsaved at once.
+  cfg.MonMixPending[3] = false;
+  cfg.AllowTerminatorSpeechPending = false;
+  cfg.Saved = true;
+  get<QCheckBox>("AllowTerminatorSpeechSet")->click();
+  apply();
+  EXPECT_FALSE(cfg.Saved);
+  EXPECT_TRUE(cfg.AllowTerminatorSpeechPending);
 }
 
 TEST_F(PortSwitchesPageTest, CancelAndLeavingAskWithThePagesOwnTexts) {
