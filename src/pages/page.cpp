@@ -426,7 +426,7 @@ QWidget* Page::makeControl(const RowDecl& row, int port, int item, QWidget* pare
       auto* e = new QLineEdit(parent);
       int length = row.maxLength ? row.maxLength : row.numericOnly ? 6 : 32767;
       // Room for the words a stored value is shown as.
-      if (row.shownText) length = std::max(length, static_cast<int>(std::strlen(row.shownText)));
+      length = std::max(length, row.shownWidth);
       e->setMaxLength(length);
       const int chars = row.numericOnly ? std::max(6, std::min(length, 12)) : std::max(6, std::min(length, 30));
       e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(chars, QChar('0'))) + 16);
@@ -622,9 +622,7 @@ void Page::showValue(Binding& b) {
   QSignalBlocker block(b.widget);
   switch (b.kind) {
     case Kind::Text: {
-      const bool inWords = b.row && b.row->shownValue && v == b.row->shownValue;
-      const std::string shown = inWords ? std::string(b.row->shownText) : b.row && b.row->display ? b.row->display(v) : v;
-      static_cast<QLineEdit*>(b.widget)->setText(toQ(shown));
+      static_cast<QLineEdit*>(b.widget)->setText(toQ(v));
       break;
     }
     case Kind::MacroList: {
@@ -692,14 +690,11 @@ std::string Page::controlValue(const Binding& b) const {
   switch (b.kind) {
     case Kind::Text: {
       std::string v = trimBlanks(fromQ(static_cast<QLineEdit*>(b.widget)->text()));
-      if (b.row && b.row->shownText && QString::compare(toQ(v), QString::fromLatin1(b.row->shownText),
-                                                        Qt::CaseInsensitive) == 0)
-        return b.row->shownValue;
       if (b.row && b.row->minusAsA) std::replace(v.begin(), v.end(), '-', 'A');
       if (b.row && b.row->upper)
         for (char& c : v)
           if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      return b.row && b.row->read ? b.row->read(v) : v;
+      return v;
     }
     case Kind::MacroList: {
       auto* combo = static_cast<const QComboBox*>(b.widget);
@@ -752,7 +747,7 @@ bool Page::validate(Binding& b) {
     if (!checkDeclared(b)) return false;
     const std::string v = workingCopy(b.id, b.i, b.j);
     if (b.row->padLength && static_cast<int>(v.size()) < b.row->padLength && !v.empty() &&
-        !(b.row->shownValue && v == b.row->shownValue))
+        !(b.row->shownAs && b.row->shownAs(v) != v))
       edit->setText(toQ(std::string(b.row->padLength - v.size(), '0') + v));
     return true;
   }

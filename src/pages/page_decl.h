@@ -3,6 +3,7 @@
 // to a setting, and the page's choosers, dependencies, storing order and texts. The page
 // engine (page.h) reads a PageDecl and builds the layout, the bindings, the checks and
 // Apply from it. See page.h for how to declare a page.
+#include <cctype>
 #include <functional>
 #include <optional>
 #include <string>
@@ -82,14 +83,13 @@ struct RowDecl {
   std::optional<PortContext> portContext;  // TableList of the port combinations
   std::optional<GeneratedList> generated;  // TableList of a generated list (minutes, ...)
   const char* blankOnFocus = nullptr;      // Text: shown empty when entered holding this
-  // A value shown in a form of its own ("NONE" for "0", a part of a value), and the value
-  // a control's text or option makes of the element's current working value.
+  // The one way a value is shown in a form of its own ("NONE" or "No Prefix" for "0"), and
+  // the value a control's text or option makes of the element's current working value.
   std::function<std::string(const std::string& value)> shownAs;
   std::function<std::string(const std::string& control, const std::string& old)> storedAs;
+  int shownWidth = 0;  // Text: room for the words a value is shown as
   const char* labelObject = nullptr;  // the caption's name; the caption follows the control's enabling
   bool minusAsA = false;              // Text: a typed "-" becomes "A" (the stored minus sign)
-  const char* shownValue = nullptr;   // Text: this stored value is shown as shownText, and
-  const char* shownText = nullptr;    //   that text (any case) is taken back as the value
   int padLength = 0;                  // Text: a valid value shorter than this gets "0"s in front
   int partNo = 0;                     // the second index of a setting the page splits in parts
   // With blankOnFocus: emptying the box on entering is no edit (the working copy keeps the
@@ -99,8 +99,6 @@ struct RowDecl {
   // Text: the form a value takes when its box is left (blanks collapsed, characters
   // spaced), put back into the box before the check runs.
   std::function<std::string(const std::string&)> tidy;
-  // Text: a value the box shows in words ("NONE" for "0"), and the text it reads back.
-  std::function<std::string(const std::string&)> display, read;
 
   // Fluent setters, so a declaration reads as one line per row.
   RowDecl& unit(const char* u) { return unitText = u, *this; }
@@ -130,16 +128,32 @@ struct RowDecl {
   RowDecl& labelled(const char* name) { return labelObject = name, *this; }
   // A signed number: an emptied box still becomes "0", as a number box does.
   RowDecl& minusToA() { return minusAsA = true, numericOnly = false, emptyGiven = true, *this; }
-  RowDecl& shows(const char* value, const char* asText) { return shownValue = value, shownText = asText, *this; }
+  // One stored value shown as words; those words, in any case, are taken back as the value.
+  RowDecl& shows(const char* value, const char* asText) {
+    const std::string v = value, words = asText;
+    shownWidth = static_cast<int>(words.size());
+    shownAs = [v, words](const std::string& s) { return s == v ? words : s; };
+    storedAs = [v, words](const std::string& typed, const std::string&) {
+      if (typed.size() != words.size()) return typed;
+      for (size_t k = 0; k < typed.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(typed[k])) != std::tolower(static_cast<unsigned char>(words[k])))
+          return typed;
+      return v;
+    };
+    return *this;
+  }
   RowDecl& padTo(int n) { return padLength = n, *this; }
   // The page keeps one setting's element as parts (a frequency and its offset digit): the
   // row edits part n, held in the working copy at the second index n (see Page::referenceValue).
   RowDecl& part(int n) { return partNo = n, *this; }
   RowDecl& blankForTyping(const char* v) { return blankOnFocus = v, quietBlank = true, *this; }
   RowDecl& tidied(std::function<std::string(const std::string&)> f) { return tidy = std::move(f), *this; }
+  // A box's own show-and-read pair, when the read needs no old value.
   RowDecl& displayedAs(std::function<std::string(const std::string&)> shows,
                        std::function<std::string(const std::string&)> reads) {
-    return display = std::move(shows), read = std::move(reads), *this;
+    shownAs = std::move(shows);
+    storedAs = [read = std::move(reads)](const std::string& typed, const std::string&) { return read(typed); };
+    return *this;
   }
 };
 
