@@ -8,7 +8,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <QTreeWidget>
 
@@ -142,36 +141,30 @@ TEST_F(ControllerWindowTest, PreviewListsExactlyTheLineTheUpdateThenSends) {
 
 TEST_F(ControllerWindowTest, CompleteUploadShowsProgressAndResetsTheController) {
   setHangTime(1, "61");
-  int lastValue = -1, maximum = -1;
+  int highest = -1, maximum = -1;
   QString percent;
-  // Look at the window's bar while the walk runs: between two commands the link turns
-  // the event loop, which runs this timer.
-  QDialog* shown = nullptr;
-  QTimer spy;
-  spy.setInterval(0);
-  QObject::connect(&spy, &QTimer::timeout, [&] {
-    if (!shown) return;
-    auto* bar = shown->findChild<QProgressBar*>("ProgressBar1");
-    if (bar && bar->isVisible()) {
-      lastValue = bar->value();
-      maximum = bar->maximum();
-      percent = shown->findChild<QLabel*>("PercentProgress")->text();
-    }
-  });
-  spy.start();
+  // Follow the window's bar through its own signal, so every step is seen however busy
+  // the machine is (the window empties the bar again when the walk is done).
   script->windows.push_back([&](QDialog* d) {
-    shown = d;
+    auto* bar = d->findChild<QProgressBar*>("ProgressBar1");
+    auto* label = d->findChild<QLabel*>("PercentProgress");
+    if (bar && label)
+      QObject::connect(bar, &QProgressBar::valueChanged, d, [&, bar, label](int value) {
+        if (value <= highest) return;
+        highest = value;
+        maximum = bar->maximum();
+        percent = label->text();
+      });
     d->findChild<QPushButton*>("Complete")->click();
   });
   script->answers = {Answer::Yes};  // "Send Complete Configuration"
   trigger("mnuQuellUpload");
-  spy.stop();
   ASSERT_EQ(script->boxes.size(), 2u) << script->titles();
   EXPECT_EQ(script->boxes[0].title, "Send Complete Configuration");
   EXPECT_EQ(script->boxes[1].title, "Complete Upload");
   EXPECT_EQ(script->boxes[1].text, "Complete Upload Is Done. The Quell will now reset.\n\nPLEASE WAIT UNTIL THE RESET IS COMPLETE");
   EXPECT_EQ(maximum, 990) << "one step per item of the walk without the clock option";
-  EXPECT_GT(lastValue, 900);
+  EXPECT_EQ(highest, 990) << "the bar ends full, at the last item";
   EXPECT_TRUE(percent.endsWith("% Complete")) << percent.toStdString();
   // The reset is written without waiting for an answer: give the controller time to read it.
   for (int i = 0; i < 500 && sim.lines().back() != "1*21999"; ++i) QTest::qWait(10);
