@@ -327,8 +327,14 @@ TEST_F(SimUploadTest, UnpluggedDeviceFailsWithAClearMessage) {
   setAllFlags(cfg);
   Uploader up(cfg, link, ui);
   // The far end goes away in the middle of the walk, as an unplugged adapter does.
-  ui.onProcessEvents = [this] {
-    if (server && sim.lines().size() >= 20) server.reset();
+  // Virtual time runs on while earlier answers are awaited (more so on a busy machine):
+  // count from the moment the device goes.
+  int64_t unpluggedAt = -1;
+  ui.onProcessEvents = [this, &unpluggedAt] {
+    if (server && sim.lines().size() >= 20) {
+      server.reset();
+      unpluggedAt = clock.nowMs;
+    }
   };
   EXPECT_FALSE(up.SelectiveUpdate());
   EXPECT_FALSE(server);
@@ -336,7 +342,7 @@ TEST_F(SimUploadTest, UnpluggedDeviceFailsWithAClearMessage) {
   ASSERT_GE(boxes.size(), 2u);
   EXPECT_NE(boxes[boxes.size() - 2].text.find("stopped working (was it unplugged?)"), std::string::npos);
   EXPECT_EQ(boxes.back().title, "Update Error");
-  EXPECT_LT(clock.nowMs, 1000);  // told at once, not after a time-out
+  EXPECT_LT(clock.nowMs - unpluggedAt, 1000);  // told at once, not after a time-out
   EXPECT_FALSE(port.isOpen());
 }
 
