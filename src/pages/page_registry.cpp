@@ -9,7 +9,7 @@
 #include "pages/message_macros_page.h"
 #include "pages/port_switches_page.h"
 #include "pages/scheduler_page.h"
-#include "pages/special_codes_page.h"
+#include "pages/autopatch_page.h"
 #include "pages/timers_page.h"
 
 namespace korvo {
@@ -67,7 +67,7 @@ const std::array<PageDef, kPageCount>& pageDefs() {
       {{9, "Special Codes/Autopatch", "SpecialCodes", "Unapplied Special Codes/Autopatch Changes",
         "You have unapplied Special Codes/Autopatch changes, you must either apply them or cancel them before you "
         "can leave the form"},
-       make<SpecialCodesPage>},
+       make<AutopatchPage>},
       {{10, "Port Switches", "PortSwitches", "Unapplied Port Switch Changes",
         "You have unapplied Port Switch changes, you must either apply them or cancel them before you can leave the "
         "form"},

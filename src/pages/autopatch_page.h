@@ -12,11 +12,11 @@ class QPushButton;
 
 namespace korvo {
 
-class SpecialCodesPage : public Page {
+class AutopatchPage : public Page {
   Q_OBJECT
 
  public:
-  SpecialCodesPage(PageContext& ctx, const PageInfo& info, QWidget* parent = nullptr);
+  AutopatchPage(PageContext& ctx, const PageInfo& info, QWidget* parent = nullptr);
 
   static const PageDecl& declaration();
 

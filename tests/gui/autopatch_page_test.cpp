@@ -11,14 +11,14 @@
 
 #include "gui/gui_support.h"
 #include "pages/page.h"
-#include "pages/special_codes_page.h"
+#include "pages/autopatch_page.h"
 
 namespace korvo::test {
 namespace {
 
 constexpr int kSpecialTab = 9;
 
-class SpecialCodesPageTest : public MainWindowTest {
+class AutopatchPageTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -27,7 +27,7 @@ class SpecialCodesPageTest : public MainWindowTest {
     openFile(dat);
     ASSERT_TRUE(window->cfg().ConfigurationLoaded) << script->titles();
     window->tabBar()->setCurrentIndex(kSpecialTab);
-    page = dynamic_cast<SpecialCodesPage*>(window->page(kSpecialTab));
+    page = dynamic_cast<AutopatchPage*>(window->page(kSpecialTab));
     ASSERT_NE(page, nullptr);
     script->boxes.clear();
     script->unscripted = 0;
@@ -51,7 +51,7 @@ class SpecialCodesPageTest : public MainWindowTest {
   }
 
   std::filesystem::path dat;
-  SpecialCodesPage* page = nullptr;
+  AutopatchPage* page = nullptr;
 };
 
 struct FieldCase {
@@ -63,7 +63,7 @@ struct FieldCase {
   friend void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.box << "=" << c.typed; }
 };
 
-class SpecialField : public SpecialCodesPageTest, public ::testing::WithParamInterface<FieldCase> {};
+class SpecialField : public AutopatchPageTest, public ::testing::WithParamInterface<FieldCase> {};
 
 TEST_P(SpecialField, ChecksAndMessages) {
   const FieldCase& c = GetParam();
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"PreProgramSet", "12345", nullptr, "Pre Program Prefix",
                   "Pre Program Prefix invalid.  Must be between 1 and 4 DTMF characters"}));
 
-TEST_F(SpecialCodesPageTest, LowerCaseDtmfLettersAreStoredUpperCaseWithTheirFlags) {
+TEST_F(AutopatchPageTest, LowerCaseDtmfLettersAreStoredUpperCaseWithTheirFlags) {
   Configuration& cfg = window->cfg();
   typeInto(edit("AnswerCodeSet"), "12abcd");
   leaveBox(edit("AnswerCodeSet"));
@@ -132,7 +132,7 @@ TEST_F(SpecialCodesPageTest, LowerCaseDtmfLettersAreStoredUpperCaseWithTheirFlag
   EXPECT_FALSE(cfg.Saved);
 }
 
-TEST_F(SpecialCodesPageTest, PreAccessTakesNoneForZeroBothWays) {
+TEST_F(AutopatchPageTest, PreAccessTakesNoneForZeroBothWays) {
   Configuration& cfg = window->cfg();
   QLineEdit* pre = edit("PreAccessSet");
   EXPECT_EQ(pre->text(), "NONE") << "the record holds 0";
@@ -153,7 +153,7 @@ TEST_F(SpecialCodesPageTest, PreAccessTakesNoneForZeroBothWays) {
   EXPECT_FALSE(Page::isMarkedChanged(pre));
 }
 
-TEST_F(SpecialCodesPageTest, ADescendingMacroSubsetStopsApplyEvenAfterAValidField) {
+TEST_F(AutopatchPageTest, ADescendingMacroSubsetStopsApplyEvenAfterAValidField) {
   Configuration& cfg = window->cfg();
   QComboBox* start = combo("cboMacroSubsetStart");
   QComboBox* end = combo("cboMacroSubsetEnd");
@@ -183,7 +183,7 @@ TEST_F(SpecialCodesPageTest, ADescendingMacroSubsetStopsApplyEvenAfterAValidFiel
   EXPECT_EQ(cfg.RingNumber, "4");
 }
 
-TEST_F(SpecialCodesPageTest, AHundredAndFirstTollRestrictionIsRefusedAndAGapIsFilledFirst) {
+TEST_F(AutopatchPageTest, AHundredAndFirstTollRestrictionIsRefusedAndAGapIsFilledFirst) {
   Configuration& cfg = window->cfg();
   for (int e = 1; e <= 100; ++e) cfg.TollRestrict[e] = "555" + std::to_string(1000 + e);
   reload();
@@ -215,7 +215,7 @@ TEST_F(SpecialCodesPageTest, AHundredAndFirstTollRestrictionIsRefusedAndAGapIsFi
   EXPECT_TRUE(cfg.AutopatchChanged);
 }
 
-TEST_F(SpecialCodesPageTest, TollRestrictEntryRefusesTheBarAndDeleteNeedsASelection) {
+TEST_F(AutopatchPageTest, TollRestrictEntryRefusesTheBarAndDeleteNeedsASelection) {
   QLineEdit* entry = edit("TollRestrictSet");
   typeInto(entry, "12|3");
   EXPECT_EQ(entry->text(), "123");
@@ -229,7 +229,7 @@ TEST_F(SpecialCodesPageTest, TollRestrictEntryRefusesTheBarAndDeleteNeedsASelect
   EXPECT_EQ(marker(), -1);
 }
 
-TEST_F(SpecialCodesPageTest, AutodialSlotsAreEditedBehindTheirChooser) {
+TEST_F(AutopatchPageTest, AutodialSlotsAreEditedBehindTheirChooser) {
   Configuration& cfg = window->cfg();
   QComboBox* slot = combo("AutoDialSlotSet");
   ASSERT_EQ(slot->count(), 200);
@@ -251,7 +251,7 @@ TEST_F(SpecialCodesPageTest, AutodialSlotsAreEditedBehindTheirChooser) {
   EXPECT_EQ(slot->currentIndex(), 0) << "slot 1 after Apply";
 }
 
-TEST_F(SpecialCodesPageTest, AfterAnAutopatchChangeEveryApplyMarksUnsaved) {
+TEST_F(AutopatchPageTest, AfterAnAutopatchChangeEveryApplyMarksUnsaved) {
   Configuration& cfg = window->cfg();
   addToll("911");
   apply();
@@ -262,7 +262,7 @@ TEST_F(SpecialCodesPageTest, AfterAnAutopatchChangeEveryApplyMarksUnsaved) {
   EXPECT_FALSE(cfg.Saved) << "the autopatch-changed flag stays for the whole run";
 }
 
-TEST_F(SpecialCodesPageTest, ChangingOnlyTheRegenerateMacroSetsTheSharedFlag) {
+TEST_F(AutopatchPageTest, ChangingOnlyTheRegenerateMacroSetsTheSharedFlag) {
   Configuration& cfg = window->cfg();
   ASSERT_FALSE(cfg.AutopatchChanged);
   QComboBox* speech = combo("DTMFSpeechSet");
@@ -279,7 +279,7 @@ TEST_F(SpecialCodesPageTest, ChangingOnlyTheRegenerateMacroSetsTheSharedFlag) {
   EXPECT_TRUE(cfg.Saved) << "no flag of the page is set any more";
 }
 
-TEST_F(SpecialCodesPageTest, ListsAndOptionsStoreTheirValues) {
+TEST_F(AutopatchPageTest, ListsAndOptionsStoreTheirValues) {
   Configuration& cfg = window->cfg();
   QComboBox* ports = combo("DTMFPortSet");
   EXPECT_EQ(ports->count(), 8);
@@ -299,7 +299,7 @@ TEST_F(SpecialCodesPageTest, ListsAndOptionsStoreTheirValues) {
   EXPECT_TRUE(cfg.EnablePatchPending && cfg.DTMFMuteDigitSelectPending && cfg.MacroSubsetEnablePending);
 }
 
-TEST_F(SpecialCodesPageTest, TheUnlockButtonOpensTheUnlockWindowAndChangesNothingHere) {
+TEST_F(AutopatchPageTest, TheUnlockButtonOpensTheUnlockWindowAndChangesNothingHere) {
   std::string title;
   script->windows.push_back([&](QDialog* d) {
     title = d->windowTitle().toStdString();
@@ -310,7 +310,7 @@ TEST_F(SpecialCodesPageTest, TheUnlockButtonOpensTheUnlockWindowAndChangesNothin
   EXPECT_EQ(marker(), -1);
 }
 
-TEST_F(SpecialCodesPageTest, CancelChangesSentenceAndUnappliedMessage) {
+TEST_F(AutopatchPageTest, CancelChangesSentenceAndUnappliedMessage) {
   typeInto(edit("RingNumberSet"), "3");
   script->answers = {Answer::No};
   click("CancelChanges");

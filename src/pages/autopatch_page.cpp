@@ -1,4 +1,4 @@
-#include "pages/special_codes_page.h"
+#include "pages/autopatch_page.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -62,7 +62,7 @@ RowDecl dtmfField(SettingId id, const char* object, const char* caption, int fie
   return text(id, object, caption).field(field).upperCase().length(length).whenEmpty(nullptr);
 }
 
-PageDecl specialCodesDeclaration() {
+PageDecl autopatchDeclaration() {
   PageDecl d;
   TabDecl body{"", false, {}};
   body.groups = {
@@ -141,12 +141,12 @@ PageDecl specialCodesDeclaration() {
 
 }  // namespace
 
-const PageDecl& SpecialCodesPage::declaration() {
-  static const PageDecl d = specialCodesDeclaration();
+const PageDecl& AutopatchPage::declaration() {
+  static const PageDecl d = autopatchDeclaration();
   return d;
 }
 
-SpecialCodesPage::SpecialCodesPage(PageContext& ctx, const PageInfo& info, QWidget* parent)
+AutopatchPage::AutopatchPage(PageContext& ctx, const PageInfo& info, QWidget* parent)
     : Page(ctx, info, parent) {
   build(declaration());
 
@@ -211,12 +211,12 @@ SpecialCodesPage::SpecialCodesPage(PageContext& ctx, const PageInfo& info, QWidg
           [this] { runGuarded("cmdUnlock_Click", [this] { cmdUnlock_Click(); }); });
 }
 
-void SpecialCodesPage::LoadWorkingCopy() {
+void AutopatchPage::LoadWorkingCopy() {
   Page::LoadWorkingCopy();
   for (int e = 1; e <= kTollEntries; ++e) temp(S::TollRestrict, e) = trimBlanks(temp(S::TollRestrict, e));
 }
 
-void SpecialCodesPage::ShowWorkingCopy() {
+void AutopatchPage::ShowWorkingCopy() {
   // The slot list goes back to slot 1 with every show.
   if (QComboBox* slot = chooser("AutoDialSlotSet")) {
     const int keep = marker();
@@ -240,7 +240,7 @@ void SpecialCodesPage::ShowWorkingCopy() {
   filling_ = false;
 }
 
-void SpecialCodesPage::subsetChosen(bool isStart) {
+void AutopatchPage::subsetChosen(bool isStart) {
   if (filling_) return;
   QComboBox* combo = isStart ? start_ : end_;
   if (combo->currentIndex() < 0) return;
@@ -255,14 +255,14 @@ void SpecialCodesPage::subsetChosen(bool isStart) {
   setMarker(0);
 }
 
-bool SpecialCodesPage::checkBeforeStore() {
+bool AutopatchPage::checkBeforeStore() {
   if (MacroSubsetValid(workingCopy(S::MacroSubset))) return true;
   fieldMessage("Macro Subset", "Start and End must be valid macro numbers and Start must be less than or equal to End");
   start_->setFocus();
   return false;
 }
 
-void SpecialCodesPage::storeChanges() {
+void AutopatchPage::storeChanges() {
   // An autodial or toll restriction change is remembered for the rest of the run.
   for (SettingId id : {S::AutoDial, S::TollRestrict})
     for (auto [i, j] : elementsOf(id))
@@ -271,7 +271,7 @@ void SpecialCodesPage::storeChanges() {
   for (size_t k = 2; k < steps.size(); ++k) storeStep(steps[k]);
 }
 
-void SpecialCodesPage::valueChanged(SettingId id, int, int) {
+void AutopatchPage::valueChanged(SettingId id, int, int) {
   if (id != S::DTMFMuteDigitSelect) return;
   // The two digit buttons show a change on their frame, not on themselves.
   for (const char* name : {"FirstDigitSet", "SecondDigitSet"})
@@ -280,9 +280,9 @@ void SpecialCodesPage::valueChanged(SettingId id, int, int) {
     markChanged(frame, workingCopy(S::DTMFMuteDigitSelect) != recordValue(S::DTMFMuteDigitSelect));
 }
 
-bool SpecialCodesPage::pageFlagsPending() const { return ctx_.cfg.AutopatchChanged || Page::pageFlagsPending(); }
+bool AutopatchPage::pageFlagsPending() const { return ctx_.cfg.AutopatchChanged || Page::pageFlagsPending(); }
 
-void SpecialCodesPage::addTollLine(int entry) {
+void AutopatchPage::addTollLine(int entry) {
   char number[8];
   std::snprintf(number, sizeof number, "%03d", entry);
   auto* line = new QListWidgetItem(QString::fromLatin1(number) + QStringLiteral(" | ") +
@@ -291,11 +291,11 @@ void SpecialCodesPage::addTollLine(int entry) {
   line->setData(Qt::UserRole, entry);
 }
 
-void SpecialCodesPage::colourTollFrame(bool changed) {
+void AutopatchPage::colourTollFrame(bool changed) {
   if (QGroupBox* frame = groupBox(kTollFrame)) markChanged(frame, changed);
 }
 
-void SpecialCodesPage::TollAdd_Click() {
+void AutopatchPage::TollAdd_Click() {
   const std::string entryText = trimBlanks(fromQ(TollRestrictSet_->text()));
   if (entryText.empty()) return;
   for (int e = 1; e <= kTollEntries; ++e) {
@@ -314,7 +314,7 @@ void SpecialCodesPage::TollAdd_Click() {
   TollRestrictSet_->setFocus();
 }
 
-void SpecialCodesPage::TollDelete_Click() {
+void AutopatchPage::TollDelete_Click() {
   QListWidgetItem* line = TollRestrictList_->currentItem();
   if (!line || !line->isSelected()) {
     fieldMessage(kTollFrame, "Nothing was selected for delete");
@@ -327,7 +327,7 @@ void SpecialCodesPage::TollDelete_Click() {
   setMarker(0);
 }
 
-void SpecialCodesPage::cmdUnlock_Click() {
+void AutopatchPage::cmdUnlock_Click() {
   // The window sends or keeps the codes itself; nothing on this page changes.
   UnlockWindow window(ctx_.cfg, ctx_.link, ctx_.ui, this);
   if (auto* qt = dynamic_cast<QtUi*>(&ctx_.ui))
