@@ -814,12 +814,13 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
   } else if (event->type() == QEvent::FocusIn) {
     auto* edit = static_cast<QLineEdit*>(b->widget);
     if (leftUnchecked_ == b) leftUnchecked_ = nullptr;
-    // An empty slot entered by the user is an empty box, ready for typing. The focus the
-    // window moves by itself (a tab shown again, or passed on while the page is hidden) is
-    // no edit; with quietBlank not even the user's entering is, until something is typed.
+    // An empty slot entered is an empty box, ready for typing. A quiet blank is no edit
+    // until something is typed, so it may follow any focus; a plain blank is an edit, so
+    // only the user's own entering makes it, never the focus the window moves by itself
+    // (a tab shown again, or passed on while the page is hidden).
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    if (b->row && b->row->blankOnFocus && userFocusChange(reason) && edit->isVisible() &&
-        trimBlanks(fromQ(edit->text())) == b->row->blankOnFocus) {
+    const bool entered = b->row && (b->row->quietBlank || (userFocusChange(reason) && edit->isVisible()));
+    if (entered && b->row->blankOnFocus && trimBlanks(fromQ(edit->text())) == b->row->blankOnFocus) {
       QSignalBlocker quiet(b->row->quietBlank ? edit : nullptr);
       edit->clear();
     }

@@ -169,6 +169,16 @@ TEST_F(DtmfPageTest, FocusHandedOnByAPageSwitchLeavesThePageClean) {
   EXPECT_TRUE(script->boxes.empty()) << script->titles();
 }
 
+TEST_F(DtmfPageTest, TypingIntoAMemoryTheWindowFocusedReplacesNoneStored) {
+  // The window puts the focus into the first memory by itself when the page is shown; the
+  // user types at once, without clicking into the box.
+  activate();
+  memory(1)->setFocus(Qt::OtherFocusReason);
+  QTest::keyClicks(memory(1), "12");
+  EXPECT_EQ(memory(1)->text(), "12");
+  EXPECT_EQ(page->workingCopy(SettingId::DTMF, 1), "12");
+}
+
 TEST_F(DtmfPageTest, ACharacterFromTheListGoesToTheCaretOfTheCurrentMemory) {
   QLineEdit* m7 = memory(7);
   typeInto(m7, "12");
