@@ -342,7 +342,7 @@ long IniKeySet::indexOf(uint64_t sectionHash, std::string_view section, std::str
   const size_t mask = table_.size() - 1;
   for (size_t p = h & mask; table_[p]; p = (p + 1) & mask) {
     const size_t i = table_[p] - 1;
-    if (hashes_.size() > i && hashes_[i] == h && equalNoCase(keys_[i].first, section) &&
+    if (hashes_[i] == h && equalNoCase(keys_[i].first, section) &&
         equalNoCase(keys_[i].second, key))
       return static_cast<long>(i);
   }

@@ -4,6 +4,7 @@
 
 #include "model/checks.h"
 #include "model/configuration.h"
+#include "model/vocabulary.h"
 #include "platform/ui.h"
 
 namespace korvo {
@@ -15,11 +16,6 @@ using S = SettingId;
 constexpr int kFrequency = 0, kOffset = 1;  // the two parts of FreqString on this page
 constexpr const char* kNone = "NONE";
 
-std::string upper(std::string v) {
-  for (char& c : v)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return v;
-}
 
 // Memories 1-10 must hold a value; above 10 "NONE" leaves the memory empty.
 std::optional<MessageDecl> frequency(const Page& page, int memory, int) {
@@ -120,7 +116,7 @@ std::optional<MessageDecl> AlarmsPage::prefixCheck(const Page& page, int, int) {
     return MessageDecl{"Remote Base Prefix",
                        "Remote Base Setup: Remote Base Prefix is invalid.  Must be 1-5 valid DTMF characters"};
   const Configuration& cfg = self.ctx_.cfg;
-  const std::string terminator = upper(cfg.Terminator);
+  const std::string terminator = upperAscii(cfg.Terminator);
   if (!terminator.empty() && v.find(terminator) != std::string::npos) {
     // Accepted, but the controller would end the command at that character.
     self.ctx_.ui.message(
@@ -133,7 +129,7 @@ std::optional<MessageDecl> AlarmsPage::prefixCheck(const Page& page, int, int) {
              "Base Terminator" +
              kCrLf + "Failure to do so will result in loss of your new Remote Base Prefix"});
   }
-  const std::string next = upper(cfg.NewTerminator);
+  const std::string next = upperAscii(cfg.NewTerminator);
   if (!next.empty() && v.find(next) != std::string::npos) {
     self.message_ =
         "The Remote Base Prefix string may not contain the character that is going to be uploaded to the controller "

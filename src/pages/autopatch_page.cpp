@@ -218,11 +218,7 @@ void AutopatchPage::LoadWorkingCopy() {
 
 void AutopatchPage::ShowWorkingCopy() {
   // The slot list goes back to slot 1 with every show.
-  if (QComboBox* slot = chooser("AutoDialSlotSet")) {
-    const int keep = marker();
-    slot->setCurrentIndex(0);
-    setMarker(keep);
-  }
+  if (QComboBox* slot = chooser("AutoDialSlotSet")) slot->setCurrentIndex(0);
   Page::ShowWorkingCopy();
   filling_ = true;
   const std::string& subset = workingCopy(S::MacroSubset);

@@ -21,17 +21,10 @@ using S = SettingId;
 
 constexpr const char* kCharactersFrame = "DTMF Characters";
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-std::string spaced(const std::string& v) { return DtmfMemorySpaced(v); }
 
 RowDecl memoryRow(int first, int last) {
   return text(S::DTMF, "DTMFSet", "").perItem(first, last).field(1).upperCase().length(40)
-      .whenEmpty(kNoneStored).blankForTyping(kNoneStored).tidied(spaced)
+      .whenEmpty(kNoneStored).blankForTyping(kNoneStored).tidied(DtmfMemorySpaced)
       .check([](const Page& page, int n, int) { return static_cast<const DtmfPage&>(page).checkMemory(n); });
 }
 
@@ -114,7 +107,7 @@ void DtmfPage::LoadWorkingCopy() {
 void DtmfPage::showCount(const std::string& text) {
   // Counted as the memory will be stored (spaced), so characters typed together count too.
   if (DigitCounter_)
-    DigitCounter_->setText(QString::number(DtmfMemoryCount(DtmfMemorySpaced(upper(trimBlanks(text))))));
+    DigitCounter_->setText(QString::number(DtmfMemoryCount(DtmfMemorySpaced(upperAscii(trimBlanks(text))))));
 }
 
 void DtmfPage::valueChanged(SettingId id, int i, int) {
@@ -133,8 +126,8 @@ std::optional<MessageDecl> DtmfPage::checkMemory(int n) const {
   if (v == kNoneStored) return std::nullopt;
   if (!DtmfMemoryValid(v))
     return MessageDecl{"DTMF Memory {i}", "Invalid DTMF String or DTMF String contains more characters than 10"};
-  const std::string value = upper(v);
-  const std::string terminator = upper(ctx_.cfg.Terminator);
+  const std::string value = upperAscii(v);
+  const std::string terminator = upperAscii(ctx_.cfg.Terminator);
   if (!terminator.empty() && value.find(terminator) != std::string::npos) {
     // Accepted, but the controller would end the command at that character.
     ctx_.ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "DTMF Strings",
@@ -144,7 +137,7 @@ std::optional<MessageDecl> DtmfPage::checkMemory(int n) const {
                          "Change the Terminator before trying to upload the new DTMF strings or else change the DTMF "
                          "strings"});
   }
-  const std::string next = upper(ctx_.cfg.NewTerminator);
+  const std::string next = upperAscii(ctx_.cfg.NewTerminator);
   if (!next.empty() && value.find(next) != std::string::npos) {
     // The engine shows the message at once; the text only has to outlive this call.
     static std::string text;
@@ -166,15 +159,6 @@ void DtmfPage::insertCharacter(int row) {
   box->setText(toQ(e.text));
   box->setCursorPosition(e.caret);
   box->setFocus();
-}
-
-void DtmfPage::storeChanges() {
-  // A box emptied on entering and never left (its page or tab changed under it) holds
-  // no value: it stays an empty slot, never an empty command for the controller.
-  for (SettingId id : {S::DTMF})
-    for (auto [i, j] : elementsOf(id))
-      if (trimBlanks(workingCopy(id, i, j)).empty()) temp(id, i, j) = kNoneStored;
-  Page::storeChanges();
 }
 
 }  // namespace korvo

@@ -28,7 +28,6 @@ class DtmfPage : public Page {
  protected:
   void LoadWorkingCopy() override;
   void valueChanged(SettingId id, int i, int j) override;
-  void storeChanges() override;
   void boxFocused(SettingId id, int i, int j, QLineEdit* edit) override;
 
  private:

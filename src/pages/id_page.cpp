@@ -51,13 +51,12 @@ std::optional<MessageDecl> cwTone2Check(const Page& page, int port, int) {
   return MessageDecl{"CW Tone 2 Port {i}", "Entry must be whole number between 200 and 3500, or 0"};
 }
 
-std::string normalised(std::string_view text) { return NormaliseWords(text); }
 
 RowDecl wordBox(S id, const char* object, const char* caption, int field, RowCheck check) {
   // A box of words: letters typed freely, upper-cased into the working copy, blanks
   // collapsed when left; an empty box stays empty (and is refused).
   return text(id, object, caption).perPort().upperCase().whenEmpty(nullptr).length(400).field(field)
-      .tidied(normalised).check(std::move(check));
+      .tidied(NormaliseWords).check(std::move(check));
 }
 
 PageDecl idDeclaration() {

@@ -23,7 +23,6 @@ using S = SettingId;
 
 constexpr const char* kFunctionFrame = "Function List";
 
-std::string normalise(const std::string& v) { return NormaliseMacro(v); }
 // A code box shows its working copy (trimmed, upper case) again when it is left.
 std::string asWorking(const std::string& v) { return v; }
 
@@ -42,7 +41,7 @@ RowCheck macroCheck(SettingId id, bool isShort) {
 
 GroupDecl fullMacros(int first, int last) {
   return group("", {text(S::Macro, "MacroSet", "Functions").perItem().field(1).upperCase().length(80)
-                        .whenEmpty(kNoneStored).blankForTyping(kNoneStored).tidied(normalise)
+                        .whenEmpty(kNoneStored).blankForTyping(kNoneStored).tidied(NormaliseMacro)
                         .check(macroCheck(S::Macro, false)),
                     text(S::MacroCode, "MacroCodeSet", "Code").perItem().field(2).upperCase().length(10)
                         .whenEmpty("6243{i}").tidied(asWorking)
@@ -52,7 +51,7 @@ GroupDecl fullMacros(int first, int last) {
 
 GroupDecl shortMacros(int first, int last) {
   return group("", {text(S::ShortMacro, "ShortMacroSet", "Functions").perItem().field(3).upperCase().length(24)
-                        .whenEmpty(kNoneStored).blankForTyping(kNoneStored).tidied(normalise)
+                        .whenEmpty(kNoneStored).blankForTyping(kNoneStored).tidied(NormaliseMacro)
                         .check(macroCheck(S::ShortMacro, true)),
                     text(S::ShortMacroCode, "ShortMacroCodeSet", "Code").perItem().field(4).upperCase().length(10)
                         .whenEmpty("6243{i+40}").tidied(asWorking)
@@ -211,15 +210,6 @@ void MacrosPage::Erase_Click() {
     if (QComboBox* c = chooser(name)) c->setCurrentIndex(0);
   setMarker(-1);
   ctx_.ui.message({Icon::Critical, Buttons::Ok, std::nullopt, kMacrosErasedTitle, MacrosErasedText(r)});
-}
-
-void MacrosPage::storeChanges() {
-  // A box emptied on entering and never left (its page or tab changed under it) holds
-  // no value: it stays an empty slot, never an empty command for the controller.
-  for (SettingId id : {S::Macro, S::ShortMacro})
-    for (auto [i, j] : elementsOf(id))
-      if (trimBlanks(workingCopy(id, i, j)).empty()) temp(id, i, j) = kNoneStored;
-  Page::storeChanges();
 }
 
 }  // namespace korvo

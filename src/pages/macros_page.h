@@ -31,7 +31,6 @@ class MacrosPage : public Page {
   void LoadWorkingCopy() override;
   void ShowWorkingCopy() override;
   void valueChanged(SettingId id, int i, int j) override;
-  void storeChanges() override;
   void boxFocused(SettingId id, int i, int j, QLineEdit* edit) override;
 
  private:

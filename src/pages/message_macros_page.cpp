@@ -38,7 +38,6 @@ std::optional<MessageDecl> messageCheck(const Page& page, int n, int) {
                      "Macros) or Message Macro contains more than 9 words"};
 }
 
-std::string normalised(std::string_view text) { return NormaliseWords(text); }
 
 PageDecl messageMacrosDeclaration() {
   static const char* const kTabs[] = {"1-10", "11-20", "21-30", "31-40", "41-50", "51-60", "61-70"};
@@ -48,7 +47,7 @@ PageDecl messageMacrosDeclaration() {
     TabDecl tab{kTabs[t], false, {}};
     tab.groups = {group("", {text(S::MessageMacro, "MessageSet", "{i}").perItem(10 * t + 1, 10 * t + 10)
                                  .upperCase().length(200).field(1).whenEmpty(kNoneStored)
-                                 .blankWhenFocused(kNoneStored).tidied(normalised).check(messageCheck)})};
+                                 .blankWhenFocused(kNoneStored).tidied(NormaliseWords).check(messageCheck)})};
     d.tabs.push_back(tab);
   }
   d.buttonsNote = "All Macros";
@@ -159,7 +158,7 @@ void MessageMacrosPage::VocabList_DblClick() {
 
 void MessageMacrosPage::GetFile_Click() {
   const std::string folder = wavPath_.empty() ? std::string() : fromQ(QFileInfo(toQ(wavPath_)).absolutePath());
-  std::optional<std::string> chosen = ctx_.ui.openFileDialog("Open Wav File", "Wav Files (*.wav)|*.wav", folder);
+  std::optional<std::string> chosen = ctx_.ui.openFileDialog("Open Wav File", "Wav Files (*.wav) | *.wav", folder);
   // Cancelling keeps the file chosen before.
   if (!chosen || chosen->empty()) return;
   wavPath_ = *chosen;

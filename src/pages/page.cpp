@@ -25,6 +25,7 @@
 #include "datfile/error_log.h"
 #include "model/checks.h"
 #include "model/configuration.h"
+#include "model/vocabulary.h"
 #include "pages/focus_guard.h"
 #include "pages/qt_text.h"
 #include "platform/ui.h"
@@ -152,22 +153,6 @@ std::vector<std::pair<int, int>> Page::elementsOf(SettingId id) const {
 }
 
 // ---- binding by hand ----
-
-QLineEdit* Page::bindText(QLineEdit* edit, SettingId id, int index, int fieldNo, Element element, FieldCheck check,
-                          bool numericOnly) {
-  bindings_.push_back({Kind::Text, edit, id, index, 0, fieldNo, element, std::move(check), numericOnly});
-  Binding* b = &bindings_.back();
-  edit->installEventFilter(this);
-  connect(edit, &QLineEdit::textChanged, this, [this, b] { changed(*b); });
-  return edit;
-}
-
-QComboBox* Page::bindMacroList(QComboBox* combo, SettingId id, int index) {
-  bindings_.push_back({Kind::MacroList, combo, id, index, 0});
-  Binding* b = &bindings_.back();
-  connect(combo, &QComboBox::currentIndexChanged, this, [this, b] { changed(*b); });
-  return combo;
-}
 
 QComboBox* Page::bindTableList(QComboBox* combo, SettingId id, int index, const ChoiceTable& table) {
   bindings_.push_back({Kind::TableList, combo, id, index, 0});
@@ -691,9 +676,7 @@ std::string Page::controlValue(const Binding& b) const {
     case Kind::Text: {
       std::string v = trimBlanks(fromQ(static_cast<QLineEdit*>(b.widget)->text()));
       if (b.row && b.row->minusAsA) std::replace(v.begin(), v.end(), '-', 'A');
-      if (b.row && b.row->upper)
-        for (char& c : v)
-          if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (b.row && b.row->upper) v = upperAscii(v);
       return v;
     }
     case Kind::MacroList: {
@@ -743,16 +726,13 @@ bool Page::validate(Binding& b) {
     const QString tidy = toQ(b.row->tidy(workingCopy(b.id, b.i, b.j)));
     if (tidy != edit->text()) edit->setText(tidy);
   }
-  if (b.row) {
-    if (!checkDeclared(b)) return false;
-    const std::string v = workingCopy(b.id, b.i, b.j);
-    if (b.row->padLength && static_cast<int>(v.size()) < b.row->padLength && !v.empty() &&
-        !(b.row->shownAs && b.row->shownAs(v) != v))
-      edit->setText(toQ(std::string(b.row->padLength - v.size(), '0') + v));
-    return true;
-  }
-  if (!b.check) return true;
-  return b.check(b.i);
+  if (!b.row) return true;
+  if (!checkDeclared(b)) return false;
+  const std::string v = workingCopy(b.id, b.i, b.j);
+  if (b.row->padLength && static_cast<int>(v.size()) < b.row->padLength && !v.empty() &&
+      !(b.row->shownAs && b.row->shownAs(v) != v))
+    edit->setText(toQ(std::string(b.row->padLength - v.size(), '0') + v));
+  return true;
 }
 
 bool Page::checkDeclared(Binding& b) {
@@ -897,6 +877,19 @@ void Page::storeStep(const StoreStep& step) {
 }
 
 void Page::storeChanges() {
+  // A slot emptied on entering and never left (its page or tab changed under it) holds no
+  // value: it stays an empty slot, never an empty command for the controller.
+  if (decl_) {
+    auto settle = [this](const GroupDecl& g) {
+      for (const RowDecl& r : g.rows)
+        if (r.quietBlank)
+          for (auto [i, j] : elementsOf(r.id))
+            if (trimBlanks(workingCopy(r.id, i, j)).empty()) temp(r.id, i, j) = r.blankOnFocus;
+    };
+    for (const TabDecl& t : decl_->tabs)
+      for (const GroupDecl& g : t.groups) settle(g);
+    for (const GroupDecl& g : decl_->aside) settle(g);
+  }
   if (decl_ && !decl_->storeOrder.empty()) {
     for (const StoreStep& s : decl_->storeOrder) storeStep(s);
     return;

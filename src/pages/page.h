@@ -146,9 +146,6 @@ class Page : public QWidget {
  protected:
   // How an element's index is found when Apply re-checks the last edited field.
   using Element = ElementRule;
-  // Runs a field's check on the working copy; shows the field's own message and answers
-  // false when the value is invalid.
-  using FieldCheck = std::function<bool(int index)>;
 
   // Builds the whole page from its declaration; call once from the constructor.
   void build(const PageDecl& decl);
@@ -156,12 +153,7 @@ class Page : public QWidget {
   QGroupBox* groupBox(const char* caption, int port = 0) const;
 
   // Binding controls by hand, for controls outside the declaration. The control's change
-  // handler writes the working copy, colours it and sets the marker (field number for
-  // text, 0 otherwise).
-  QLineEdit* bindText(QLineEdit* edit, SettingId id, int index, int fieldNo, Element element, FieldCheck check,
-                      bool numericOnly = true);
-  // Items "1".."90"; stores the two-digit macro number ("07").
-  QComboBox* bindMacroList(QComboBox* combo, SettingId id, int index);
+  // handler writes the working copy, colours it and sets the marker (0).
   // One item per table row, the row's value as item data; stores the value as plain digits.
   QComboBox* bindTableList(QComboBox* combo, SettingId id, int index, const ChoiceTable& table);
   QCheckBox* bindCheck(QCheckBox* box, SettingId id, int index);
@@ -230,7 +222,6 @@ class Page : public QWidget {
     int i, j;
     int fieldNo = 0;
     Element element = Element::Single;
-    FieldCheck check;
     bool numericOnly = false;
     const ChoiceTable* table = nullptr;
     // Declared rows.

@@ -26,8 +26,7 @@ void tell(Ui& ui, Icon icon, const std::string& title, const std::string& text) 
 
 bool sendLine(ControllerLink& link, const std::string& line) {
   link.lastCommandText = line;
-  link.SendStr(line + "\r");
-  link.CheckInput(line);
+  if (link.SendStr(line + "\r")) link.CheckInput(line);
   return !link.commandError;
 }
 

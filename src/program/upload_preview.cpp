@@ -155,7 +155,6 @@ UploadPreview PreviewUpload(const Configuration& cfg, const LinkSettings& settin
     up.SelectiveUpdate();
 
   UploadPreview result = std::move(out.preview);
-  std::erase_if(result.groups, [](const PreviewGroup& g) { return g.lines.empty(); });
   // Tone mode: an unlock sequence that a group opened but never used shows no line.
   for (auto& g : result.groups)
     for (size_t i = g.lines.size(); i-- > 0;)

@@ -380,10 +380,7 @@ std::optional<std::string> ControllerSimulator::recorderLine(const std::string& 
   const bool clear = line.rfind("1*7002", 0) == 0, ready = line.rfind("1*7001", 0) == 0;
   if (!clear && !ready) return std::nullopt;
   const std::string t = line.substr(6);
-  const bool number = !t.empty() && t.size() <= 2 && std::all_of(t.begin(), t.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
-  const int track = number ? std::stoi(t) : 0;
+  const int track = t.size() <= 2 && digits(t) ? std::stoi(t) : 0;
   if (track < 1 || track > 20) return "-";
   recorderTrack_ = track;
   recorder_ = ready ? Recorder::Ready : Recorder::Idle;
