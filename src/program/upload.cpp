@@ -71,8 +71,12 @@ struct Uploader::Walk {
   Configuration& cfg() { return up.cfg_; }
   ControllerLink& link() { return up.link_; }
 
+  // The second pass only marks: it sends nothing, so it neither traces nor moves the bar.
   void trace(const std::string& kind, const std::string& text) {
-    if (up.options_.trace) up.options_.trace(kind, text);
+    if (!marking && up.options_.trace) up.options_.trace(kind, text);
+  }
+  void advance() {
+    if (!marking) up.AdvanceProgress();
   }
 
   bool interrupted() {
@@ -136,12 +140,12 @@ struct Uploader::Walk {
       }
     }
     ++position;
-    up.AdvanceProgress();
+    advance();
     return true;
   }
 
   bool block(const Block& b) {
-    if (!marking) trace("group", b.title);
+    trace("group", b.title);
     for (const auto& it : b.items)
       if (!item(b.port, it)) return false;
     if (marking) return true;
@@ -525,30 +529,30 @@ std::vector<Block> laterGroups(Configuration& c) {
 bool Uploader::walkAll(Walk& w) {
   if (w.complete) {
     // The terminator first: every later command ends with it.
-    if (!w.marking) w.trace("group", "Terminator");
+    w.trace("group", "Terminator");
     if (!w.changeCode(1, terminatorCommand(cfg_), cfg_.TerminatorPending, cfg_.Terminator, cfg_.NewTerminator,
                       "Terminator", "NewTerminator"))
       return false;
   }
-  if (!w.marking) AdvanceProgress();
+  w.advance();
   for (const Block& b : buildGroups(cfg_))
     if (!w.block(b)) return false;
   // 16: the port unlock codes, each under its own port's old code.
   for (int p = 1; p <= 3; ++p) {
     const std::string n = "(" + std::to_string(p) + ")";
-    if (w.complete && !w.marking) w.trace("group", "Unlock code, port " + std::to_string(p));
+    if (w.complete) w.trace("group", "Unlock code, port " + std::to_string(p));
     if (w.complete && !w.changeCode(p, portUnlockCommand(cfg_, p), cfg_.PortUnlockPending[p],
                                     cfg_.CurrentPortUnlock[p], cfg_.NewPortUnlock[p], "CurrentPortUnlock" + n,
                                     "NewPortUnlock" + n))
       return false;
-    if (!w.marking) AdvanceProgress();
+    w.advance();
   }
   // 17: the lock code.
-  if (w.complete && !w.marking) w.trace("group", "Lock code");
+  if (w.complete) w.trace("group", "Lock code");
   if (w.complete &&
       !w.changeCode(1, lockCommand(cfg_), cfg_.LockPending, cfg_.Lock, cfg_.NewLock, "Lock", "NewLock"))
     return false;
-  if (!w.marking) AdvanceProgress();
+  w.advance();
   for (const Block& b : laterGroups(cfg_))
     if (!w.block(b)) return false;
   return true;
