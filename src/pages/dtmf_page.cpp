@@ -10,6 +10,7 @@
 #include "model/choice_tables.h"
 #include "model/configuration.h"
 #include "model/vocabulary.h"
+#include "pages/pick_list.h"
 #include "pages/qt_text.h"
 #include "platform/ui.h"
 
@@ -68,12 +69,7 @@ DtmfPage::DtmfPage(PageContext& ctx, const PageInfo& info, QWidget* parent) : Pa
   build(declaration());
   QGroupBox* frame = groupBox(kCharactersFrame);
   auto* grid = static_cast<QGridLayout*>(frame->layout());
-  DTMFList_ = new QListWidget(frame);
-  DTMFList_->setObjectName(QStringLiteral("DTMFList"));
-  for (const ListItem& item : FillList(DTMFCharacters())) {
-    auto* line = new QListWidgetItem(toQ(item.text), DTMFList_);
-    line->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(item.data));
-  }
+  DTMFList_ = makePickList(FillList(DTMFCharacters()), "DTMFList", frame);
   // The list must not take the focus: the caret stays in the memory being built.
   DTMFList_->setFocusPolicy(Qt::NoFocus);
   DTMFList_->setFixedWidth(DTMFList_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 40);
@@ -82,12 +78,7 @@ DtmfPage::DtmfPage(PageContext& ctx, const PageInfo& info, QWidget* parent) : Pa
           [this](QListWidgetItem* item) { runGuarded("DTMFList_DblClick", [&] { insertCharacter(DTMFList_->row(item)); }); });
   grid->addWidget(DTMFList_, 0, 0, 1, 2);
   grid->addWidget(new QLabel(QStringLiteral("Digit Counter"), frame), 1, 0);
-  DigitCounter_ = new QLineEdit(frame);
-  DigitCounter_->setObjectName(QStringLiteral("DigitCounter"));
-  DigitCounter_->setReadOnly(true);
-  DigitCounter_->setFocusPolicy(Qt::NoFocus);
-  DigitCounter_->setFixedWidth(DigitCounter_->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 16);
-  DigitCounter_->setAlignment(Qt::AlignRight);
+  DigitCounter_ = makeCounter("DigitCounter", 3, frame);
   grid->addWidget(DigitCounter_, 1, 1, Qt::AlignLeft);
 }
 

@@ -126,12 +126,7 @@ IdPage::IdPage(PageContext& ctx, const PageInfo& info, QWidget* parent) : Page(c
   column->setContentsMargins(0, 0, 0, 0);
   auto* counterFrame = new QGroupBox(QStringLiteral("Character Counter"), panel);
   auto* counterRow = new QVBoxLayout(counterFrame);
-  CharCounter_ = new QLineEdit(counterFrame);
-  CharCounter_->setObjectName(QStringLiteral("CharCounter"));
-  CharCounter_->setReadOnly(true);
-  CharCounter_->setFocusPolicy(Qt::NoFocus);
-  CharCounter_->setAlignment(Qt::AlignRight);
-  CharCounter_->setFixedWidth(CharCounter_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
+  CharCounter_ = makeCounter("CharCounter", 4, counterFrame);
   WordCharLabel_ = new QLabel(QStringLiteral("Words  (max 22)"), counterFrame);
   WordCharLabel_->setObjectName(QStringLiteral("WordCharLabel"));
   CWCharLabel_ = new QLabel(QStringLiteral("CW Characters (max 15)"), counterFrame);

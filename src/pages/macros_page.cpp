@@ -11,6 +11,7 @@
 #include "model/configuration.h"
 #include "model/macro_functions.h"
 #include "model/vocabulary.h"
+#include "pages/pick_list.h"
 #include "pages/qt_text.h"
 #include "platform/ui.h"
 #include "program/macro_erase.h"
@@ -110,12 +111,7 @@ MacrosPage::MacrosPage(PageContext& ctx, const PageInfo& info, QWidget* parent) 
   build(declaration());
   QGroupBox* frame = groupBox(kFunctionFrame);
   auto* grid = static_cast<QGridLayout*>(frame->layout());
-  FunctionList_ = new QListWidget(frame);
-  FunctionList_->setObjectName(QStringLiteral("FunctionList"));
-  for (const ListItem& item : FillMacroFunctionList()) {
-    auto* line = new QListWidgetItem(toQ(item.text), FunctionList_);
-    line->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(item.data));
-  }
+  FunctionList_ = makePickList(FillMacroFunctionList(), "FunctionList", frame);
   // The caret stays in the macro being built.
   FunctionList_->setFocusPolicy(Qt::NoFocus);
   FunctionList_->setMinimumWidth(FunctionList_->fontMetrics().horizontalAdvance(
@@ -126,12 +122,7 @@ MacrosPage::MacrosPage(PageContext& ctx, const PageInfo& info, QWidget* parent) 
   });
   grid->addWidget(FunctionList_, 0, 0, 1, 2);
   grid->addWidget(new QLabel(QStringLiteral("Function Counter"), frame), 1, 0);
-  CharCounter_ = new QLineEdit(frame);
-  CharCounter_->setObjectName(QStringLiteral("CharCounter"));
-  CharCounter_->setReadOnly(true);
-  CharCounter_->setFocusPolicy(Qt::NoFocus);
-  CharCounter_->setAlignment(Qt::AlignRight);
-  CharCounter_->setFixedWidth(CharCounter_->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 16);
+  CharCounter_ = makeCounter("CharCounter", 3, frame);
   grid->addWidget(CharCounter_, 1, 1, Qt::AlignLeft);
   Erase_ = new QPushButton(QStringLiteral("&Erase All Macros"), frame);
   Erase_->setObjectName(QStringLiteral("Erase"));

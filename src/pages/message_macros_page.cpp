@@ -85,12 +85,7 @@ MessageMacrosPage::MessageMacrosPage(PageContext& ctx, const PageInfo& info, QWi
   column->setContentsMargins(0, 0, 0, 0);
   auto* counterRow = new QHBoxLayout;
   counterRow->addWidget(new QLabel(QStringLiteral("Word Counter"), panel));
-  CharCounter_ = new QLineEdit(panel);
-  CharCounter_->setObjectName(QStringLiteral("CharCounter"));
-  CharCounter_->setReadOnly(true);
-  CharCounter_->setFocusPolicy(Qt::NoFocus);
-  CharCounter_->setAlignment(Qt::AlignRight);
-  CharCounter_->setFixedWidth(CharCounter_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
+  CharCounter_ = makeCounter("CharCounter", 4, panel);
   CharCounter_->setText(QStringLiteral("0"));
   counterRow->addWidget(CharCounter_);
   counterRow->addWidget(new QLabel(QStringLiteral("(9 Max)"), panel));

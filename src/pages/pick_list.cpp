@@ -19,6 +19,16 @@ QListWidget* makePickList(const std::vector<ListItem>& items, const char* object
   return list;
 }
 
+QLineEdit* makeCounter(const char* object, int digits, QWidget* parent) {
+  auto* counter = new QLineEdit(parent);
+  counter->setObjectName(QString::fromLatin1(object));
+  counter->setReadOnly(true);
+  counter->setFocusPolicy(Qt::NoFocus);
+  counter->setAlignment(Qt::AlignRight);
+  counter->setFixedWidth(counter->fontMetrics().horizontalAdvance(QString(digits, QChar('0'))) + 16);
+  return counter;
+}
+
 long pickedData(const QListWidget* list) {
   const QListWidgetItem* item = list->currentItem();
   return item ? static_cast<long>(item->data(Qt::UserRole).toLongLong()) : -1;

@@ -15,6 +15,9 @@ namespace korvo {
 // A list of the items (text, with the item's data), named `object`. Entering it does not
 // check the box being written, so that box can take the picked item.
 QListWidget* makePickList(const std::vector<ListItem>& items, const char* object, QWidget* parent);
+// A read-only counter box named `object`, wide enough for `digits` digits; it never takes
+// the focus from the box being written.
+QLineEdit* makeCounter(const char* object, int digits, QWidget* parent);
 // The data of a list's current item; -1 when none is chosen.
 long pickedData(const QListWidget* list);
 // Inserts `item` at the box's caret (replacing its selection), by the insert-at-caret
