@@ -1,5 +1,6 @@
 #include "platform/wav_recorder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -54,21 +55,24 @@ std::optional<WavImage> ParseWavImage(const std::vector<uint8_t>& wav) {
   return std::nullopt;
 }
 
-WavRecorder::WavRecorder(std::filesystem::path file) : file_(std::move(file)) {}
+WavRecorder::WavRecorder(std::filesystem::path file, uint64_t maxDataBytes)
+    : file_(std::move(file)), maxDataBytes_(std::min(maxDataBytes, kWavMaxDataBytes)) {}
 
 WavRecorder::~WavRecorder() {
   if (out_) std::fclose(out_);
 }
 
+bool WavRecorder::fail(const std::string& what) {
+  failed_ = true;
+  lastError_ = what;
+  return false;
+}
+
 bool WavRecorder::begin(uint32_t rate, uint16_t channels, uint16_t bits) {
+  if (failed_) return false;
   if (out_) return true;
-  if (failedOpen_) return false;
   out_ = std::fopen(file_.c_str(), "wb");
-  if (!out_) {
-    failedOpen_ = true;
-    lastError_ = "Cannot write the sound file " + file_.string() + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!out_) return fail("Cannot write the sound file " + file_.string() + ": " + std::strerror(errno));
   rate_ = rate;
   channels_ = channels;
   bits_ = bits;
@@ -84,32 +88,30 @@ bool WavRecorder::begin(uint32_t rate, uint16_t channels, uint16_t bits) {
   put16(h + 32, static_cast<uint16_t>(channels * (bits / 8)));
   put16(h + 34, bits);
   std::memcpy(h + 36, "data", 4);
-  if (std::fwrite(h, 1, sizeof h, out_) != sizeof h || std::fflush(out_) != 0) {
-    lastError_ = "Cannot write the sound file " + file_.string() + ": " + std::strerror(errno);
-    return false;
-  }
+  if (std::fwrite(h, 1, sizeof h, out_) != sizeof h || std::fflush(out_) != 0)
+    return fail("Cannot write the sound file " + file_.string() + ": " + std::strerror(errno));
   return true;
 }
 
+bool WavRecorder::fits(uint64_t size) {
+  if (size <= maxDataBytes_ - dataBytes_) return true;
+  return fail("The sound file " + file_.string() + " cannot grow past " + std::to_string(maxDataBytes_) +
+              " bytes of sound, the most a WAV file can describe; the recording stops here.");
+}
+
 bool WavRecorder::append(const uint8_t* data, size_t size) {
-  if (size && std::fwrite(data, 1, size, out_) != size) {
-    lastError_ = "Cannot write the sound file " + file_.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  dataBytes_ += size;
+  if (!fits(size)) return false;
+  if (size && std::fwrite(data, 1, size, out_) != size)
+    return fail("Cannot write the sound file " + file_.string() + ": " + std::strerror(errno));
   // The sizes are brought up to date after every piece, so the file is whole at any moment.
-  uint8_t v[4];
-  put32(v, static_cast<uint32_t>(dataBytes_ + 36));
-  std::fseek(out_, 4, SEEK_SET);
-  std::fwrite(v, 1, 4, out_);
-  put32(v, static_cast<uint32_t>(dataBytes_));
-  std::fseek(out_, 40, SEEK_SET);
-  std::fwrite(v, 1, 4, out_);
-  std::fseek(out_, 0, SEEK_END);
-  if (std::fflush(out_) != 0) {
-    lastError_ = "Cannot write the sound file " + file_.string() + ": " + std::strerror(errno);
-    return false;
-  }
+  const uint64_t total = dataBytes_ + size;
+  uint8_t riff[4], sizes[4];
+  put32(riff, static_cast<uint32_t>(total + 36));
+  put32(sizes, static_cast<uint32_t>(total));
+  if (std::fseek(out_, 4, SEEK_SET) != 0 || std::fwrite(riff, 1, 4, out_) != 4 || std::fseek(out_, 40, SEEK_SET) != 0 ||
+      std::fwrite(sizes, 1, 4, out_) != 4 || std::fseek(out_, 0, SEEK_END) != 0 || std::fflush(out_) != 0)
+    return fail("Cannot update the header of the sound file " + file_.string() + ": " + std::strerror(errno));
+  dataBytes_ = total;
   return true;
 }
 
@@ -131,6 +133,10 @@ bool WavRecorder::play(const std::vector<uint8_t>& wav) {
 
 bool WavRecorder::canPlay(const std::vector<uint8_t>& wav, std::string& why) const {
   if (!SoundOutput::canPlay(wav, why)) return false;
+  if (failed_) {
+    why = lastError_;
+    return false;
+  }
   const WavImage img = *ParseWavImage(wav);
   if (rate_ == 0 || (img.sampleRate == rate_ && img.channels == channels_ && img.bitsPerSample == bits_)) return true;
   why = "the recording already holds sound of " + std::to_string(rate_) + " Hz, " + std::to_string(bits_) +
@@ -143,6 +149,7 @@ void WavRecorder::silence(int ms) {
   if (!begin(8000, 2, 16)) return;
   uint64_t frames = (static_cast<uint64_t>(ms) * rate_ + 500) / 1000;
   size_t frameBytes = static_cast<size_t>(channels_) * bits_ / 8;
+  if (!fits(frames * frameBytes)) return;
   // 8-bit samples are unsigned: their silence is the middle value.
   std::vector<uint8_t> quiet(frames * frameBytes, bits_ == 8 ? 127 : 0);
   if (append(quiet.data(), quiet.size())) segments.push_back({false, static_cast<uint32_t>(frames)});

@@ -1,5 +1,12 @@
 #include "platform/wav_recorder.h"
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "link/tones.h"
@@ -89,6 +96,73 @@ TEST(WavRecorder, UnwritableFileIsAnErrorNotACrash) {
   EXPECT_FALSE(rec.play(digitImage(697, 1209)));
   EXPECT_NE(rec.lastError().find("no-such-folder"), std::string::npos) << rec.lastError();
   EXPECT_TRUE(rec.segments.empty());
+}
+
+// Sound that could not be written is a failure, said in lastError, and every later sound
+// fails too: a recording with a hole in it is not the transmission that was asked for.
+TEST(WavRecorder, EveryFailedWriteFailsThisAndEveryLaterSound) {
+  test::TempDir dir;
+  // A pipe cannot seek: the header's sizes could never be brought up to date.
+  const auto fifo = dir / "pipe.wav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread drain([&] {
+    std::ifstream in(fifo, std::ios::binary);
+    std::string sink((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  });
+  struct Case {
+    const char* name;
+    std::filesystem::path file;
+    const char* told;
+  } cases[] = {
+      {"a full disk", "/dev/full", "No space left on device"},
+      {"a pipe", fifo, "Cannot update the header"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      WavRecorder rec(c.file);
+      rec.silence(10);
+      EXPECT_FALSE(rec.play(digitImage(697, 1209)));
+      EXPECT_TRUE(rec.failed());
+      EXPECT_NE(rec.lastError().find(c.file.string()), std::string::npos) << rec.lastError();
+      EXPECT_NE(rec.lastError().find(c.told), std::string::npos) << rec.lastError();
+      EXPECT_FALSE(rec.play(digitImage(697, 1209))) << "nothing goes on after a failure";
+      std::string why;
+      EXPECT_FALSE(rec.canPlay(digitImage(697, 1209), why));
+      EXPECT_TRUE(rec.segments.empty());
+    }
+  }
+  drain.join();
+}
+
+// The sizes of a WAV file are 32 bits: a recording refuses to grow past them (here a small
+// limit stands in for the 4 GiB) and stays a whole, valid file of what it took.
+TEST(WavRecorder, RefusesToGrowPastTheSizeAWavFileCanDescribe) {
+  test::TempDir dir;
+  const size_t tone = 1920, pause10 = 80 * 4;
+  struct Case {
+    const char* name;
+    std::function<bool(WavRecorder&)> last;  // the piece that would cross the limit
+  } cases[] = {
+      {"a sound", [](WavRecorder& r) { return r.play(digitImage(697, 1209)); }},
+      {"a pause", [](WavRecorder& r) { r.silence(20); return !r.failed(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WavRecorder rec(dir / "limit.wav", 2 * tone + pause10 + 100);
+    ASSERT_TRUE(rec.play(digitImage(697, 1209)));
+    rec.silence(10);
+    ASSERT_TRUE(rec.play(digitImage(770, 1336)));
+    EXPECT_FALSE(c.last(rec));
+    EXPECT_TRUE(rec.failed());
+    EXPECT_NE(rec.lastError().find("the most a WAV file can describe"), std::string::npos) << rec.lastError();
+    const std::string f = test::readFile(rec.file());
+    const size_t data = 2 * tone + pause10;
+    ASSERT_EQ(f.size(), 44 + data) << "nothing of the refused piece";
+    EXPECT_EQ(u32(f, 4), data + 36);
+    EXPECT_EQ(u32(f, 40), data);
+    EXPECT_FALSE(rec.play(digitImage(697, 1209)));
+  }
 }
 
 TEST(ParseWavImage, ReadsFormatAndRefusesMalformedImages) {
