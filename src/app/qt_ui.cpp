@@ -90,17 +90,25 @@ QWidget* QtUi::dialogParent() {
   return nullptr;
 }
 
+void QtUi::handToHook(QDialog* dialog) {
+  if (!dialogHook) return;
+  auto hook = dialogHook;
+  QTimer::singleShot(0, dialog, [hook, dialog] { hook(dialog); });
+}
+
 int QtUi::runModal(QDialog* dialog) {
-  if (dialogHook) {
-    auto hook = dialogHook;
-    QTimer::singleShot(0, dialog, [hook, dialog] { hook(dialog); });
-  }
+  handToHook(dialog);
   const int result = dialog->exec();
   // Hand the activation back to the window the dialog belongs to (a window manager does
   // that by itself; without one the focus would stay nowhere).
   if (QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr)
     if (owner->isVisible() && !owner->isActiveWindow()) owner->activateWindow();
   return result;
+}
+
+void QtUi::openModeless(QDialog* dialog) {
+  handToHook(dialog);
+  dialog->open();
 }
 
 int QtUi::standardButtonOf(Answer answer) {

@@ -89,10 +89,14 @@ class QtUi : public Ui {
   // Shows a modal window of the program (upload, manual send, dialer, About) the way the
   // boxes are shown, so the test hook sees it too.
   int runModal(QDialog* dialog);
+  // Shows a dialog without waiting for it (open()), for a question asked while something
+  // runs on; the test hook sees it as it sees the others.
+  void openModeless(QDialog* dialog);
   // The window a new dialog belongs to: the active modal window or the active window.
   static QWidget* dialogParent();
 
  private:
+  void handToHook(QDialog* dialog);
 
   ProgressTarget* target_ = nullptr;
   QProgressDialog* progress_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,7 +20,15 @@ namespace korvo {
 
 namespace {
 constexpr const char* kNoPercent = "0% Complete";
-}
+const MessageBoxSpec kInterruptQuestion{Icon::None, Buttons::YesNo, std::nullopt, "Interrupt Update",
+                                        "Are you sure you want to interrupt the update?"};
+const MessageBoxSpec kWaitBox{Icon::None, Buttons::Ok, std::nullopt, "Wait",
+                              "Please wait while I finish the current operation"};
+const MessageBoxSpec kInterruptedBox{
+    Icon::Information, Buttons::Ok, std::nullopt, "Upload Interrupted",
+    "The upload was interrupted: nothing after the command under way was sent.\r\n\r\nThe settings the controller "
+    "did not take are still marked as changed; \"Update Changes Only\" sends them."};
+}  // namespace
 
 UploadWindow::UploadWindow(Configuration& cfg, ControllerLink& link, QtUi& ui, std::filesystem::path settingsFile,
                            QWidget* parent)
@@ -68,6 +77,12 @@ UploadWindow::UploadWindow(Configuration& cfg, ControllerLink& link, QtUi& ui, s
   layout->addWidget(ProgressLabel);
   layout->addWidget(ProgressBar1);
   layout->addWidget(PercentProgress);
+  Status = new QLabel(QStringLiteral("Interrupting: the command under way is finished first; nothing after it is "
+                                     "sent."),
+                      this);
+  Status->setObjectName(QStringLiteral("Status"));
+  Status->setWordWrap(true);
+  layout->addWidget(Status);
   layout->addStretch(1);
 
   connect(Complete, &QPushButton::clicked, this, &UploadWindow::Complete_Click);
@@ -80,6 +95,7 @@ UploadWindow::UploadWindow(Configuration& cfg, ControllerLink& link, QtUi& ui, s
   ProgressBar1->hide();
   ProgressLabel->hide();
   PercentProgress->hide();
+  Status->hide();
   resize(460, 290);
   setMinimumSize(420, 270);
   RestoreWindowGeometry(*this, settingsFile_, "Update");
@@ -96,6 +112,8 @@ void UploadWindow::setButtonsForRun(bool running) {
   Update->setEnabled(!running);
   Close->setEnabled(!running);
   Preview->setEnabled(!running);
+  Interrupt->setEnabled(true);
+  Status->hide();
 }
 
 void UploadWindow::Preview_Click() {
@@ -110,25 +128,27 @@ void UploadWindow::runUpload(const char* procedure, Run run) {
   interrupted_ = false;
   ui_.setProgressTarget(this);
   setButtonsForRun(true);
-  // Interrupt hides this window while the walk finishes its command; the main window must
-  // not take commands meanwhile.
-  QWidget* owner = parentWidget();
-  if (owner) owner->setEnabled(false);
+  // The window stays up, modal, until the walk has ended: the main window takes no
+  // commands meanwhile, and Interrupt stays within reach.
+  bool ok = false;
   try {
-    run(uploader);
+    ok = run(uploader);
   } catch (const std::exception& e) {
     ReportError(ui_, "Update", procedure, "", "", e);
   }
-  if (owner) owner->setEnabled(true);
+  const bool stoppedByUser = interrupted_ && !ok;
+  delete question_;  // a question still open has nothing left to stop
+  delete waitBox_;
   setButtonsForRun(false);
   ui_.setProgressTarget(nullptr);
   uploader_ = nullptr;
   interrupted_ = false;
+  if (stoppedByUser) ui_.message(kInterruptedBox);
   hide();
 }
 
 void UploadWindow::Complete_Click() {
-  runUpload("Complete_Click", [](Uploader& u) { u.CompleteUpload(true, true); });
+  runUpload("Complete_Click", [](Uploader& u) { return u.CompleteUpload(true, true); });
 }
 
 void UploadWindow::Update_Click() {
@@ -136,17 +156,49 @@ void UploadWindow::Update_Click() {
   ProgressBar1->hide();
   PercentProgress->hide();
   ProgressBar1->setValue(ProgressBar1->minimum());
-  runUpload("Update_Click", [](Uploader& u) { u.SelectiveUpdate(); });
+  runUpload("Update_Click", [](Uploader& u) { return u.SelectiveUpdate(); });
 }
 
 void UploadWindow::Interrupt_Click() {
-  if (ui_.message({Icon::None, Buttons::YesNo, std::nullopt, "Interrupt Update",
-                   "Are you sure you want to interrupt the update?"}) != Answer::Yes)
+  if (running()) {
+    interruptRunning();
     return;
-  ui_.message({Icon::None, Buttons::Ok, std::nullopt, "Wait", "Please wait while I finish the current operation"});
+  }
+  if (ui_.message(kInterruptQuestion) != Answer::Yes) return;
+  ui_.message(kWaitBox);
   interrupted_ = true;
-  if (uploader_) uploader_->interruptFlag = true;
   hide();
+  ProgressBar1->setValue(ProgressBar1->minimum());
+  PercentProgress->setText(QString::fromLatin1(kNoPercent));
+}
+
+QMessageBox* UploadWindow::askWithoutWaiting(const MessageBoxSpec& spec) {
+  QMessageBox* box = QtUi::buildMessageBox(spec, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::WindowModal);
+  ui_.openModeless(box);
+  return box;
+}
+
+void UploadWindow::interruptRunning() {
+  if (question_ || interrupted_) return;  // asked already
+  question_ = askWithoutWaiting(kInterruptQuestion);
+  // A message box finishes with the standard button that closed it.
+  connect(question_, &QMessageBox::finished, this, [this](int button) {
+    question_ = nullptr;
+    if (button == QMessageBox::Yes && running()) confirmInterrupt();
+  });
+}
+
+void UploadWindow::confirmInterrupt() {
+  waitBox_ = askWithoutWaiting(kWaitBox);
+  interrupted_ = true;
+  uploader_->interruptFlag = true;
+  // The window stays until the command under way is done, saying so.
+  Interrupt->setEnabled(false);
+  Status->show();
+  // Room for the line below the bar, so the buttons are not squeezed to make it.
+  if (height() < sizeHint().height()) resize(width(), sizeHint().height());
   ProgressBar1->setValue(ProgressBar1->minimum());
   PercentProgress->setText(QString::fromLatin1(kNoPercent));
 }

@@ -2,12 +2,14 @@
 // The upload window ("Send To Quell"): the complete upload with its progress bar, the
 // selective update, Interrupt and Close. It shows the core's progress in its own bar.
 #include <QDialog>
+#include <QPointer>
 
 #include <filesystem>
 
 #include "app/qt_ui.h"
 
 class QLabel;
+class QMessageBox;
 class QProgressBar;
 class QPushButton;
 
@@ -49,6 +51,11 @@ class UploadWindow : public QDialog, public ProgressTarget {
   template <class Run>
   void runUpload(const char* procedure, Run run);
   void setButtonsForRun(bool running);
+  // While a walk runs its questions do not stop it: a tone command cut in two by a box
+  // left open could reach the controller as two halves that mean something else.
+  QMessageBox* askWithoutWaiting(const MessageBoxSpec& spec);
+  void interruptRunning();
+  void confirmInterrupt();
 
   Configuration& cfg_;
   ControllerLink& link_;
@@ -56,6 +63,8 @@ class UploadWindow : public QDialog, public ProgressTarget {
   std::filesystem::path settingsFile_;
   Uploader* uploader_ = nullptr;
   bool interrupted_ = false;
+  // The Interrupt question and the Wait box while a walk runs.
+  QPointer<QMessageBox> question_, waitBox_;
 
   QPushButton* Complete = nullptr;
   QPushButton* Update = nullptr;
@@ -65,6 +74,8 @@ class UploadWindow : public QDialog, public ProgressTarget {
   QProgressBar* ProgressBar1 = nullptr;
   QLabel* ProgressLabel = nullptr;
   QLabel* PercentProgress = nullptr;
+  // What the window is doing once Interrupt was confirmed.
+  QLabel* Status = nullptr;
 };
 
 }  // namespace korvo

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -25,6 +26,7 @@
 #include "pages/page.h"
 #include "datfile/dat_writer.h"
 #include "gui/gui_support.h"
+#include "link/controller_link.h"
 #include "model/settings.h"
 #include "platform/scripted_ui.h"
 
@@ -170,6 +172,38 @@ int main(int argc, char** argv) {
   });
   window.link().settings.ComPort = 0;
   window.action("mnuQuellUpload")->trigger();
+
+  // A real complete upload by tones (into nothing), interrupted with the mouse half way:
+  // the window running, then finishing the command under way, over the main window at
+  // 1024x700 and again at 1600x1000 with the upload window grown.
+  for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+    window.resize(size);
+    settle();
+    const bool large = size.width() > 1024;
+    script.windows.push_back([large](QDialog* d) {
+      if (large) d->resize(760, 460);
+      auto* bar = d->findChild<QProgressBar*>("ProgressBar1");
+      auto* interrupt = d->findChild<QPushButton*>("Interrupt");
+      QObject::connect(bar, &QProgressBar::valueChanged, d, [large, d, interrupt](int value) {
+        if (value != 200) return;
+        shoot(large ? "07g-upload-running-large" : "07e-upload-running");
+        QTest::mouseClick(interrupt, Qt::LeftButton);
+        for (int i = 0; i < 100 && interrupt->isEnabled(); ++i) QTest::qWait(10);
+        shoot(large ? "07h-upload-interrupting-large" : "07f-upload-interrupting");
+      });
+      QTest::mouseClick(d->findChild<QPushButton*>("Complete"), Qt::LeftButton);
+    });
+    script.answers = {Answer::Yes, Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok};
+    script.onBox = [large](const test::ShownBox& box) {
+      if (box.title == "Upload Interrupted") shoot(large ? "07j-upload-interrupted-large" : "07i-upload-interrupted");
+    };
+    window.link().settings.ComPort = 0;
+    window.link().keyingEnabled = false;
+    window.action("mnuQuellUpload")->trigger();
+    script.onBox = nullptr;
+  }
+  window.link().keyingEnabled = true;
+  window.resize(1024, 768);
 
   script.windows.push_back([](QDialog* d) {
     auto* box = d->findChild<QLineEdit*>("ManualSendData");

@@ -1,0 +1,120 @@
+// Interrupt Upload pressed with the mouse while a complete upload runs, over the cable to
+// the simulated controller and by tones into a recording: the window stays within reach
+// while the main window takes nothing, the walk ends after the command under way, what
+// the controller did not take stays marked, and the user is told.
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
+#include "gui/sim_fixture.h"
+#include "link/controller_link.h"
+#include "link/link_test_helpers.h"
+#include "platform/wav_recorder.h"
+
+namespace korvo::test {
+namespace {
+
+class UploadInterruptTest : public SimulatedControllerTest {
+ protected:
+  // What the user met when pressing Interrupt.
+  struct AtTheClick {
+    bool interruptClickable = false;
+    bool windowIsTheModalOne = false;
+    bool statusShown = false;
+    bool interruptOffAfterwards = false;
+  };
+
+  // Starts "Send Complete Config" and clicks Interrupt once the bar reaches `step`;
+  // tries the main window's Open button on the way.
+  AtTheClick interruptCompleteUploadAt(int step) {
+    AtTheClick seen;
+    script->windows.push_back([&, step](QDialog* d) {
+      auto* bar = d->findChild<QProgressBar*>("ProgressBar1");
+      auto* interrupt = d->findChild<QPushButton*>("Interrupt");
+      ASSERT_TRUE(bar && interrupt);
+      QObject::connect(bar, &QProgressBar::valueChanged, d, [&, d, step, interrupt](int value) {
+        if (value != step) return;
+        seen.interruptClickable = interrupt->isVisible() && interrupt->isEnabled();
+        seen.windowIsTheModalOne = QApplication::activeModalWidget() == d;
+        // The main window must not take a command meanwhile.
+        auto* toolbar = window->findChild<QToolBar*>("Toolbar1");
+        QTest::mouseClick(toolbar->widgetForAction(window->action("tbOpen")), Qt::LeftButton);
+        QTest::mouseClick(interrupt, Qt::LeftButton);
+        // The questions are answered as the walk goes on: wait for them without sending.
+        for (int i = 0; i < 200 && !interrupt->isHidden() && interrupt->isEnabled(); ++i) QTest::qWait(5);
+        seen.statusShown = d->findChild<QLabel*>("Status")->isVisible();
+        seen.interruptOffAfterwards = !interrupt->isEnabled();
+      });
+      QTest::mouseClick(d->findChild<QPushButton*>("Complete"), Qt::LeftButton);
+    });
+    // Send Complete Configuration, Interrupt Update, Wait, Update Error, Upload Interrupted.
+    script->answers = {Answer::Yes, Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok};
+    trigger("mnuQuellUpload");
+    return seen;
+  }
+
+  void expectStoppedAndTold(const AtTheClick& seen) {
+    EXPECT_TRUE(seen.interruptClickable) << "Interrupt Upload must be clickable during the run";
+    EXPECT_TRUE(seen.windowIsTheModalOne) << "the upload window blocks the main window";
+    EXPECT_TRUE(seen.statusShown);
+    EXPECT_TRUE(seen.interruptOffAfterwards) << "asked once";
+    std::vector<std::string> titles;
+    for (const auto& b : script->boxes) titles.push_back(b.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Send Complete Configuration", "Interrupt Update", "Wait",
+                                                "Update Error", "Upload Interrupted"}))
+        << "no file dialog from the main window: " << script->titles();
+    const auto told = script->withTitle("Upload Interrupted");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text,
+              "The upload was interrupted: nothing after the command under way was sent.\n\nThe settings the "
+              "controller did not take are still marked as changed; \"Update Changes Only\" sends them.");
+    const Configuration& cfg = window->cfg();
+    // Port 1's timers went before the click; port 3's and everything later did not.
+    EXPECT_FALSE(cfg.HangTimePending[1]);
+    EXPECT_TRUE(cfg.HangTimePending[3]);
+    EXPECT_TRUE(cfg.MacroPending[40]);
+    EXPECT_TRUE(cfg.CWID1Pending[3]);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the upload window is gone";
+  }
+};
+
+TEST_F(UploadInterruptTest, SerialUploadStopsAfterTheCommandUnderWay) {
+  startWithController();
+  const size_t before = sim.lines().size();
+  const AtTheClick seen = interruptCompleteUploadAt(16);
+  expectStoppedAndTold(seen);
+  const auto sent = linesSince(before);
+  // The terminator, port 1's eleven timers, a few of port 2's: far from the thousand lines.
+  EXPECT_GE(sent.size(), 16u);
+  EXPECT_LE(sent.size(), 20u) << sent.size();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "1*21999"), 0) << "no reset";
+  EXPECT_FALSE(window->link().port().isOpen());
+}
+
+TEST_F(UploadInterruptTest, ToneUploadStopsAndEndsWithTheLockSequence) {
+  auto* recorder = new WavRecorder(dir.path() / "interrupted.wav");
+  soundOverride.reset(recorder);
+  startWithController();
+  ControllerLink& link = window->link();
+  link.settings.ComPort = 0;
+  link.settings.DTMFDelay = 40;
+  link.settings.TxTemp = 100;
+  link.keyingEnabled = false;
+  const AtTheClick seen = interruptCompleteUploadAt(16);
+  expectStoppedAndTold(seen);
+  const Configuration& cfg = window->cfg();
+  const std::string played = playedDigits(*recorder);
+  const std::string lockSequence = cfg.Lock + cfg.Terminator;
+  ASSERT_GT(played.size(), lockSequence.size());
+  EXPECT_EQ(played.substr(played.size() - lockSequence.size()), lockSequence) << played;
+  EXPECT_LT(played.size(), 400u) << "stopped early: " << played;
+  EXPECT_EQ(played.find("*21999"), std::string::npos) << "no reset";
+  EXPECT_EQ(decodeDtmf(recorder->file()), played);
+}
+
+}  // namespace
+}  // namespace korvo::test
