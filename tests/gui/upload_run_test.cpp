@@ -1,7 +1,8 @@
-// Interrupt Upload pressed with the mouse while a complete upload runs, over the cable to
-// the simulated controller and by tones into a recording: the window stays within reach
-// while the main window takes nothing, the walk ends after the command under way, what
-// the controller did not take stays marked, and the user is told.
+// The upload window while a complete upload runs. Interrupt Upload pressed with the mouse,
+// over the cable to the simulated controller and by tones into a recording: the window
+// stays within reach while the main window takes nothing, the walk ends after the command
+// under way, what the controller did not take stays marked, and the user is told. Tones
+// that cannot be recorded fail the upload in the same window.
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -17,7 +18,7 @@
 namespace korvo::test {
 namespace {
 
-class UploadInterruptTest : public SimulatedControllerTest {
+class UploadRunTest : public SimulatedControllerTest {
  protected:
   // What the user met when pressing Interrupt.
   struct AtTheClick {
@@ -82,7 +83,7 @@ class UploadInterruptTest : public SimulatedControllerTest {
   }
 };
 
-TEST_F(UploadInterruptTest, SerialUploadStopsAfterTheCommandUnderWay) {
+TEST_F(UploadRunTest, SerialUploadStopsAfterTheCommandUnderWay) {
   startWithController();
   const size_t before = sim.lines().size();
   const AtTheClick seen = interruptCompleteUploadAt(16);
@@ -95,7 +96,7 @@ TEST_F(UploadInterruptTest, SerialUploadStopsAfterTheCommandUnderWay) {
   EXPECT_FALSE(window->link().port().isOpen());
 }
 
-TEST_F(UploadInterruptTest, ToneUploadStopsAndEndsWithTheLockSequence) {
+TEST_F(UploadRunTest, ToneUploadStopsAndEndsWithTheLockSequence) {
   auto* recorder = new WavRecorder(dir.path() / "interrupted.wav");
   soundOverride.reset(recorder);
   startWithController();
@@ -114,6 +115,27 @@ TEST_F(UploadInterruptTest, ToneUploadStopsAndEndsWithTheLockSequence) {
   EXPECT_LT(played.size(), 400u) << "stopped early: " << played;
   EXPECT_EQ(played.find("*21999"), std::string::npos) << "no reset";
   EXPECT_EQ(decodeDtmf(recorder->file()), played);
+}
+
+TEST_F(UploadRunTest, ToneUploadOntoAFullDiskFailsAndSaysSo) {
+  soundOverride = std::make_unique<WavRecorder>("/dev/full");
+  startWithController();
+  ControllerLink& link = window->link();
+  link.settings.ComPort = 0;
+  link.keyingEnabled = false;
+  script->windows.push_back([](QDialog* d) {
+    QTest::mouseClick(d->findChild<QPushButton*>("Complete"), Qt::LeftButton);
+  });
+  script->answers = {Answer::Yes};
+  trigger("mnuQuellUpload");
+  std::vector<std::string> titles;
+  for (const auto& b : script->boxes) titles.push_back(b.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Send Complete Configuration", "Sound Output Error", "Update Error"}));
+  const auto told = script->withTitle("Sound Output Error");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text,
+            "Cannot write the sound file /dev/full: No space left on device\n\nThe DTMF tones could not be played.");
+  EXPECT_TRUE(window->cfg().HangTimePending[1]) << "nothing was taken";
 }
 
 }  // namespace
