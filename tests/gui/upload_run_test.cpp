@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include "gui/sim_fixture.h"
@@ -115,6 +116,48 @@ TEST_F(UploadRunTest, ToneUploadStopsAndEndsWithTheLockSequence) {
   EXPECT_LT(played.size(), 400u) << "stopped early: " << played;
   EXPECT_EQ(played.find("*21999"), std::string::npos) << "no reset";
   EXPECT_EQ(decodeDtmf(recorder->file()), played);
+}
+
+// "Update Changes Only" stops the same way: Interrupt clicked as the first item goes out.
+TEST_F(UploadRunTest, SelectiveUpdateStopsAfterTheItemUnderWay) {
+  auto* recorder = new WavRecorder(dir.path() / "selective.wav");
+  soundOverride.reset(recorder);
+  startWithController();
+  Configuration& cfg = window->cfg();
+  ControllerLink& link = window->link();
+  link.keyingEnabled = false;
+  const std::string t = cfg.Terminator;
+  struct Case {
+    const char* name;
+    int comPort;
+    std::vector<std::string> lines;  // on the cable
+    std::string digits;              // by tones
+  } cases[] = {
+      {"serial", 1, {"1*1000" + cfg.HangTime[1]}, ""},
+      {"tones", 0, {}, cfg.CurrentPortUnlock[1] + t + "*1000" + cfg.HangTime[1] + t + cfg.Lock + t},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    link.settings.ComPort = c.comPort;
+    for (int p = 1; p <= 3; ++p) cfg.HangTimePending[p] = true;
+    script->boxes.clear();
+    const size_t before = sim.lines().size();
+    script->windows.push_back([](QDialog* d) {
+      auto* interrupt = d->findChild<QPushButton*>("Interrupt");
+      // Pressed at the walk's first look at the events, before its first item is done.
+      QTimer::singleShot(0, interrupt, [interrupt] { QTest::mouseClick(interrupt, Qt::LeftButton); });
+      QTest::mouseClick(d->findChild<QPushButton*>("Update"), Qt::LeftButton);
+    });
+    script->answers = {Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok};
+    trigger("mnuQuellUpload");
+    std::vector<std::string> titles;
+    for (const auto& b : script->boxes) titles.push_back(b.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Interrupt Update", "Wait", "Update Error", "Upload Interrupted"}));
+    EXPECT_EQ(linesSince(before), c.lines);
+    if (c.comPort == 0) EXPECT_EQ(playedDigits(*recorder), c.digits);
+    EXPECT_FALSE(cfg.HangTimePending[1]);
+    EXPECT_TRUE(cfg.HangTimePending[2] && cfg.HangTimePending[3]) << "left for the next update";
+  }
 }
 
 TEST_F(UploadRunTest, ToneUploadOntoAFullDiskFailsAndSaysSo) {
