@@ -23,6 +23,17 @@ add_custom_target(korvo_man_pages ALL DEPENDS ${korvo_man_gz})
 install(FILES ${korvo_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/sample.dat DESTINATION ${CMAKE_INSTALL_DATADIR}/korvo/examples)
 
+# The licence statement and the changelog (compressed, as Debian keeps it), in the
+# package's documentation folder.
+set(korvo_changelog_gz ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+add_custom_command(OUTPUT ${korvo_changelog_gz}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/resources/changelog ${CMAKE_BINARY_DIR}/doc/changelog
+  COMMAND ${KORVO_GZIP} -9nf ${CMAKE_BINARY_DIR}/doc/changelog
+  DEPENDS ${PROJECT_SOURCE_DIR}/resources/changelog
+  VERBATIM)
+add_custom_target(korvo_changelog ALL DEPENDS ${korvo_changelog_gz})
+install(FILES ${PROJECT_SOURCE_DIR}/resources/copyright ${korvo_changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korvo)
 set(CPACK_PACKAGE_VENDOR "Korvo Programmer")

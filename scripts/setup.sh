@@ -13,6 +13,8 @@ KORVO_PACKAGES=(
   xvfb xauth
   # the Debian package: its dependency list (dpkg-shlibdeps, file) and its check (dpkg -x)
   dpkg-dev file
+  # the desktop entry's and the AppStream metainfo's validators (the package check)
+  desktop-file-utils appstream
 )
 
 korvo_missing_packages() {

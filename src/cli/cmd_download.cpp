@@ -43,6 +43,12 @@ int runDownload(const DownloadCliOptions& o, CliContext& ctx) {
   } catch (const std::exception&) {
   }
   // The cable link on the device given; the port number only names it in messages.
+  const PortArgument p = ResolvePortArgument(o.port, settingsFilePath(appDir));
+  if (!p.error.empty()) {
+    std::fprintf(stderr, "download: --port %s\n", p.error.c_str());
+    return kExitFailed;
+  }
+  if (p.port) settings.ComPort = p.port;
   if (settings.ComPort < 1 || settings.ComPort > kSerialPortCount) settings.ComPort = 1;
 
   Configuration cfg;
@@ -52,7 +58,7 @@ int runDownload(const DownloadCliOptions& o, CliContext& ctx) {
   ControllerLink link(ctx.ui, clock, port, sound, cfg);
   link.settings = settings;
   link.settingsFile = settingsFilePath(appDir);
-  const std::string device = o.port;
+  const std::string device = p.device;
   link.portDevice = [device](int) { return device; };
 
   // The command line already said yes to the download and which options are fitted.
@@ -97,7 +103,7 @@ const bool registered = registerCommand(45, [](CLI::App& app, CliContext& ctx) {
   auto* cmd = app.add_subcommand(
       "download", "Read the controller's memory over the serial cable into a new DAT file (Dwnld_yyyymmdd_hhmm.dat "
                   "in the program's folder) and load it");
-  cmd->add_option("--port", o->port, "serial device cabled to the controller, e.g. /dev/ttyUSB0")->required();
+  cmd->add_option("--port", o->port, kPortOptionHelp)->required();
   cmd->add_flag("--rtc", o->rtc, "the controller has the real-time-clock option: read its memory too");
   cmd->add_flag("--ap", o->ap, "the controller has the autopatch (Ovix) option: read its memory too");
   cmd->add_option("--out", o->out, "also save the loaded configuration to this DAT file");

@@ -50,16 +50,28 @@ int runSend(const SendOptions& opts, CliContext& ctx) {
   std::string device;
   bool keying = true;
   if (!opts.port.empty()) {
-    // The port number of korvo.ini stays for the messages; the device is the one given.
+    const PortArgument p = ResolvePortArgument(opts.port, settingsFile);
+    if (!p.error.empty()) {
+      std::fprintf(stderr, "send: --port %s\n", p.error.c_str());
+      return kExitFailed;
+    }
+    // The number names the port in messages; the device is the one given.
+    if (p.port) settings.ComPort = p.port;
     if (!inRange(settings.ComPort)) settings.ComPort = 1;
-    device = opts.port;
+    device = p.device;
   } else {
     settings.ComPort = 0;
     if (opts.ptt.empty()) {
       keying = false;
     } else {
+      const PortArgument p = ResolvePortArgument(opts.ptt, settingsFile);
+      if (!p.error.empty()) {
+        std::fprintf(stderr, "send: --ptt %s\n", p.error.c_str());
+        return kExitFailed;
+      }
+      if (p.port) settings.DTMFComPort = p.port;
       if (!inRange(settings.DTMFComPort)) settings.DTMFComPort = 1;
-      device = opts.ptt;
+      device = p.device;
     }
     if (opts.pttLine == "dtr") settings.WhichSend = 1;
     if (opts.pttLine == "rts") settings.WhichSend = 2;
@@ -101,10 +113,10 @@ const bool registered = registerCommand(60, [](CLI::App& app, CliContext& ctx) {
   auto* cmd = app.add_subcommand("send", "Send one command line to the controller by hand, as typed "
                                          "(the port digit included; by radio, the unlock code and terminators too)");
   cmd->add_option("LINE", opts->line, "the command line: 0-9, *, #, A-D")->required();
-  auto* port = cmd->add_option("--port", opts->port, "serial device cabled to the controller, e.g. /dev/ttyUSB0");
+  auto* port = cmd->add_option("--port", opts->port, kPortOptionHelp);
   auto* dtmf = cmd->add_flag("--dtmf", opts->dtmf, "send by DTMF tones through the sound output");
   auto* ptt = cmd->add_option("--ptt", opts->ptt,
-                              "serial device whose RTS or DTR keys the transmitter (without it nothing is keyed)");
+                              std::string(kPttOptionHelp) + " (without it nothing is keyed)");
   auto* pttLine = cmd->add_option("--ptt-line", opts->pttLine, "line that keys the transmitter (default: korvo.ini)")
                       ->check(CLI::IsMember({"rts", "dtr"}));
   auto* audio = cmd->add_option("--audio-out", opts->audioOut, "write the tones to this WAV file instead of playing them");

@@ -87,14 +87,29 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   std::string device;
   bool keying = false;
   if (serial) {
+    device = "(dry run)";
+    if (!o.dryRun) {
+      const PortArgument p = ResolvePortArgument(o.port, settingsFilePath(appDir));
+      if (!p.error.empty()) {
+        std::fprintf(stderr, "upload: --port %s\n", p.error.c_str());
+        return kExitFailed;
+      }
+      if (p.port) settings.ComPort = p.port;
+      device = p.device;
+    }
     if (!inRange(settings.ComPort)) settings.ComPort = 1;
-    device = o.dryRun ? "(dry run)" : o.port;
   } else {
     settings.ComPort = 0;
     if (!o.ptt.empty() && !o.dryRun) {
       keying = true;
+      const PortArgument p = ResolvePortArgument(o.ptt, settingsFilePath(appDir));
+      if (!p.error.empty()) {
+        std::fprintf(stderr, "upload: --ptt %s\n", p.error.c_str());
+        return kExitFailed;
+      }
+      if (p.port) settings.DTMFComPort = p.port;
       if (!inRange(settings.DTMFComPort)) settings.DTMFComPort = 1;
-      device = o.ptt;
+      device = p.device;
     }
     if (o.pttLine == "dtr") settings.WhichSend = 1;
     if (o.pttLine == "rts") settings.WhichSend = 2;
@@ -148,11 +163,11 @@ const bool registered = registerCommand(40, [](CLI::App& app, CliContext& ctx) {
   auto o = std::make_shared<UploadCliOptions>();
   auto* cmd = app.add_subcommand("upload", "Program the controller with a whole DAT file (a complete upload)");
   cmd->add_option("FILE", o->file, "the DAT file")->required();
-  auto* port = cmd->add_option("--port", o->port, "serial device cabled to the controller, e.g. /dev/ttyUSB0");
+  auto* port = cmd->add_option("--port", o->port, kPortOptionHelp);
   auto* dry = cmd->add_flag("--dry-run", o->dryRun,
                             "print what would be sent (serial lines, or with --dtmf the digits) and how long it takes");
   auto* dtmf = cmd->add_flag("--dtmf", o->dtmf, "program by DTMF tones through the sound output");
-  auto* ptt = cmd->add_option("--ptt", o->ptt, "serial device whose RTS or DTR keys the transmitter");
+  auto* ptt = cmd->add_option("--ptt", o->ptt, kPttOptionHelp);
   auto* pttLine = cmd->add_option("--ptt-line", o->pttLine, "line that keys the transmitter (default: korvo.ini)")
                       ->check(CLI::IsMember({"rts", "dtr"}));
   auto* audio = cmd->add_option("--audio-out", o->audioOut, "write the tones to this WAV file instead of playing them");

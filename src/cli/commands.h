@@ -15,6 +15,13 @@ inline constexpr int kExitFailed = 2;
 // Ended by Ctrl-C (128 + SIGINT, as shells report it).
 inline constexpr int kExitInterrupted = 130;
 
+// --port and --ptt take a device path or a port number of korvo.ini.
+inline constexpr const char* kPortOptionHelp =
+    "serial device cabled to the controller: a path (/dev/serial/by-id/..., /dev/ttyUSB0) or a port number 1..8 "
+    "of korvo.ini (korvo-cli ports lists the devices)";
+inline constexpr const char* kPttOptionHelp =
+    "serial device whose RTS or DTR keys the transmitter: a path or a port number 1..8 of korvo.ini";
+
 struct CliContext {
   TerminalUi ui;
   int exitCode = kExitOk;

@@ -1,5 +1,6 @@
 #include "link/link_settings.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "datfile/error_log.h"
@@ -25,6 +26,47 @@ bool SaveLinkSettings(Ui& ui, const std::filesystem::path& settingsFile, const L
     ReportError(ui, "Declarations", "WriteSetting", "", settingsFile.string(), e);
     return false;
   }
+}
+
+int PortNumberOf(const IniDocument& ini, const std::string& device) {
+  if (device.empty()) return 0;
+  for (int n = 1; n <= kSerialPortCount; ++n)
+    if (PortDevice(ini, n) == device) return n;
+  // Another name of the same node: a stable link and the kernel name it points at.
+  std::error_code ec;
+  const auto node = std::filesystem::canonical(device, ec);
+  if (ec) return 0;
+  for (int n = 1; n <= kSerialPortCount; ++n) {
+    std::error_code e;
+    if (std::filesystem::canonical(PortDevice(ini, n), e) == node && !e) return n;
+  }
+  return 0;
+}
+
+PortArgument ResolvePortArgument(const std::string& text, const std::filesystem::path& settingsFile) {
+  IniDocument ini;
+  try {
+    if (!settingsFile.empty()) ini = IniDocument::load(settingsFile);
+  } catch (const std::exception&) {
+    // an unreadable korvo.ini leaves the usual devices
+  }
+  PortArgument out;
+  const bool number = !text.empty() && text.size() <= 9 &&
+                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!number) {
+    out.device = text;
+    out.port = PortNumberOf(ini, text);
+    return out;
+  }
+  const int n = std::stoi(text);
+  if (n < 1 || n > kSerialPortCount) {
+    out.error = "\"" + text + "\" is no port number: give 1 to " + std::to_string(kSerialPortCount) +
+                " (the devices of section Ports in korvo.ini) or a device path such as /dev/ttyUSB0";
+    return out;
+  }
+  out.port = n;
+  out.device = PortDevice(ini, n);
+  return out;
 }
 
 }  // namespace korvo

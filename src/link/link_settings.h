@@ -1,6 +1,7 @@
 #pragma once
 // The link settings in korvo.ini (section Main): read at start-up, written by the link menus.
 #include <filesystem>
+#include <string>
 
 #include "datfile/app_settings.h"
 
@@ -14,5 +15,18 @@ LinkSettings LoadLinkSettings(const std::filesystem::path& settingsFile);
 // Writes all six keys at once, keeping the rest of the file; a failure is reported
 // through ReportError ("Declarations", "WriteSetting") and answered false.
 bool SaveLinkSettings(Ui& ui, const std::filesystem::path& settingsFile, const LinkSettings& settings);
+
+// A device named on the command line (--port, --ptt): a path as given, or a port number
+// 1..8 mapped through section Ports of korvo.ini. `port` is the number that messages name:
+// the one given, or the number korvo.ini maps the path to, else 0. `error` is set instead
+// when the text is a number outside 1..8.
+struct PortArgument {
+  int port = 0;
+  std::string device;
+  std::string error;
+};
+PortArgument ResolvePortArgument(const std::string& text, const std::filesystem::path& settingsFile);
+// The number korvo.ini maps to this device (by path, or by the node the path leads to); 0 none.
+int PortNumberOf(const IniDocument& ini, const std::string& device);
 
 }  // namespace korvo

@@ -1,9 +1,12 @@
 // korvo-cli tones and send, run as the user runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "link/link_test_helpers.h"
 #include "link/tones.h"
 #include "platform/pty.h"
+#include "support/fake_devices.h"
 #include "support/test_support.h"
 
 namespace korvo {
@@ -88,6 +91,47 @@ TEST_F(CliLinkTest, SendNeedsOneLinkAndADtmfLine) {
   auto r = cli({"send", "1*2199!", "--dtmf", "--audio-out", (home / "y.wav").string()});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("'!' cannot be sent"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace korvo
+
+namespace korvo {
+namespace {
+
+// What `ports` prints comes from the adapters themselves: a descriptor string with an
+// escape sequence is shown escaped, never sent raw to the terminal.
+TEST_F(CliLinkTest, PortsListsTheAdaptersPresentWithThePortNumberOfKorvoIni) {
+  test::FakeDeviceTree tree;
+  auto none = cli({"ports"});
+  EXPECT_EQ(none.exitCode, 0);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "No serial device found. Is the adapter plugged in?\n");
+
+  PseudoTerminal a, b;
+  tree.plug({"ttyUSB0", "usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0", "FTDI", "FT232R USB UART", "A10K3XYZ", "0403",
+             "6001"},
+            a.slavePath());
+  tree.plug({"ttyACM0", "usb-Odd_Thing-if00", "Odd\x1b[2J", "Thing\xff", "", "1234", "5678"}, b.slavePath());
+  test::writeFile(home / "korvo.ini", "[Ports]\r\nCom4=" + (tree.dev() / "ttyUSB0").string() + "\r\n");
+  auto r = cli({"ports"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, tree.byIdPath("usb-Odd_Thing-if00") + "  ttyACM0  Odd\\x1b[2J Thing\\xff [1234:5678]\n" +
+                       tree.byIdPath("usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0") +
+                       "  ttyUSB0  FTDI FT232R USB UART, serial A10K3XYZ [0403:6001]  (--port 4)\n");
+
+  // Either name of the adapter, or its number, takes it to the same line.
+  PtyLinePeer peer(a, [](const std::string& line) { return line.empty() ? "" : "+"; });
+  for (const std::string& port : {std::string("4"), tree.byIdPath("usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0")}) {
+    SCOPED_TRACE(port);
+    auto sent = cli({"send", "1*0001", "--port", port});
+    EXPECT_EQ(sent.exitCode, 0) << sent.err;
+  }
+  const auto lines = peer.lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "1*0001"), 2);
+  auto bad = cli({"send", "1*0001", "--port", "9"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("\"9\" is no port number"), std::string::npos) << bad.err;
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ expected=(
   usr/bin/korvo-cli
   usr/share/man/man1/korvo-cli.1.gz
   usr/share/korvo/examples/sample.dat
+  usr/share/doc/korvo/copyright
+  usr/share/doc/korvo/changelog.gz
 )
 if [ "$gui" = ON ]; then
   expected+=(
@@ -25,24 +27,43 @@ if [ "$gui" = ON ]; then
     usr/share/applications/korvo.desktop
     usr/share/icons/hicolor/scalable/apps/korvo.svg
     usr/share/icons/hicolor/256x256/apps/korvo.png
+    usr/share/metainfo/com.norvane.korvo.metainfo.xml
   )
 fi
 for f in "${expected[@]}"; do
   [ -f "$root/$f" ] || fail "missing /$f"
 done
 # Nothing but what belongs to the program: no test programs, no static libraries, no headers.
-unexpected=$(cd "$root" && find . -type f | sed 's|^\./||' | grep -Ev '^usr/(bin/korvo(-cli)?|share/(man/man1/korvo(-cli)?\.1\.gz|applications/korvo\.desktop|icons/hicolor/[^/]+/apps/korvo\.(svg|png)|korvo/examples/sample\.dat))$' || true)
+unexpected=$(cd "$root" && find . -type f | sed 's|^\./||' | grep -Ev '^usr/(bin/korvo(-cli)?|share/(man/man1/korvo(-cli)?\.1\.gz|applications/korvo\.desktop|icons/hicolor/[^/]+/apps/korvo\.(svg|png)|korvo/examples/sample\.dat|doc/korvo/(copyright|changelog\.gz)|metainfo/com\.norvane\.korvo\.metainfo\.xml))$' || true)
 [ -z "$unexpected" ] || fail "files that do not belong in the package: $unexpected"
 
 # Every subcommand has its part in the manual page.
 page=$(gzip -dc "$root/usr/share/man/man1/korvo-cli.1.gz")
-for cmd in defaults check diff upload download import send tones sim demo; do
+for cmd in defaults check diff ports upload download import send tones sim demo; do
   grep -q "^\.B korvo-cli $cmd" <<<"$page" || fail "korvo-cli.1 has no synopsis for $cmd"
   grep -q "^\.B $cmd\$" <<<"$page" || fail "korvo-cli.1 does not describe $cmd"
 done
 for section in "EXIT STATUS" FILES ENVIRONMENT; do
   grep -q "^\.SH $section" <<<"$page" || fail "korvo-cli.1 has no $section section"
 done
+# Options the synopses must show; a synopsis runs from its .B line to the next .br.
+synopsis() { awk -v cmd="$1" '$0 == ".B korvo-cli " cmd {on=1} on && /^\.br/ {exit} on' <<<"$page"; }
+for want in "upload:--save" "upload:--firmware" "upload:--rtc" "download:--ignore-addresses" \
+            "import:--ignore-addresses"; do
+  cmd=${want%%:*} opt=${want#*:}
+  synopsis "$cmd" | grep -qF -- "${opt//-/\\-}" || fail "the synopsis of $cmd lacks $opt"
+done
+grep -q '^\.B 130$' <<<"$page" || fail "korvo-cli.1 does not list exit status 130"
+for var in KORVO_DEV_ROOT KORVO_SYS_ROOT; do
+  grep -q "^\.B $var" <<<"$page" || fail "korvo-cli.1 does not describe $var"
+done
+
+# The licence statement and the changelog, whose latest entry is this version.
+grep -q '^License: GPL-3.0-or-later' "$root/usr/share/doc/korvo/copyright" || fail "copyright states no licence"
+changelog=$(mktemp)
+gzip -dc "$root/usr/share/doc/korvo/changelog.gz" >"$changelog"
+[ "$(dpkg-parsechangelog -l "$changelog" -S Version)" = "$version" ] || fail "the changelog's latest entry is not $version"
+rm -f "$changelog"
 
 # The run-time dependencies: the libraries the programs link, and Qt's window-system plugins.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -54,6 +75,12 @@ if [ "$gui" = ON ]; then
     grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
   done
   grep -q '^Exec=korvo %f$' "$root/usr/share/applications/korvo.desktop" || fail "the desktop entry passes no file"
+  # Clean means no error, no warning and no hint.
+  out=$(desktop-file-validate "$root/usr/share/applications/korvo.desktop" 2>&1) || fail "desktop-file-validate: $out"
+  [ -z "$out" ] || fail "desktop-file-validate: $out"
+  out=$(appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/com.norvane.korvo.metainfo.xml" 2>&1) ||
+    fail "appstreamcli validate: $out"
+  grep -q '^[EWI]:' <<<"$out" && fail "appstreamcli validate: $out"
 fi
 
 # The tool runs from the unpacked tree.
