@@ -68,7 +68,8 @@ int check(const CheckOptions& opts, LoadUi& ui) {
 
   // This run's own report: error.log may already hold another run's, when two share the
   // program folder.
-  std::fputs(toTerminalText(counts.report).c_str(), stdout);
+  const std::string report = toTerminalText(counts.report);
+  std::fwrite(report.data(), 1, report.size(), stdout);
   std::fflush(stdout);
 
   if (opts.save) {

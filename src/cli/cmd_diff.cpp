@@ -7,6 +7,7 @@
 #include "datfile/dat_writer.h"
 #include "datfile/ini_file.h"
 #include "model/settings.h"
+#include "platform/printable.h"
 
 namespace korvo::cli {
 namespace {
@@ -62,7 +63,7 @@ int diff(const DiffOptions& opts) {
     const std::string va = a->ReadSetting(section, key), vb = b->ReadSetting(section, key);
     if (va == vb) return;
     ++differing;
-    std::printf("%s: \"%s\" -> \"%s\"\n", key.c_str(), va.c_str(), vb.c_str());
+    std::printf("%s: \"%s\" -> \"%s\"\n", key.c_str(), PrintableText(va).c_str(), PrintableText(vb).c_str());
   });
   std::fflush(stdout);
   if (differing == 0)

@@ -76,6 +76,7 @@ int runSend(const SendOptions& opts, CliContext& ctx) {
     if (opts.pttLine == "dtr") settings.WhichSend = 1;
     if (opts.pttLine == "rts") settings.WhichSend = 2;
     if (opts.delay >= 0) settings.DTMFDelay = opts.delay;
+    warnIfShortDelay(ctx.ui, opts.delay);
     if (opts.keyUp >= 0) settings.TxTemp = opts.keyUp;
   }
 
@@ -121,9 +122,9 @@ const bool registered = registerCommand(60, [](CLI::App& app, CliContext& ctx) {
                       ->check(CLI::IsMember({"rts", "dtr"}));
   auto* audio = cmd->add_option("--audio-out", opts->audioOut, "write the tones to this WAV file instead of playing them");
   auto* delay = cmd->add_option("--delay", opts->delay, "gap before every digit in ms (default: DTMFDelay of korvo.ini)")
-                    ->check(CLI::Range(0, 60000));
+                    ->check(MillisecondsCheck());
   auto* keyUp = cmd->add_option("--key-up", opts->keyUp, "wait after keying the transmitter in ms (default: TxTemp of korvo.ini)")
-                    ->check(CLI::Range(0, 60000));
+                    ->check(MillisecondsCheck());
   delay->needs(dtmf);
   keyUp->needs(dtmf);
   port->excludes(dtmf);

@@ -38,6 +38,7 @@ int runTones(const TonesOptions& opts, CliContext& ctx) {
     // no program folder: the defaults serve
   }
   if (opts.delay >= 0) settings.DTMFDelay = opts.delay;
+  warnIfShortDelay(ctx.ui, opts.delay);
 
   // Nothing real is timed: the tones go to a file, so the pauses cost no waiting.
   VirtualClock clock;
@@ -59,7 +60,7 @@ const bool registered = registerCommand(70, [](CLI::App& app, CliContext& ctx) {
   cmd->add_option("DIGITS", opts->digits, "digits to play: 0-9, *, #, A-D")->required();
   cmd->add_option("--out", opts->out, "WAV file to write")->required();
   cmd->add_option("--delay", opts->delay, "pause before every digit in ms (default: DTMFDelay of korvo.ini)")
-      ->check(CLI::Range(0, 60000));
+      ->check(MillisecondsCheck());
   cmd->callback([opts, &ctx] { ctx.exitCode = runTones(*opts, ctx); });
 });
 

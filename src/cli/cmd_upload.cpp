@@ -15,6 +15,7 @@
 #include "platform/app_folder.h"
 #include "platform/clock.h"
 #include "platform/posix_serial.h"
+#include "platform/printable.h"
 #include "platform/wav_recorder.h"
 #include "program/upload.h"
 #include "program/upload_preview.h"
@@ -114,6 +115,7 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
     if (o.pttLine == "dtr") settings.WhichSend = 1;
     if (o.pttLine == "rts") settings.WhichSend = 2;
     if (o.delay >= 0) settings.DTMFDelay = o.delay;
+    warnIfShortDelay(ctx.ui, o.delay);
     if (o.keyUp >= 0) settings.TxTemp = o.keyUp;
   }
 
@@ -121,7 +123,7 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   if (o.dryRun) {
     const UploadPreview preview = PreviewUpload(cfg, settings, true, !o.noReset);
     for (const auto& g : preview.groups)
-      for (const auto& line : g.lines) std::printf("%s\n", line.c_str());
+      for (const auto& line : g.lines) std::printf("%s\n", PrintableText(line).c_str());
     std::printf("Estimated: %s\n", PreviewSummary(preview, settings).c_str());
     std::fflush(stdout);
     return kExitOk;
@@ -172,9 +174,9 @@ const bool registered = registerCommand(40, [](CLI::App& app, CliContext& ctx) {
                       ->check(CLI::IsMember({"rts", "dtr"}));
   auto* audio = cmd->add_option("--audio-out", o->audioOut, "write the tones to this WAV file instead of playing them");
   auto* delay = cmd->add_option("--delay", o->delay, "gap before every digit in ms (default: DTMFDelay of korvo.ini)")
-                    ->check(CLI::Range(0, 60000));
+                    ->check(MillisecondsCheck());
   auto* keyUp = cmd->add_option("--key-up", o->keyUp, "wait after keying the transmitter in ms (default: TxTemp of korvo.ini)")
-                    ->check(CLI::Range(0, 60000));
+                    ->check(MillisecondsCheck());
   cmd->add_flag("--no-reset", o->noReset, "do not reset the controller afterwards");
   cmd->add_flag("--any-firmware", o->anyFirmware, "send a file made for other firmware too");
   cmd->add_option("--firmware", o->firmware, "firmware version (mnn) for a file that has none");

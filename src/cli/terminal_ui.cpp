@@ -4,8 +4,12 @@
 
 #include <algorithm>
 
+#include "cli/commands.h"
+#include "datfile/app_settings.h"
 #include "datfile/dat_load.h"
+#include "link/link_menu.h"
 #include "platform/cancel.h"
+#include "platform/printable.h"
 
 namespace korvo::cli {
 
@@ -16,7 +20,8 @@ std::string toTerminalText(const std::string& text) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
     out += text[i];
   }
-  return out;
+  // Box texts and reports quote values from files: nothing of them reaches the terminal raw.
+  return PrintableText(out, true);
 }
 
 Answer safeAnswer(const MessageBoxSpec& box) {
@@ -32,7 +37,8 @@ Answer TerminalUi::message(const MessageBoxSpec& box) {
   auto it = answersByTitle.find(box.title);
   bool given = it != answersByTitle.end();
   answer = given ? it->second : safeAnswer(box);
-  std::fprintf(stderr, "[%s] %s\n%s\n", iconName(box.icon), box.title.c_str(), toTerminalText(box.text).c_str());
+  std::fprintf(stderr, "[%s] %s\n%s\n", iconName(box.icon), PrintableText(box.title).c_str(),
+               toTerminalText(box.text).c_str());
   if (buttonsOf(box.buttons).size() > 1)
     std::fprintf(stderr, "-> %s%s\n", answerName(answer), given ? "" : " (no answer given: the safe choice)");
   std::fflush(stderr);
@@ -41,7 +47,7 @@ Answer TerminalUi::message(const MessageBoxSpec& box) {
 
 std::optional<std::string> TerminalUi::input(const std::string& title, const std::string& prompt,
                                              const std::string&) {
-  std::fprintf(stderr, "[input] %s\n%s\n", title.c_str(), toTerminalText(prompt).c_str());
+  std::fprintf(stderr, "[input] %s\n%s\n", PrintableText(title).c_str(), toTerminalText(prompt).c_str());
   if (inputs.empty()) {
     std::fprintf(stderr, "-> cancelled (no answer given)\n");
     return std::nullopt;
@@ -76,6 +82,23 @@ void TerminalUi::progressHide() {
 }
 
 bool TerminalUi::progressCancelled() { return processCancelToken().cancelled(); }
+
+CLI::Validator MillisecondsCheck() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits) return "\"" + PrintableText(text) + "\" is not a number of milliseconds";
+        if (text.size() > 5 || std::stol(text) > kLongestDelayMs)
+          return text + " is too long: at most " + std::to_string(kLongestDelayMs) + " ms";
+        return {};
+      },
+      "MS");
+}
+
+void warnIfShortDelay(Ui& ui, int delayMs) {
+  if (delayMs < 0 || delayMs >= kShortestSafeDTMFDelayMs) return;
+  ui.message({Icon::Information, Buttons::Ok, std::nullopt, "DTMF Interdigit Delay", ShortDtmfDelayText(delayMs)});
+}
 
 void LoadUi::answerFirmware(const std::string& firmware) {
   if (firmware.empty()) return;

@@ -13,6 +13,7 @@ namespace korvo::cli {
 
 class TerminalUi : public Ui {
  public:
+  TerminalUi() { offersSaveAs = false; }
   // Answers for boxes by title; a box whose title is not here takes `safeAnswer`'s choice.
   std::map<std::string, Answer> answersByTitle;
   std::deque<std::optional<std::string>> inputs;
@@ -66,7 +67,8 @@ class LoadUi : public TerminalUi {
 
 // The answer a box gets when nobody said: No or Cancel where offered, else the default.
 Answer safeAnswer(const MessageBoxSpec& box);
-// Box texts use CR LF; a terminal wants LF.
+// Box texts use CR LF; a terminal wants LF. Control bytes other than the line feeds, and
+// bytes that are no UTF-8, are escaped.
 std::string toTerminalText(const std::string& text);
 
 }  // namespace korvo::cli

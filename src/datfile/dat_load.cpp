@@ -303,6 +303,16 @@ class Loader {
   LoadResult load() {
     step_ = "Firmware Version";
     doc_ = IniDocument::load(cfg_.DatFilePath);
+    // Read as it stands, such a file would lose every value to its default.
+    if (doc_.crOnlyLineEnds()) {
+      ui_.message({Icon::Exclamation, Buttons::Ok, std::nullopt, kLineEndsTitle,
+                   joinLines({cfg_.DatFilePath, "",
+                              "The lines of this file end with CR alone (the line ends of old Macintosh text files), "
+                              "so none of its settings can be read.",
+                              "", "Convert its line ends to CR LF or LF and open it again.",
+                              "The file was not loaded and is left as it is."})});
+      return LoadResult::Refused;
+    }
     if (!firmwareVersion()) {
       cfg_.FirmwareVersion.clear();
       return LoadResult::Refused;

@@ -45,5 +45,6 @@ inline constexpr const char* kVersionDifferenceTitle = "VERSION DIFFERENCE";
 inline constexpr const char* kEnterFirmwareTitle = "Enter Firmware Version";
 inline constexpr const char* kRtcInstalledTitle = "RTC Installed?";
 inline constexpr const char* kDatFileErrorsTitle = "DAT File Errors";
+inline constexpr const char* kLineEndsTitle = "DAT File Line Ends";
 
 }  // namespace korvo

@@ -1,6 +1,10 @@
 #include "datfile/dat_writer.h"
 
+#include <cerrno>
+
 #include "datfile/error_log.h"
+#include "datfile/ini_file.h"
+#include "platform/errors.h"
 #include "model/configuration.h"
 #include "model/version.h"
 #include "platform/ui.h"
@@ -109,7 +113,7 @@ void writeRecord(Configuration& cfg, IniDocument& doc, const std::function<void(
   }
 }
 
-std::string fileWriteFailureText(const std::string& path, const std::string& reason) {
+std::string fileWriteFailureText(const std::string& path, const std::string& reason, bool offerSaveAs) {
   // The save goes through a temporary file and a rename, so a failed one never touched
   // the file: say so, rather than send the user off to distrust a file that is whole.
   std::vector<std::string> lines = {"An error occurred while writing data to dat file:", "", path, ""};
@@ -119,7 +123,9 @@ std::string fileWriteFailureText(const std::string& path, const std::string& rea
   }
   lines.insert(lines.end(),
                {"THE dat FILE WAS NOT CHANGED: it still holds what it held before this save.",
-                "Your changes are not saved yet.  Put right the cause above, or save to another file with Save As.",
+                offerSaveAs
+                    ? "Your changes are not saved yet.  Put right the cause above, or save to another file with Save As."
+                    : "Nothing was saved.  Put right the cause above, or give another file to write.",
                 "If the error continues, please notify Norvane and make sure you give them the information above."});
   return joinLines(lines);
 }
@@ -127,6 +133,10 @@ std::string fileWriteFailureText(const std::string& path, const std::string& rea
 bool FileWrite(Configuration& cfg, Ui& ui) {
   ui.showPleaseWait(kSavingCaption, kSavingText);
   try {
+    // A device, a pipe or a folder is no place for a DAT file: the save would read it for
+    // the keys it keeps and rename a file over it.
+    if (const std::string why = notARegularFile(cfg.DatFilePath); !why.empty())
+      throw KorvoError(EINVAL, "Cannot write " + cfg.DatFilePath + ": " + why);
     // Keys this writer does not own (DVRWrite, anything unknown) are kept as they are.
     IniDocument doc = IniDocument::load(cfg.DatFilePath);
     writeRecord(cfg, doc, [&] { ui.processEvents(); });
@@ -140,7 +150,7 @@ bool FileWrite(Configuration& cfg, Ui& ui) {
     box.icon = Icon::Critical;
     box.buttons = Buttons::Ok;
     box.title = kSystemErrorTitle;
-    box.text = fileWriteFailureText(cfg.DatFilePath, e.what());
+    box.text = fileWriteFailureText(cfg.DatFilePath, e.what(), ui.offersSaveAs);
     ui.message(box);
     ui.hidePleaseWait();
     return false;

@@ -33,6 +33,6 @@ bool FileWrite(Configuration& cfg, Ui& ui);
 inline constexpr const char* kSavingCaption = "Saving Database";
 inline constexpr const char* kSavingText = "Please wait while your database is saved";
 // `reason` is the system's one line on what went wrong ("" when none is known).
-std::string fileWriteFailureText(const std::string& path, const std::string& reason = "");
+std::string fileWriteFailureText(const std::string& path, const std::string& reason = "", bool offerSaveAs = true);
 
 }  // namespace korvo

@@ -105,6 +105,12 @@ std::string_view IniDocument::keep(std::string text) {
   return written_->back();
 }
 
+bool IniDocument::crOnlyLineEnds() const {
+  if (!original_) return false;
+  const std::string_view t = *original_;
+  return t.find('\n') == std::string_view::npos && std::count(t.begin(), t.end(), '\r') >= 2;
+}
+
 IniDocument IniDocument::parse(std::string_view text) {
   IniDocument doc;  // starts with the part before any section header
   auto original = std::make_shared<std::string>(text);

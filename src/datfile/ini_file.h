@@ -80,6 +80,9 @@ class IniDocument {
   // Writes the file atomically (temporary file beside it, then rename). Throws KorvoError.
   void save(const std::filesystem::path& file) const;
   size_t lineCount() const;
+  // True for a text whose lines end in CR alone (old Macintosh files): read as lines ended
+  // by LF, it is one long line and holds no setting at all.
+  bool crOnlyLineEnds() const;
   // True once a WriteSetting changed the text (a new value, a new or deleted key).
   bool modified() const { return modified_; }
 

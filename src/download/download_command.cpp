@@ -51,6 +51,15 @@ void eramDecodeError(Ui& ui) {
                          "The data is not complete and is not useable", "", "Please try the download again"}));
 }
 
+// An import has no download to try again: the file is what needs looking at.
+void importDecodeError(Ui& ui, const std::string& file) {
+  exclamation(ui, "ERAM Decode Error",
+              joinLines({"An error occurred while decoding the memory file", "", file, "",
+                         "The data is not complete and is not useable", "",
+                         "Please check that the file holds the whole main memory (one \"address,value\" line per "
+                         "byte) and import it again"}));
+}
+
 void writeHasRtc(Ui& ui, Configuration& cfg, bool hasRtc) {
   cfg.HasRTC = hasRtc;
   WriteSetting(ui, "Version", "HasRTC", hasRtc ? "1" : "0", cfg.DatFilePath);
@@ -257,7 +266,7 @@ CommandOutcome mnuImportLinux_Click(Configuration& cfg, Ui& ui, Clock& clock, co
 
     if (!addressesAccepted(ui, mainFile, out)) return out;
     if (LoadEram(cfg, ui, mainFile) != kTransferOk) {
-      eramDecodeError(ui);
+      importDecodeError(ui, mainFile);
       return out;
     }
     cfg.LoadFromDownload = true;

@@ -73,6 +73,10 @@ class Ui {
   virtual void processEvents() = 0;
   // Opens a text file in the user's editor without waiting for it.
   virtual void openInEditor(const std::string& path) = 0;
+
+  // Whether the shell has a Save As command that advice may send the user to; a command
+  // line has none, and names the file to write in its options instead.
+  bool offersSaveAs = true;
 };
 
 }  // namespace korvo

@@ -204,7 +204,7 @@ TEST(FileWrite, FailureReportsKeepsTheOldFileAndLeavesSavedFalse) {
   // The box tells the truth: the save never touched the file, and why it failed.
   EXPECT_EQ(boxes[1].text,
             "An error occurred while writing data to dat file:\r\n\r\n" + folder.string() +
-                "\r\n\r\nCannot read " + folder.string() + ": it is a folder\r\n\r\n"
+                "\r\n\r\nCannot write " + folder.string() + ": it is a folder\r\n\r\n"
                 "THE dat FILE WAS NOT CHANGED: it still holds what it held before this save.\r\n"
                 "Your changes are not saved yet.  Put right the cause above, or save to another file with Save As.\r\n"
                 "If the error continues, please notify Norvane and make sure you give them the information above.");
