@@ -56,6 +56,44 @@ std::string PttPortItemCaption(int port, const std::string& device) {
   return "Use Com" + std::to_string(port) + " for PTT" + (device.empty() ? "" : " (" + device + ")");
 }
 
+std::string PortItemDevice(const std::string& path, const std::vector<SerialDevice>& present) {
+  const SerialDevice* d = FindSerialDevice(present, path);
+  if (!d) return path;
+  const std::string what = DescribeSerialDevice(*d);
+  if (!what.empty()) return what + " on " + d->kernelName;
+  return path == d->devicePath ? path : path + " on " + d->kernelName;
+}
+
+std::string SerialDeviceItemCaption(const SerialDevice& d) {
+  const std::string what = DescribeSerialDevice(d);
+  return (what.empty() ? "" : what + ": ") + d.path() + (d.stablePath.empty() ? "" : " (" + d.kernelName + ")");
+}
+
+int PortNumberForDevice(const IniDocument& ini, const SerialDevice& device, const std::vector<SerialDevice>& present,
+                        int current) {
+  for (int n = 1; n <= kSerialPortCount; ++n)
+    if (FindSerialDevice({device}, PortDevice(ini, n))) return n;
+  for (int n = 1; n <= kSerialPortCount; ++n)
+    if (!FindSerialDevice(present, PortDevice(ini, n))) return n;
+  return current >= 1 && current <= kSerialPortCount ? current : 1;
+}
+
+void ChooseSerialDevice(ControllerLink& link, LinkMenuChecks& checks, const SerialDevice& device,
+                        const std::vector<SerialDevice>& present, bool forKeying) {
+  IniDocument ini;
+  try {
+    ini = IniDocument::load(link.settingsFile);
+  } catch (const std::exception&) {
+    // unreadable: the usual devices; the write below reports the trouble
+  }
+  const int n = PortNumberForDevice(ini, device, present, forKeying ? link.settings.DTMFComPort : link.settings.ComPort);
+  WriteSetting(link.ui(), "Ports", "Com" + std::to_string(n), device.path(), link.settingsFile);
+  if (forKeying)
+    mnuDTMFCom_Click(link, checks, n);
+  else
+    mnuCom_Click(link, checks, n);
+}
+
 void mnuCom_Click(ControllerLink& link, LinkMenuChecks& checks, int n) {
   link.settings.ComPort = n;
   link.settings.DTMFComPort = 0;

@@ -3,10 +3,14 @@
 // menu and calls these; the check marks are kept here so that every shell shows the same.
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "link/serial_devices.h"
 
 namespace korvo {
 
 class ControllerLink;
+class IniDocument;
 struct LinkSettings;
 
 struct LinkMenuChecks {
@@ -25,6 +29,25 @@ void fClearDTMFPortChecks(LinkMenuChecks& checks);
 // Captions with the device beside the number: "Com1 (/dev/ttyUSB0)".
 std::string SerialPortItemCaption(int port, const std::string& device);
 std::string PttPortItemCaption(int port, const std::string& device);
+
+// What the number items show of their device: what the device says it is and its kernel
+// name when it is present ("FTDI FT232R USB UART, serial A10K3XYZ on ttyUSB0"), else the path.
+std::string PortItemDevice(const std::string& path, const std::vector<SerialDevice>& present);
+// An item of the list of devices present: "FTDI FT232R USB UART, serial A10K3XYZ:
+// /dev/serial/by-id/usb-FTDI_...-if00-port0 (ttyUSB0)".
+std::string SerialDeviceItemCaption(const SerialDevice& device);
+inline constexpr const char* kNoSerialDeviceCaption = "No serial device found";
+
+// The port number a device chosen from the list is stored under: the number korvo.ini
+// already gives it (by any of its names), else the lowest number whose device is not
+// present, else `current` (1 when that is none).
+int PortNumberForDevice(const IniDocument& ini, const SerialDevice& device, const std::vector<SerialDevice>& present,
+                        int current);
+// A device chosen from the list: its stable path goes into section Ports under that
+// number, and the number is chosen as its "Com" item (or "Use Com .. for PTT" item,
+// `forKeying`) would choose it. A replugged adapter is then found under any kernel name.
+void ChooseSerialDevice(ControllerLink& link, LinkMenuChecks& checks, const SerialDevice& device,
+                        const std::vector<SerialDevice>& present, bool forKeying);
 
 // "Com1".."Com8": the cable link on port n.
 void mnuCom_Click(ControllerLink& link, LinkMenuChecks& checks, int n);

@@ -2,6 +2,7 @@
 // pseudo-terminals; the --port argument resolved through korvo.ini.
 #include <gtest/gtest.h>
 
+#include "link/link_menu.h"
 #include "link/link_settings.h"
 #include "link/link_test_helpers.h"
 #include "link/serial_devices.h"
@@ -91,6 +92,39 @@ TEST_F(SerialDevicesTest, ARepluggedAdapterIsFoundUnderItsNewKernelName) {
   ASSERT_TRUE(port.open(p.device).ok);
   ASSERT_TRUE(port.write("1*0001\r"));
   EXPECT_EQ(a.readUntil('\r', 5000), "1*0001\r");
+}
+
+// Which number a device chosen from the list is stored under.
+TEST_F(SerialDevicesTest, AChosenDeviceKeepsItsNumberOrTakesAFreeOne) {
+  tree.plug(kFtdi, a.slavePath());
+  tree.plug(kProlific, b.slavePath());
+  const auto list = ListSerialDevices(roots());
+  ASSERT_EQ(list.size(), 2u);
+  const std::string ftdiNode = list[0].devicePath, prolificNode = list[1].devicePath;
+  std::string allPresent = "[Ports]\r\n";
+  for (int n = 1; n <= 8; ++n) allPresent += "Com" + std::to_string(n) + "=" + (n == 8 ? prolificNode : ftdiNode) + "\r\n";
+  struct Case {
+    const char* name;
+    std::string ini;
+    int current;
+    int expected;
+  } cases[] = {
+      {"korvo.ini names its kernel path", "[Ports]\r\nCom3=" + prolificNode + "\r\n", 1, 3},
+      {"korvo.ini names its stable path", "[Ports]\r\nCom6=" + list[1].stablePath + "\r\n", 1, 6},
+      {"no number names it: the first whose device is absent",
+       "[Ports]\r\nCom1=" + ftdiNode + "\r\nCom2=" + list[0].stablePath + "\r\n", 1, 3},
+      {"korvo.ini names it last, the others a device present", allPresent, 5, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IniDocument ini = IniDocument::parse(c.ini);
+    EXPECT_EQ(PortNumberForDevice(ini, list[1], list, c.current), c.expected);
+  }
+  // Every number names a device present and none this one: the current number, else 1.
+  std::string noneFree = "[Ports]\r\n";
+  for (int n = 1; n <= 8; ++n) noneFree += "Com" + std::to_string(n) + "=" + ftdiNode + "\r\n";
+  EXPECT_EQ(PortNumberForDevice(IniDocument::parse(noneFree), list[1], list, 5), 5);
+  EXPECT_EQ(PortNumberForDevice(IniDocument::parse(noneFree), list[1], list, 0), 1);
 }
 
 TEST(ResolvePortArgument, NumbersMapThroughKorvoIniAndPathsStayAsGiven) {
