@@ -75,7 +75,7 @@ VerifyWindow::VerifyWindow(Configuration& cfg, VerifyOutcome outcome, QWidget* p
   Differences->header()->setSectionResizeMode(0, QHeaderView::Interactive);
   Differences->resizeColumnToContents(0);
   Differences->resizeColumnToContents(1);
-  if (Differences->columnWidth(0) > 460) Differences->setColumnWidth(0, 460);
+  if (Differences->columnWidth(0) > 520) Differences->setColumnWidth(0, 520);
   Differences->setVisible(!diffs.empty());
   layout->addWidget(Differences, 1);
 
@@ -108,16 +108,21 @@ VerifyWindow::VerifyWindow(Configuration& cfg, VerifyOutcome outcome, QWidget* p
 
   connect(MarkForUpdate, &QPushButton::clicked, this, &VerifyWindow::MarkForUpdate_Click);
   connect(Close, &QPushButton::clicked, this, &QDialog::accept);
-  resize(diffs.empty() ? QSize(620, 300) : QSize(820, 520));
+  resize(diffs.empty() ? QSize(620, 300) : QSize(900, 540));
   setMinimumSize(480, 260);
 }
 
 void VerifyWindow::MarkForUpdate_Click() {
   const int marked = korvo::MarkForUpdate(cfg_, outcome_.comparison.differences);
+  const int unmarked = static_cast<int>(outcome_.comparison.differences.size()) - marked;
   MarkForUpdate->setEnabled(false);
-  Summary->setText(QStringLiteral("%1 setting(s) marked for update: \"Update Changes Only\" in the upload window "
-                                  "sends them.")
-                       .arg(marked));
+  QString text = QStringLiteral("%1 setting(s) marked for update: \"Update Changes Only\" in the upload window "
+                                "sends them.")
+                     .arg(marked);
+  // The voice recorder's tables have no flag of their own: only a complete upload sends them.
+  if (unmarked)
+    text += QStringLiteral(" %1 cannot be marked (only \"Send Complete Config\" sends them).").arg(unmarked);
+  Summary->setText(text);
 }
 
 void VerifyAgainstControllerCommand(Configuration& cfg, ControllerLink& link, QtUi& ui,

@@ -47,7 +47,7 @@ std::string withoutAccessKey(const char* caption) {
 
 void add(std::string& place, const std::string& part) {
   if (part.empty()) return;
-  if (!place.empty()) place += " / ";
+  if (!place.empty()) place += " > ";
   place += part;
 }
 
@@ -67,13 +67,17 @@ PageWords WordsFor(SettingId id, int i, int j) {
         if (g.chooser.object) tabChooser = &g.chooser;
         for (const RowDecl& row : g.rows) {
           if (row.ctl == Ctl::Note || row.id != wanted) continue;
+          // A frame of one port's controls ("Port 1".."Port 3") shows only that port.
+          if (g.element && row.at == At::Port && g.element != i) continue;
           w.tab = tab;
           w.page = pageDefs()[static_cast<size_t>(tab)].info.tabCaption;
           w.row = &row;
           // Where the element is: the tab's port or channel, the frame, the caption, the item.
           const bool perTab = t && (t->perPort || t->count);
           const int tabElement = id == S::P2MessageNum ? 2 : id == S::P3MessageNum ? 3 : i;
-          if (t && t->perPort && (row.at == At::Port || row.at == At::PortKeyed || row.at == At::Chosen))
+          if (g.element && row.at == At::Port)
+            ;  // the frame's caption names the port
+          else if (t && t->perPort && (row.at == At::Port || row.at == At::PortKeyed || row.at == At::Chosen))
             add(w.place, "Port " + std::to_string(tabElement));
           else if (t && t->count && row.at == At::Port)
             add(w.place, withIndex(t->caption, i));

@@ -12,7 +12,7 @@ namespace korvo {
 struct PageWords {
   int tab = -1;        // the page's tab index 0..10; -1: no page shows the setting
   std::string page;    // the tab's caption
-  std::string place;   // "Port 2 / Timers / Hang Timer"
+  std::string place;   // "Port 2 > Timers > Hang Timer"
   // The value as the page's control shows it.
   std::string shown(const std::string& value) const;
 
