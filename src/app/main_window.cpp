@@ -29,6 +29,7 @@
 #include "app/qt_ui.h"
 #include "app/unlock_window.h"
 #include "app/upload_window.h"
+#include "app/verify_window.h"
 #include "datfile/dat_load.h"
 #include "download/download_command.h"
 #include "datfile/dat_writer.h"
@@ -202,6 +203,7 @@ void KorvoMain::buildMenus() {
   quell->setObjectName(QStringLiteral("mnuQuell"));
   add(quell, "mnuQuellUpload", QStringLiteral("Upload to Quell"), [this] { mnuQuellUpload_Click(); });
   add(quell, "mnuQuellDownload", QStringLiteral("Download from Quell"), [this] { mnuQuellDownload_Click(); });
+  add(quell, "mnuQuellVerify", QStringLiteral("Verify Against Controller..."), [this] { mnuQuellVerify_Click(); });
   add(quell, "mnuImportLinux", QStringLiteral("Import a Linux Download File"), [this] { mnuImportLinux_Click(); });
 
   mnuRTC_ = menuBar()->addMenu(QStringLiteral("R&TC"));
@@ -767,6 +769,16 @@ ShellHooks KorvoMain::shellHooks() {
 void KorvoMain::mnuQuellDownload_Click() {
   korvo::mnuQuellDownload_Click(cfg_, link_, appDir_, shellHooks());
   setOptionMenus();
+}
+
+void KorvoMain::mnuQuellVerify_Click() {
+  if (!cfg_.ConfigurationLoaded) {
+    ui_.message({Icon::Exclamation, Buttons::Ok, std::nullopt, kVerifyErrorTitle,
+                 "Open a DAT file first: verify compares it with what the controller holds."});
+    return;
+  }
+  if (CheckUnappliedChanges()) return;
+  VerifyAgainstControllerCommand(cfg_, link_, ui_, appDir_, this);
 }
 
 void KorvoMain::mnuImportLinux_Click() {

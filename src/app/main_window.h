@@ -74,6 +74,7 @@ class KorvoMain : public QMainWindow {
   // ---- controller ----
   void mnuQuellUpload_Click();
   void mnuQuellDownload_Click();
+  void mnuQuellVerify_Click();
   void mnuImportLinux_Click();
   void MnuTestPad_Click();
   void MnuManualData_Click();

@@ -1,5 +1,6 @@
 #include "app/upload_window.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,8 +11,10 @@
 #include <QVBoxLayout>
 
 #include "app/upload_preview_window.h"
+#include "app/verify_window.h"
 #include "app/window_geometry.h"
 #include "datfile/error_log.h"
+#include "datfile/ini_file.h"
 #include "link/controller_link.h"
 #include "model/configuration.h"
 #include "program/upload.h"
@@ -20,6 +23,7 @@ namespace korvo {
 
 namespace {
 constexpr const char* kNoPercent = "0% Complete";
+constexpr const char* kVerifyKey = "VerifyAfterUpload";
 const MessageBoxSpec kInterruptQuestion{Icon::None, Buttons::YesNo, std::nullopt, "Interrupt Update",
                                         "Are you sure you want to interrupt the update?"};
 const MessageBoxSpec kWaitBox{Icon::None, Buttons::Ok, std::nullopt, "Wait",
@@ -65,6 +69,14 @@ UploadWindow::UploadWindow(Configuration& cfg, ControllerLink& link, QtUi& ui, s
   Preview = button("Preview", QStringLiteral("&Preview What Would Be Sent..."));
   buttons->addWidget(Preview, 2, 0, 1, 2);
   layout->addLayout(buttons);
+  VerifyAfterUpload = new QCheckBox(QStringLiteral("&Verify after upload"), this);
+  VerifyAfterUpload->setObjectName(QStringLiteral("VerifyAfterUpload"));
+  VerifyAfterUpload->setToolTip(QStringLiteral("Read the controller back once the upload has ended and list every "
+                                               "setting it does not hold as the file says"));
+  VerifyAfterUpload->setChecked(ReadSetting(ui_, "Update", kVerifyKey, settingsFile_) == "1");
+  connect(VerifyAfterUpload, &QCheckBox::toggled, this,
+          [this](bool on) { WriteSetting(ui_, "Update", kVerifyKey, on ? "1" : "0", settingsFile_); });
+  layout->addWidget(VerifyAfterUpload);
 
   ProgressLabel = new QLabel(QStringLiteral("Upload Progress"), this);
   ProgressLabel->setObjectName(QStringLiteral("ProgressLabel"));
@@ -96,8 +108,8 @@ UploadWindow::UploadWindow(Configuration& cfg, ControllerLink& link, QtUi& ui, s
   ProgressLabel->hide();
   PercentProgress->hide();
   Status->hide();
-  resize(460, 290);
-  setMinimumSize(420, 270);
+  resize(460, 320);
+  setMinimumSize(420, 300);
   RestoreWindowGeometry(*this, settingsFile_, "Update");
 }
 
@@ -112,6 +124,7 @@ void UploadWindow::setButtonsForRun(bool running) {
   Update->setEnabled(!running);
   Close->setEnabled(!running);
   Preview->setEnabled(!running);
+  VerifyAfterUpload->setEnabled(!running);
   Interrupt->setEnabled(true);
   Status->hide();
 }
@@ -137,6 +150,7 @@ void UploadWindow::runUpload(const char* procedure, Run run) {
     ReportError(ui_, "Update", procedure, "", "", e);
   }
   const bool stoppedByUser = interrupted_ && !ok;
+  const bool verify = ok && !interrupted_ && verifyAfterUpload();
   delete question_;  // a question still open has nothing left to stop
   delete waitBox_;
   setButtonsForRun(false);
@@ -145,7 +159,12 @@ void UploadWindow::runUpload(const char* procedure, Run run) {
   interrupted_ = false;
   if (stoppedByUser) ui_.message(kInterruptedBox);
   hide();
+  // The user asked for it with the check box: no further questions. The option memories
+  // read are the ones the record says it has.
+  if (verify) VerifyAgainstControllerCommand(cfg_, link_, ui_, settingsFile_.parent_path(), parentWidget(), false);
 }
+
+bool UploadWindow::verifyAfterUpload() const { return VerifyAfterUpload->isChecked(); }
 
 void UploadWindow::Complete_Click() {
   runUpload("Complete_Click", [](Uploader& u) { return u.CompleteUpload(true, true); });

@@ -8,6 +8,7 @@
 
 #include "app/qt_ui.h"
 
+class QCheckBox;
 class QLabel;
 class QMessageBox;
 class QProgressBar;
@@ -35,6 +36,7 @@ class UploadWindow : public QDialog, public ProgressTarget {
   void Preview_Click();
 
   bool running() const { return uploader_ != nullptr; }
+  bool verifyAfterUpload() const;
 
   // ProgressTarget
   void progressShow(const ProgressSpec& spec) override;
@@ -71,6 +73,8 @@ class UploadWindow : public QDialog, public ProgressTarget {
   QPushButton* Interrupt = nullptr;
   QPushButton* Close = nullptr;
   QPushButton* Preview = nullptr;
+  // Reads the controller back after an upload that ran to its end; remembered in korvo.ini.
+  QCheckBox* VerifyAfterUpload = nullptr;
   QProgressBar* ProgressBar1 = nullptr;
   QLabel* ProgressLabel = nullptr;
   QLabel* PercentProgress = nullptr;

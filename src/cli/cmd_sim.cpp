@@ -16,6 +16,7 @@ namespace {
 struct SimOptions {
   std::string link, state, log;
   long nackAfter = -1, silentAfter = -1;
+  std::vector<long> forget;
   bool pace = false;
 };
 
@@ -45,6 +46,8 @@ const bool registered = registerCommand(80, [](CLI::App& app, CliContext& ctx) {
       ->check(CLI::ExistingFile);
   cmd->add_option("--nack-after", o->nackAfter, "refuse every command after the first N");
   cmd->add_option("--silent-after", o->silentAfter, "answer nothing after the first N commands");
+  cmd->add_option("--forget", o->forget, "answer \"+\" to these command lines (counted from 1) but keep nothing of them")
+      ->check(CLI::PositiveNumber);
   cmd->add_flag("--pace", o->pace, "answer as slowly as a 9600-baud line would");
   cmd->add_option("--log", o->log, "append every line received to this file");
   cmd->callback([o, &ctx] {
@@ -52,6 +55,7 @@ const bool registered = registerCommand(80, [](CLI::App& app, CliContext& ctx) {
     so.nackAfter = o->nackAfter;
     so.silentAfter = o->silentAfter;
     so.pace9600 = o->pace;
+    so.forget.insert(o->forget.begin(), o->forget.end());
     ControllerSimulator sim(so);
     try {
       if (!o->state.empty()) sim.setRecord(stateFrom(o->state));

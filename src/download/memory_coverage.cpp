@@ -48,13 +48,13 @@ const char* NotHeldByMemories(const SettingDef& def, int i, int j, const Configu
 std::vector<SettingDifference> CompareSettings(const Configuration& source, const Configuration& copy) {
   std::vector<SettingDifference> out;
   if (source.FirmwareVersion != copy.FirmwareVersion)
-    out.push_back({"FirmwareVersion", source.FirmwareVersion, copy.FirmwareVersion, nullptr});
+    out.push_back({"FirmwareVersion", source.FirmwareVersion, copy.FirmwareVersion, nullptr, std::nullopt});
   if (source.HasRTC != copy.HasRTC)
-    out.push_back({"HasRTC", source.HasRTC ? "1" : "0", copy.HasRTC ? "1" : "0", nullptr});
+    out.push_back({"HasRTC", source.HasRTC ? "1" : "0", copy.HasRTC ? "1" : "0", nullptr, std::nullopt});
   forEachSettingValue(source.HasRTC, true, [&](const SettingDef& def, int i, int j) {
     const std::string& a = settingValue(source, def.id, i, j);
     const std::string& b = settingValue(copy, def.id, i, j);
-    if (a != b) out.push_back({datKey(def, i, j), a, b, NotHeldByMemories(def, i, j, source)});
+    if (a != b) out.push_back({datKey(def, i, j), a, b, NotHeldByMemories(def, i, j, source), def.id, i, j});
   });
   return out;
 }

@@ -2,6 +2,7 @@
 // Which settings a download can bring back. The controller's memories hold nearly the
 // whole configuration; the few exceptions are listed here once, for the round-trip
 // comparison of `korvo-cli demo` and the tests.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct SettingDifference {
   std::string expected;  // the value in `source`
   std::string got;
   const char* notHeld = nullptr;  // why the memories cannot hold it; nullptr: a real difference
+  // The element; the header items (FirmwareVersion, HasRTC) have no setting.
+  std::optional<SettingId> id;
+  int i = 0, j = 0;
 };
 
 // Every setting element in use (by the source's clock option) whose values differ.

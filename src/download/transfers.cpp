@@ -148,8 +148,15 @@ void DownloadTransfers::writeLockSequence() {
 }
 
 bool DownloadTransfers::cancelled() {
-  if (ui_.progressCancelled()) cancelFlag = true;
+  if (ui_.progressCancelled() || (options_.cancelRequested && options_.cancelRequested())) cancelFlag = true;
+  if (cancelFlag) wasCancelled = true;
   return cancelFlag;
+}
+
+void DownloadTransfers::setBar(long value, long maximum) {
+  // The bar stops at its maximum; whoever estimates the time left hears every step.
+  if (maximum > value) ui_.progressSetValue(value);
+  if (options_.onProgress) options_.onProgress(value, maximum);
 }
 
 bool DownloadTransfers::timedOut(Ticks& ticks, long overallLimit, const std::string& board, std::string* step) {
@@ -212,7 +219,7 @@ int DownloadTransfers::QuellDownload() {
             capture.write(buffer.data(), static_cast<std::streamsize>(crlf));
             capture.write("\r\n", 2);
             ++lineCounter;
-            if (kEramSize > lineCounter) ui_.progressSetValue(lineCounter);
+            setBar(lineCounter, kEramSize);
             ticks.zeroIdle();
             buffer.erase(0, crlf + 2);
             took = true;
@@ -278,7 +285,7 @@ int DownloadTransfers::APDownload() {
           ticks.zeroIdle();
           ++count;
           write("o\r");
-          if (10 > count) ui_.progressSetValue(count);
+          setBar(count, 10);
         }
         if (cancelled()) {
           clock_.sleepMs(100);
@@ -317,7 +324,7 @@ int DownloadTransfers::RTCDownload() {
       ticks.enable();
       step = "Send RTC eram query command";
       write("1SendRTCEram\r");
-      long barValue = 0;
+      long barValue = 0, records = 0;
       for (;;) {
         step = "Get buffer contents";
         const std::string chunk = readChunk();
@@ -340,6 +347,7 @@ int DownloadTransfers::RTCDownload() {
           ticks.zeroIdle();
           write("r\r");
           if (50 > barValue) ui_.progressSetValue(++barValue);
+          if (options_.onProgress) options_.onProgress(++records, 50);
         }
         step = "test for - or timeout";
         if (!chunk.empty() && (chunk[0] == '-' || chunk == "Timeout")) write("1SendRTCEram\r");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace korvo {
@@ -31,6 +32,11 @@ struct TransferOptions {
   // An option board's record is taken once the line has been quiet this long (about ten
   // character times at 9600 baud), so that a record arriving in two reads stays whole.
   int quietMs = 11;
+  // Told every value a capture's bar takes, with the bar's maximum (an estimate of the time
+  // left is made from it).
+  std::function<void(long value, long maximum)> onProgress;
+  // Asked together with the Escape button: a stop requested from elsewhere.
+  std::function<bool()> cancelRequested;
 };
 
 // The four transfers. Each opens the port if needed, closes it at its end, and answers
@@ -43,6 +49,8 @@ class DownloadTransfers {
 
   // Set by the progress window's Escape button (polled through the Ui as well).
   bool cancelFlag = false;
+  // Set once a capture stopped because the user asked it to.
+  bool wasCancelled = false;
 
   int QuellDownload();
   int APDownload();
@@ -59,6 +67,7 @@ class DownloadTransfers {
   void writeLockSequence();
   void cleanUp(std::ofstream& capture, bool progressShown, Ticks& ticks);
   bool cancelled();
+  void setBar(long value, long maximum);
   // The idle and overall time-outs: shows the box and answers true when one has run out.
   bool timedOut(Ticks& ticks, long overallLimit, const std::string& board, std::string* step = nullptr);
 

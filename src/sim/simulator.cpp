@@ -371,6 +371,7 @@ std::string ControllerSimulator::handleLine(const std::string& line) {
   ++commands_;
   if (options_.silentAfter >= 0 && commands_ > options_.silentAfter) return {};
   if (options_.nackAfter >= 0 && commands_ > options_.nackAfter) return "-";
+  if (options_.forget.count(commands_)) return "+";
   if (clock_.size() != 12) clock_ = "000000000000";
   if (auto reply = recorderLine(line)) return *reply;
   return ApplyControllerLine(rec_, line, &clock_) ? "+" : "-";

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,9 @@ struct SimulatorOptions {
   // Answers take as long as they would at 9600 baud (the line in, the answer out).
   bool pace9600 = false;
   std::string firmwareVersion = "552";
+  // Command lines (counted from 1 as commandsSeen counts them) that are answered "+" but
+  // not stored: a controller that lost what it was told, for the verify to find.
+  std::set<long> forget;
 };
 
 class ControllerSimulator {

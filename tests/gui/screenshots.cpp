@@ -23,6 +23,7 @@
 
 #include "app/upload_preview_window.h"
 #include "app/upload_window.h"
+#include "app/verify_window.h"
 #include "pages/page.h"
 #include "datfile/dat_writer.h"
 #include "gui/gui_support.h"
@@ -376,6 +377,61 @@ int main(int argc, char** argv) {
     window.tabBar()->setCurrentIndex(tab);
     const std::string name = "60-small-" + std::to_string(tab);
     shoot(name.c_str());
+  }
+
+  // A verify's read-back with the time left, and its result over the main window at
+  // 1024x700 and larger: differences on several pages, and a controller that agrees.
+  window.tabBar()->setCurrentIndex(0);
+  ProgressSpec reading{"Downloading From Quell", "Downloading Data", 0, 4096, true, "&Escape"};
+  ui.progressShow(reading);
+  ui.progressSetValue(1200);
+  ui.progressSetLabel("Downloading Data, about 35 s left");
+  shoot("70-verify-progress");
+  ui.progressHide();
+  VerifyOutcome found;
+  found.end = VerifyEnd::Differ;
+  found.backupPath = (home / "Dwnld_20261213_1512.dat").string();
+  found.comparison = CompareWithReadBack(window.cfg(), [&] {
+    Configuration c = window.cfg();
+    c.HangTime[2] = "50";
+    c.TOTReset[1] = c.TOTReset[1] == "1" ? "0" : "1";
+    c.MacroCode[5] = "62435";
+    c.CWSpeed[3] = "20";
+    c.VoiceID1[1] = "ONE TWO";
+    c.TxEnable[3] = c.TxEnable[3] == "1" ? "0" : "1";
+    c.MeterAlarmType[2] = "1";
+    c.Hours[4] = "07";
+    return c;
+  }(), {});
+  VerifyOutcome agree = found;
+  agree.end = VerifyEnd::Agree;
+  agree.comparison.differences.clear();
+  for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+    window.resize(size);
+    settle();
+    const bool large = size.width() > 1024;
+    script.windows.push_back([large](QDialog* d) {
+      if (large) d->resize(1100, 700);
+      shoot(large ? "71-verify-differences-large" : "71-verify-differences");
+      QTest::mouseClick(d->findChild<QPushButton*>("MarkForUpdate"), Qt::LeftButton);
+      shoot(large ? "72-verify-marked-large" : "72-verify-marked");
+      d->accept();
+    });
+    VerifyWindow differs(window.cfg(), found, &window);
+    ui.runModal(&differs);
+    script.windows.push_back([large](QDialog* d) {
+      shoot(large ? "73-verify-agree-large" : "73-verify-agree");
+      d->accept();
+    });
+    VerifyWindow agrees(window.cfg(), agree, &window);
+    ui.runModal(&agrees);
+    script.windows.push_back([large](QDialog* d) {
+      if (large) d->resize(700, 420);
+      shoot(large ? "74-upload-window-verify-large" : "74-upload-window-verify");
+      d->findChild<QPushButton*>("Close")->click();
+    });
+    window.link().settings.ComPort = 1;
+    window.action("mnuQuellUpload")->trigger();
   }
 
   window.cfg().Saved = true;

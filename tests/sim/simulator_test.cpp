@@ -127,6 +127,25 @@ TEST(Simulator, AnswersAndFaults) {
   EXPECT_EQ(sim.handleLine("1*10043"), "");
 }
 
+// A forgetful controller: the lines it was told to forget are taken ("+") and lost; the
+// transfers and the version query are no command lines and do not count.
+TEST(Simulator, ForgetsTheNamedCommandLines) {
+  ControllerSimulator sim;
+  sim.options().forget = {2, 4};
+  const std::string before = sim.record().HangTime[1];
+  EXPECT_EQ(sim.handleLine("1*100011"), "+");  // 1
+  EXPECT_EQ(sim.handleLine("1GetVersion"), "552\r\n+");
+  EXPECT_EQ(sim.handleLine("2*100022"), "+");  // 2: forgotten
+  EXPECT_EQ(sim.handleLine("3*100033"), "+");  // 3
+  EXPECT_EQ(sim.handleLine("hello"), "+");     // 4: forgotten, even a line it would refuse
+  EXPECT_EQ(sim.handleLine("1*100044"), "+");  // 5
+  const Configuration rec = sim.record();
+  EXPECT_EQ(rec.HangTime[1], "44");
+  EXPECT_EQ(rec.HangTime[2], before) << "the forgotten line left nothing";
+  EXPECT_EQ(rec.HangTime[3], "33");
+  EXPECT_EQ(sim.commandsSeen(), 5);
+}
+
 // The voice recorder: a track is cleared, readied, then started and stopped by single
 // characters that only count while the recorder waits for them.
 TEST(Simulator, VoiceRecorderTrack) {

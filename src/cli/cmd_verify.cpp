@@ -1,0 +1,120 @@
+// korvo-cli verify: reads the controller back over the serial cable and compares what it
+// holds with a DAT file, setting by setting. The DAT file is not changed; the read-back is
+// kept as a "Dwnld_" file in the program's folder.
+#include <cstdio>
+#include <filesystem>
+
+#include "cli/commands.h"
+#include "datfile/app_settings.h"
+#include "datfile/dat_load.h"
+#include "download/verify.h"
+#include "link/controller_link.h"
+#include "link/link_settings.h"
+#include "model/configuration.h"
+#include "platform/app_folder.h"
+#include "platform/clock.h"
+#include "platform/posix_serial.h"
+#include "platform/sound_output.h"
+
+namespace korvo::cli {
+namespace {
+
+struct VerifyCliOptions {
+  std::string file, port;
+  bool rtc = false, ap = false;
+};
+
+class NoSound : public SoundOutput {
+ public:
+  bool play(const std::vector<uint8_t>&) override { return true; }
+  void stop() override {}
+};
+
+void printTable(const std::vector<VerifyDifference>& rows) {
+  size_t w1 = 7, w2 = 12;  // "Setting", "In the file"
+  for (const auto& d : rows) {
+    w1 = std::max(w1, PrintableText(d.key).size());
+    w2 = std::max(w2, PrintableText(d.inFile).size() + 2);
+  }
+  std::printf("%-*s  %-*s  %s\n", static_cast<int>(w1), "Setting", static_cast<int>(w2), "In the file",
+              "In the controller");
+  for (const auto& d : rows)
+    std::printf("%-*s  %-*s  %s\n", static_cast<int>(w1), PrintableText(d.key).c_str(), static_cast<int>(w2),
+                ("\"" + PrintableText(d.inFile) + "\"").c_str(), ("\"" + PrintableText(d.inController) + "\"").c_str());
+}
+
+int runVerify(const VerifyCliOptions& o, CliContext& ctx) {
+  std::filesystem::path appDir;
+  try {
+    appDir = appFolder();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "verify: %s\n", e.what());
+    return kExitFailed;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(o.file, ec)) {
+    std::fprintf(stderr, "verify: %s is not a file\n", PrintableText(o.file).c_str());
+    return kExitFailed;
+  }
+  SystemClock clock;
+
+  // The file as the upload would send it: every value checked, the file left as it is.
+  Configuration record;
+  record.DatFilePath = std::filesystem::absolute(o.file).string();
+  LoadOptions readOnly;
+  readOnly.writeBack = false;
+  if (FileLoad(record, ctx.ui, clock, errorLogPath(appDir), readOnly) != LoadResult::Loaded) {
+    std::fprintf(stderr, "verify: %s could not be loaded\n", PrintableText(o.file).c_str());
+    return kExitFailed;
+  }
+
+  LinkSettings settings;
+  try {
+    settings = LoadLinkSettings(settingsFilePath(appDir));
+  } catch (const std::exception&) {
+  }
+  // The cable link on the device given; the port number only names it in messages.
+  if (settings.ComPort < 1 || settings.ComPort > kSerialPortCount) settings.ComPort = 1;
+  PosixSerialPort port;
+  NoSound sound;
+  ControllerLink link(ctx.ui, clock, port, sound, record);
+  link.settings = settings;
+  link.settingsFile = settingsFilePath(appDir);
+  const std::string device = o.port;
+  link.portDevice = [device](int) { return device; };
+
+  ReadBackChoices choices;
+  choices.rtc = o.rtc;
+  choices.ap = o.ap;
+  const VerifyOutcome outcome = VerifyAgainstController(record, link, appDir, choices);
+  if (outcome.end == VerifyEnd::Failed || outcome.end == VerifyEnd::Cancelled) {
+    std::fprintf(stderr, "verify: %s\n", PrintableText(outcome.problem).c_str());
+    return outcome.end == VerifyEnd::Cancelled && ctx.ui.progressCancelled() ? kExitInterrupted : kExitFailed;
+  }
+  const auto& rows = outcome.comparison.differences;
+  if (!rows.empty()) printTable(rows);
+  std::printf("%s\n", PrintableText(NotComparedLine(outcome.comparison.notCompared)).c_str());
+  std::printf("Read back saved as %s\n", PrintableText(outcome.backupPath).c_str());
+  std::fflush(stdout);
+  if (rows.empty()) {
+    std::fprintf(stderr, "verify: the controller holds every compared setting as the file says\n");
+    return kExitOk;
+  }
+  std::fprintf(stderr, "verify: %zu setting(s) differ\n", rows.size());
+  return kExitWarnings;
+}
+
+const bool registered = registerCommand(47, [](CLI::App& app, CliContext& ctx) {
+  auto o = std::make_shared<VerifyCliOptions>();
+  auto* cmd = app.add_subcommand(
+      "verify", "Read the controller back over the serial cable and list every setting it does not hold as the DAT "
+                "file says (exit 0: all agree, 1: some differ, 2: failed)");
+  cmd->add_option("FILE", o->file, "DAT file to compare with (not changed)")->required();
+  cmd->add_option("--port", o->port, "serial device cabled to the controller, e.g. /dev/ttyUSB0")->required();
+  cmd->add_flag("--rtc", o->rtc, "read the real-time-clock option's memory too (always when the file has it)");
+  cmd->add_flag("--ap", o->ap, "read the autopatch (Ovix) option's memory too");
+  cmd->callback([o, &ctx] { ctx.exitCode = runVerify(*o, ctx); });
+});
+
+}  // namespace
+}  // namespace korvo::cli

@@ -1,0 +1,238 @@
+#include "download/verify.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "datfile/app_settings.h"
+#include "datfile/dat_load.h"
+#include "datfile/dat_writer.h"
+#include "download/download_command.h"
+#include "download/memory_coverage.h"
+#include "link/controller_link.h"
+#include "model/setting_specs.h"
+#include "model/vocabulary.h"
+#include "platform/clock.h"
+#include "platform/ui.h"
+
+namespace korvo {
+
+namespace {
+
+using S = SettingId;
+
+constexpr const char* kRtcNotRead = "the RTC (clock) board's memory was not read";
+constexpr const char* kApNotRead = "the autopatch (Ovix) board's memory was not read";
+
+// Why an element of the main memory's settings lives on an option board that was not read.
+const char* optionNotRead(const SettingDef& def, int i, const ReadBackChoices& choices) {
+  switch (def.id) {
+    case S::AutoDial:
+    case S::TollRestrict:
+    case S::AnswerCode:
+    case S::RingNumber: return choices.ap ? nullptr : kApNotRead;
+    case S::FreqString:
+    case S::CTCSS:
+    case S::CTCSSMode:
+    case S::RadioMode: return i > 10 && !choices.rtc ? kRtcNotRead : nullptr;
+    case S::MessageMacro: return i > 40 && !choices.rtc ? kRtcNotRead : nullptr;
+    case S::DTMF: return i > 20 && !choices.rtc ? kRtcNotRead : nullptr;
+    default: return nullptr;
+  }
+}
+
+bool isZeroTone(const std::string& v) { return !v.empty() && v.find_first_not_of('0') == std::string::npos; }
+
+// Why the element cannot be compared; nullptr when it can.
+const char* whyNotCompared(const SettingDef& def, int i, int j, const Configuration& record,
+                           const ReadBackChoices& choices) {
+  if (const char* why = optionNotRead(def, i, choices)) return why;
+  // No second CW tone is stored as 0 and reads back as 0000: the same, and compared so.
+  if (def.id == S::CWTone2 && isZeroTone(record.CWTone2[i])) return nullptr;
+  return NotHeldByMemories(def, i, j, record);
+}
+
+bool emptySlot(const std::string& v) { return v.empty() || v == kNoneStored; }
+
+bool sameValue(const SettingDef& def, const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  switch (def.id) {
+    case S::CWTone2: return isZeroTone(a) && isZeroTone(b);
+    // An empty macro, message or memory reads back as "NONE STORED".
+    case S::Macro:
+    case S::ShortMacro:
+    case S::MessageMacro:
+    case S::DTMF: return emptySlot(a) && emptySlot(b);
+    default: return false;
+  }
+}
+
+// "1..3", "5", "1, 4..6" from ascending indexes.
+std::string indexRanges(const std::vector<int>& xs) {
+  std::string out;
+  for (size_t k = 0; k < xs.size();) {
+    size_t e = k;
+    while (e + 1 < xs.size() && xs[e + 1] == xs[e] + 1) ++e;
+    if (!out.empty()) out += ", ";
+    out += std::to_string(xs[k]);
+    if (e > k) out += ".." + std::to_string(xs[e]);
+    k = e + 1;
+  }
+  return out;
+}
+
+// The read-back's load meets the controller's data: it goes on whatever version the
+// controller reports, asks nothing and offers no log.
+class ReadBackLoadUi : public Ui {
+ public:
+  explicit ReadBackLoadUi(Ui& inner) : inner_(inner) {}
+  Answer message(const MessageBoxSpec& box) override {
+    if (box.title == kVersionDifferenceTitle && box.icon == Icon::Critical && box.buttons == Buttons::YesNo)
+      return Answer::Yes;
+    for (Answer a : {Answer::No, Answer::Cancel})
+      for (Answer offered : buttonsOf(box.buttons))
+        if (offered == a) return a;
+    return defaultAnswer(box);
+  }
+  std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> openFileDialog(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> saveFileDialog(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  void beep() override {}
+  void showPleaseWait(const std::string&, const std::string&) override {}
+  void hidePleaseWait() override {}
+  void progressShow(const ProgressSpec&) override {}
+  void progressSetValue(long) override {}
+  void progressSetLabel(const std::string&) override {}
+  void progressHide() override {}
+  bool progressCancelled() override { return false; }
+  void processEvents() override { inner_.processEvents(); }
+  void openInEditor(const std::string&) override {}
+
+ private:
+  Ui& inner_;
+};
+
+}  // namespace
+
+VerifyComparison CompareWithReadBack(const Configuration& record, const Configuration& readBack,
+                                     const ReadBackChoices& choices) {
+  VerifyComparison out;
+  // What cannot be compared, named whether or not it differs: one entry per setting and reason.
+  std::vector<std::pair<std::pair<const SettingDef*, const char*>, std::vector<int>>> left;
+  forEachSettingValue(record.HasRTC, true, [&](const SettingDef& def, int i, int j) {
+    const char* why = whyNotCompared(def, i, j, record, choices);
+    if (!why) return;
+    if (left.empty() || left.back().first.first != &def || left.back().first.second != why)
+      left.push_back({{&def, why}, {}});
+    if (def.count1 && (left.back().second.empty() || left.back().second.back() != i)) left.back().second.push_back(i);
+  });
+  for (const auto& [what, indexes] : left) {
+    std::string name = what.first->key;
+    if (!indexes.empty()) name += "(" + indexRanges(indexes) + ")";
+    out.notCompared.push_back({name, what.second});
+  }
+
+  for (const SettingDifference& d : CompareSettings(record, readBack)) {
+    if (!d.id) continue;  // the header: not a setting of the controller
+    const SettingDef& def = settingDef(*d.id);
+    if (whyNotCompared(def, d.i, d.j, record, choices) || sameValue(def, d.expected, d.got)) continue;
+    out.differences.push_back({*d.id, d.i, d.j, d.key, d.expected, d.got});
+  }
+  return out;
+}
+
+std::string NotComparedLine(const std::vector<NotCompared>& notCompared) {
+  if (notCompared.empty()) return "Every setting was compared.";
+  // One list per reason, in the order the reasons first come.
+  std::vector<std::pair<std::string, std::string>> byWhy;
+  for (const NotCompared& n : notCompared) {
+    auto it = std::find_if(byWhy.begin(), byWhy.end(), [&](const auto& w) { return w.first == n.why; });
+    if (it == byWhy.end()) {
+      byWhy.push_back({n.why, n.settings});
+    } else {
+      it->second += ", " + n.settings;
+    }
+  }
+  std::string out = "Not compared: ";
+  for (size_t k = 0; k < byWhy.size(); ++k)
+    out += (k ? "; " : "") + byWhy[k].second + " (" + byWhy[k].first + ")";
+  return out + ".";
+}
+
+VerifyOutcome VerifyAgainstController(const Configuration& record, ControllerLink& link,
+                                      const std::filesystem::path& appDir, ReadBackChoices choices,
+                                      const ReadBackHooks& hooks, const TransferOptions& options) {
+  VerifyOutcome out;
+  choices.rtc = choices.rtc || record.HasRTC;
+  out.choices = choices;
+  Ui& ui = link.ui();
+  Clock& clock = link.clock();
+  const std::string stamp = DownloadTimeStamp(clock.localNow());
+
+  ReadBackResult rb = readBack(link, choices, CapturePaths::in(appDir), hooks, options);
+  if (rb.end != ReadBackEnd::Complete) {
+    out.end = rb.end == ReadBackEnd::Cancelled ? VerifyEnd::Cancelled : VerifyEnd::Failed;
+    out.problem = rb.problem;
+    return out;
+  }
+
+  Configuration& back = rb.decoded;
+  back.DatFilePath = DownloadDatPath(appDir, stamp).string();
+  if (!FileWrite(back, ui)) {  // reported
+    out.problem = "The read-back could not be saved as " + back.DatFilePath + ".";
+    return out;
+  }
+  out.backupPath = back.DatFilePath;
+
+  // Loaded as a download is loaded, so that both sides are in the forms the load gives.
+  // Its report goes to a log of its own: the error log keeps the report of the user's file.
+  Configuration loaded;
+  loaded.DatFilePath = out.backupPath;
+  loaded.LoadFromDownload = true;
+  ReadBackLoadUi quiet(ui);
+  LoadOptions readOnly;
+  readOnly.writeBack = false;
+  if (FileLoad(loaded, quiet, clock, appDir / "verify_error.log", readOnly) != LoadResult::Loaded) {
+    out.problem = "The read-back " + out.backupPath + " could not be loaded.";
+    return out;
+  }
+  out.comparison = CompareWithReadBack(record, loaded, choices);
+  out.end = out.comparison.differences.empty() ? VerifyEnd::Agree : VerifyEnd::Differ;
+  return out;
+}
+
+int MarkForUpdate(Configuration& cfg, const std::vector<VerifyDifference>& differences) {
+  int marked = 0;
+  for (const VerifyDifference& d : differences)
+    if (bool* flag = pendingFlag(cfg, d.id, d.i, d.j)) {
+      *flag = true;
+      ++marked;
+    }
+  return marked;
+}
+
+std::string PrintableText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 32 || c == 127 || (c >= 0x80 && c < 0xA0)) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+}  // namespace korvo

@@ -1,0 +1,156 @@
+#include "pages/page_words.h"
+
+#include <array>
+
+#include "model/setting_specs.h"
+#include "pages/alarms_page.h"
+#include "pages/analog_page.h"
+#include "pages/autopatch_page.h"
+#include "pages/courtesy_page.h"
+#include "pages/dtmf_page.h"
+#include "pages/id_page.h"
+#include "pages/macros_page.h"
+#include "pages/message_macros_page.h"
+#include "pages/page_registry.h"
+#include "pages/port_switches_page.h"
+#include "pages/scheduler_page.h"
+#include "pages/timers_page.h"
+
+namespace korvo {
+
+namespace {
+
+using S = SettingId;
+
+// The declarations by tab index, in the main window's order.
+const std::array<const PageDecl& (*)(), kPageCount>& declarations() {
+  static const std::array<const PageDecl& (*)(), kPageCount> d{
+      &TimersPage::declaration,      &CourtesyPage::declaration, &MacrosPage::declaration,
+      &SchedulerPage::declaration,   &AnalogPage::declaration,   &IdPage::declaration,
+      &MessageMacrosPage::declaration, &DtmfPage::declaration,   &AlarmsPage::declaration,
+      &AutopatchPage::declaration,   &PortSwitchesPage::declaration};
+  return d;
+}
+
+std::string withIndex(const char* tmpl, int i) {
+  std::string s = tmpl ? tmpl : "";
+  for (size_t at; (at = s.find("{i}")) != std::string::npos;) s.replace(at, 3, std::to_string(i));
+  return s;
+}
+
+std::string withoutAccessKey(const char* caption) {
+  std::string s;
+  for (const char* c = caption; *c; ++c)
+    if (*c != '&') s += *c;
+  return s;
+}
+
+void add(std::string& place, const std::string& part) {
+  if (part.empty()) return;
+  if (!place.empty()) place += " > ";
+  place += part;
+}
+
+// The three tail message settings share one row, named for the port of the tab.
+S rowIdOf(S id) { return id == S::P2MessageNum || id == S::P3MessageNum ? S::P1MessageNum : id; }
+
+}  // namespace
+
+PageWords WordsFor(SettingId id, int i, int j) {
+  PageWords w;
+  const S wanted = rowIdOf(id);
+  for (int tab = 0; tab < kPageCount; ++tab) {
+    const PageDecl& decl = declarations()[static_cast<size_t>(tab)]();
+    auto search = [&](const TabDecl* t, const std::vector<GroupDecl>& groups) {
+      const ChooserDecl* tabChooser = nullptr;
+      for (const GroupDecl& g : groups) {
+        if (g.chooser.object) tabChooser = &g.chooser;
+        for (const RowDecl& row : g.rows) {
+          if (row.ctl == Ctl::Note || row.id != wanted) continue;
+          // A frame of one port's controls ("Port 1".."Port 3") shows only that port.
+          if (g.element && row.at == At::Port && g.element != i) continue;
+          w.tab = tab;
+          w.page = pageDefs()[static_cast<size_t>(tab)].info.tabCaption;
+          w.row = &row;
+          // Where the element is: the tab's port or channel, the frame, the caption, the item.
+          const bool perTab = t && (t->perPort || t->count);
+          const int tabElement = id == S::P2MessageNum ? 2 : id == S::P3MessageNum ? 3 : i;
+          if (g.element && row.at == At::Port)
+            ;  // the frame's caption names the port
+          else if (t && t->perPort && (row.at == At::Port || row.at == At::PortKeyed || row.at == At::Chosen))
+            add(w.place, "Port " + std::to_string(tabElement));
+          else if (t && t->count && row.at == At::Port)
+            add(w.place, withIndex(t->caption, i));
+          else if (t && *t->caption && !perTab)
+            add(w.place, t->caption);
+          add(w.place, g.caption);
+          add(w.place, row.caption);
+          int item = 0;
+          if (row.at == At::Item) item = i;
+          if (row.at == At::PortKeyed) item = id == S::P1MessageNum || id == S::P2MessageNum || id == S::P3MessageNum
+                                                  ? i : j;
+          if (row.at == At::Chosen) item = settingDef(id).count2 ? j : i;
+          if (item) {
+            const ChooserDecl* c = g.chooser.object ? &g.chooser : tabChooser;
+            if (row.at == At::Chosen && c)
+              add(w.place, std::string(c->caption) + " " + std::to_string(item));
+            else if (g.itemsLast)
+              add(w.place, withIndex(g.itemLabel, item));
+            else
+              add(w.place, std::to_string(item));
+          }
+          if (row.at == At::Single && settingDef(id).count1 && !perTab) add(w.place, std::to_string(i));
+          return true;
+        }
+      }
+      return false;
+    };
+    for (const TabDecl& t : decl.tabs)
+      if (search(&t, t.groups)) return w;
+    if (search(nullptr, decl.aside)) return w;
+  }
+  w.place = datKey(settingDef(id), i, j);
+  return w;
+}
+
+std::string PageWords::shown(const std::string& value) const {
+  const auto* r = static_cast<const RowDecl*>(row);
+  if (!r) return value;
+  auto number = [](const std::string& v, long& out) {
+    if (v.empty() || v.size() > 9 || v.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stol(v);
+    return true;
+  };
+  long n = 0;
+  switch (r->ctl) {
+    case Ctl::Check:
+      if (value == "1") return "checked";
+      if (value == "0") return "not checked";
+      return value;
+    case Ctl::Options:
+      for (const OptionDecl& o : r->options)
+        if (value == o.value) return withoutAccessKey(o.caption);
+      return value;
+    case Ctl::MacroList:
+      if (r->noneItem && number(value, n) && n == 0) return "NONE";
+      return number(value, n) ? std::to_string(n) : value;
+    case Ctl::TableList: {
+      std::vector<ListItem> items;
+      if (r->portContext)
+        items = FillPortSelections(*r->portContext);
+      else if (r->generated)
+        items = FillList(*r->generated);
+      else if (r->table || settingSpec(r->id).table)
+        items = FillList(r->table ? r->table() : settingSpec(r->id).table());
+      if (number(value, n))
+        for (const ListItem& item : items)
+          if (item.data == n) return item.text;
+      return value;
+    }
+    case Ctl::Text: return r->shownAs ? r->shownAs(value) : value;
+    case Ctl::Note: break;
+  }
+  return value;
+}
+
+}  // namespace korvo

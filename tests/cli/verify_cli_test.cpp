@@ -1,0 +1,142 @@
+// korvo-cli verify, run as a user runs it, against the simulated controller.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "datfile/dat_load.h"
+#include "datfile/dat_writer.h"
+#include "model/configuration.h"
+#include "platform/clock.h"
+#include "platform/scripted_ui.h"
+#include "sim/simulator.h"
+#include "link/link_test_helpers.h"
+#include "support/test_support.h"
+
+namespace korvo {
+namespace {
+
+using test::runProgram;
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+class VerifyCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    a = (dir / "a.dat").string();
+    b = (dir / "b.dat").string();
+    ASSERT_EQ(cli({"defaults", "--rtc", "no", "--out", a}).exitCode, 0);
+    ASSERT_EQ(cli({"check", a, "--save"}).exitCode, 0);
+  }
+  test::ProgramResult cli(std::vector<std::string> args) {
+    args.insert(args.begin(), KORVO_CLI_PATH);
+    return runProgram(args, {"KORVO_HOME=" + (dir / "home").string()});
+  }
+  Configuration load(const std::string& path) {
+    Configuration c;
+    c.DatFilePath = path;
+    ScriptedUi ui;
+    VirtualClock clock;
+    EXPECT_EQ(FileLoad(c, ui, clock, dir / "test.log"), LoadResult::Loaded);
+    return c;
+  }
+  test::TempDir dir;
+  std::string a, b;
+};
+
+// Another file's configuration in the controller: verify lists exactly those settings in
+// which diff finds the two files different and which the memories hold; the others diff
+// finds are named as not compared.
+TEST_F(VerifyCli, ListsWhatDiffFindsAmongTheHeldSettings) {
+  Configuration other = load(a);
+  other.HangTime[2] = "77";
+  other.MacroCode[4] = "4321";
+  other.TxEnable[3] = other.TxEnable[3] == "1" ? "0" : "1";
+  other.CWSpeed[1] = "30";
+  other.VoiceID1[1] = "ONE TWO";
+  other.RxEnable[2] = other.RxEnable[2] == "1" ? "0" : "1";  // not in the memory
+  other.AutoDial[7] = "5551212";                            // on the autopatch board, not read
+  other.DatFilePath = b;
+  ScriptedUi ui;
+  ASSERT_TRUE(FileWrite(other, ui));
+
+  ControllerSimulator sim;
+  sim.setRecord(load(b));
+  SimulatorServer server(sim);
+  const std::string before = test::readFile(a);
+  auto v = cli({"verify", a, "--port", server.devicePath()});
+  ASSERT_EQ(v.exitCode, 1) << v.err;
+  EXPECT_EQ(test::readFile(a), before) << "the DAT file is not changed";
+
+  std::set<std::string> listed;
+  std::string notCompared, saved;
+  const auto out = linesOf(v.out);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out[0].rfind("Setting", 0), 0u) << v.out;
+  for (size_t k = 1; k < out.size(); ++k) {
+    if (out[k].rfind("Not compared", 0) == 0) notCompared = out[k];
+    else if (out[k].rfind("Read back saved as ", 0) == 0) saved = out[k].substr(19);
+    else if (notCompared.empty()) listed.insert(out[k].substr(0, out[k].find(' ')));
+  }
+  std::set<std::string> differing;
+  for (const std::string& line : linesOf(cli({"diff", a, b}).out)) differing.insert(line.substr(0, line.find(':')));
+
+  for (const char* k : {"HangTime(2)", "MacroCode(4)", "TxEnable(3)", "CWSpeed(1)", "VoiceID1(1)"})
+    EXPECT_TRUE(listed.count(k)) << k << "\n" << v.out;
+  for (const std::string& k : listed) EXPECT_TRUE(differing.count(k)) << k << " listed, but diff finds it equal";
+  for (const std::string& k : differing) {
+    if (listed.count(k)) continue;
+    const std::string name = k.substr(0, k.find('('));
+    EXPECT_NE(notCompared.find(name), std::string::npos) << k << " differs, is not listed and not named: " << notCompared;
+  }
+  for (const char* k : {"RxEnable(2)", "AutoDial(7)"}) EXPECT_TRUE(differing.count(k)) << k;
+
+  // The read-back is kept as a download's DAT file, and is what the controller holds.
+  ASSERT_EQ(saved.rfind((dir / "home" / "Dwnld_").string(), 0), 0u) << v.out;
+  auto same = cli({"diff", b, saved});
+  for (const std::string& line : linesOf(same.out)) {
+    const std::string key = line.substr(0, line.find(':'));
+    EXPECT_EQ(listed.count(key), 0u) << line;
+  }
+
+  // The file the controller holds verifies clean.
+  auto clean = cli({"verify", b, "--port", server.devicePath()});
+  EXPECT_EQ(clean.exitCode, 0) << clean.out << clean.err;
+  EXPECT_EQ(clean.out.rfind("Not compared", 0), 0u) << "no table when nothing differs";
+}
+
+TEST_F(VerifyCli, Failures) {
+  auto noPort = cli({"verify", a, "--port", (dir / "no-such-device").string()});
+  EXPECT_EQ(noPort.exitCode, 2);
+  EXPECT_NE(noPort.err.find("verify: "), std::string::npos);
+  EXPECT_EQ(cli({"verify", (dir / "missing.dat").string(), "--port", "/dev/null"}).exitCode, 2);
+  EXPECT_EQ(cli({"verify", a}).exitCode, 2);  // the port is required
+  EXPECT_FALSE(std::filesystem::exists(dir / "home" / "Dwnld_")) << "nothing to keep";
+}
+
+// A value holding control bytes reaches the terminal escaped.
+TEST_F(VerifyCli, FileTextIsPrintedSafely) {
+  Configuration weird = load(a);
+  weird.MessageMacro[3] = "ONE\x1b[2JTWO";
+  ControllerSimulator sim;
+  sim.setRecord(load(a));
+  SimulatorServer server(sim);
+  // Written by hand: the writer would not store such a value.
+  std::string text = test::readFile(a);
+  const std::string key = "MessageMacro(3)=";
+  const size_t at = text.find(key);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at + key.size(), text.find('\n', at) - at - key.size(), "ONE \x1b[2J TWO\r");
+  test::writeFile(b, text);
+  auto v = cli({"verify", b, "--port", server.devicePath()});
+  EXPECT_EQ(v.out.find('\x1b'), std::string::npos) << v.out;
+  EXPECT_EQ(v.err.find('\x1b'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvo

@@ -1,0 +1,239 @@
+// Verify: the read-back of the controller compared with the record, against the simulated
+// controller on a pseudo-terminal.
+#include "download/verify.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "datfile/dat_load.h"
+#include "datfile/dat_writer.h"
+#include "link/controller_link.h"
+#include "model/setting_specs.h"
+#include "platform/clock.h"
+#include "platform/posix_serial.h"
+#include "platform/scripted_ui.h"
+#include "platform/sound_output.h"
+#include "program/upload.h"
+#include "sim/simulator.h"
+#include "support/test_support.h"
+
+namespace korvo {
+namespace {
+
+class NoSound : public SoundOutput {
+ public:
+  bool play(const std::vector<uint8_t>&) override { return true; }
+  void stop() override {}
+};
+
+std::set<std::string> keysOf(const std::vector<VerifyDifference>& ds) {
+  std::set<std::string> keys;
+  for (const auto& d : ds) keys.insert(d.key);
+  return keys;
+}
+
+std::string namedSettings(const std::vector<NotCompared>& ns) {
+  std::string all;
+  for (const auto& n : ns) all += n.settings + ";";
+  return all;
+}
+
+// The controller's thread takes a line a moment after it was written.
+std::string lastLineHeard(const ControllerSimulator& sim, const std::string& awaited = "CD") {
+  for (int k = 0; k < 200; ++k) {
+    auto lines = sim.lines();
+    if (!lines.empty() && lines.back() == awaited) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  auto lines = sim.lines();
+  return lines.empty() ? std::string() : lines.back();
+}
+
+TEST(Verify, PrintableTextKeepsControlBytesOffTheTerminal) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"HANG TIME", "HANG TIME"},
+      {"a\rb\nc", "a\\x0Db\\x0Ac"},
+      {std::string("\x1b[2J", 4), "\\x1B[2J"},
+      {"back\\slash", "back\\\\slash"},
+      {std::string("del\x7f", 4), "del\\x7F"},
+      {std::string("csi\x9b", 4), "csi\\x9B"},
+      {std::string("e\xe9", 2), std::string("e\xe9", 2)},  // a Latin-1 letter stays
+  };
+  for (const auto& c : cases) EXPECT_EQ(PrintableText(c.in), c.out) << c.in;
+}
+
+// The comparison alone: held settings that differ are listed with both values; what the
+// memories cannot hold, or a board that was not read, is named instead of compared.
+TEST(Verify, ComparisonListsHeldDifferencesAndNamesTheRest) {
+  Configuration file;
+  file.HasRTC = false;
+  FillDefaults(file);
+  file.CWTone2[2] = "0";
+  Configuration back = file;
+  back.HangTime[2] = "77";          // held: differs
+  back.MacroCode[3] = "1234";       // held: differs
+  back.RxEnable[1] = file.RxEnable[1] == "1" ? "0" : "1";  // never in the memory
+  back.AutoDial[5] = "5551234";     // the autopatch board was not read
+  back.CWTone2[2] = "0000";         // no second tone, as the memory gives it back
+  back.NewLock = "9999";            // a code change not yet sent
+
+  const VerifyComparison c = CompareWithReadBack(file, back, ReadBackChoices{});
+  EXPECT_EQ(keysOf(c.differences), (std::set<std::string>{"HangTime(2)", "MacroCode(3)"}));
+  for (const auto& d : c.differences)
+    if (d.key == "HangTime(2)") {
+      EXPECT_EQ(d.inFile, file.HangTime[2]);
+      EXPECT_EQ(d.inController, "77");
+      EXPECT_EQ(d.id, SettingId::HangTime);
+      EXPECT_EQ(d.i, 2);
+    }
+  const std::string named = namedSettings(c.notCompared);
+  for (const char* n : {"RxEnable(1..3)", "AutoDial(1..200)", "NewLock", "AnswerCode", "Monthly(1..20)"})
+    EXPECT_NE(named.find(n), std::string::npos) << n << " in " << named;
+  EXPECT_EQ(named.find("CWTone2"), std::string::npos) << "compared by meaning: " << named;
+  const std::string line = NotComparedLine(c.notCompared);
+  EXPECT_NE(line.find("the autopatch (Ovix) board's memory was not read"), std::string::npos) << line;
+
+  // With the autopatch board read, its settings are compared.
+  ReadBackChoices ap;
+  ap.ap = true;
+  const VerifyComparison withAp = CompareWithReadBack(file, back, ap);
+  EXPECT_EQ(keysOf(withAp.differences), (std::set<std::string>{"HangTime(2)", "MacroCode(3)", "AutoDial(5)"}));
+}
+
+// A controller on the cable that forgets three of the lines of a complete upload: verify
+// names exactly the three settings; marked for update, one selective update sends them and
+// nothing else, and the next verify finds every setting as the file says.
+class VerifyWithController : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    record.HasRTC = false;
+    FillDefaults(record);
+    record.HangTime[2] = "123";
+    record.MacroCode[5] = "9876";
+    record.CWSpeed[3] = "25";
+    record.DatFilePath = (dir / "file.dat").string();
+    ASSERT_TRUE(FileWrite(record, ui));
+    ASSERT_EQ(FileLoad(record, ui, clock, dir / "error.log"), LoadResult::Loaded);
+    ui.events.clear();
+  }
+
+  std::unique_ptr<ControllerLink> linkTo(SimulatorServer& server) {
+    auto link = std::make_unique<ControllerLink>(ui, clock, port, sound, record);
+    link->settings.ComPort = 1;
+    const std::string device = server.devicePath();
+    link->portDevice = [device](int) { return device; };
+    return link;
+  }
+
+  test::TempDir dir;
+  ScriptedUi ui;
+  VirtualClock clock;
+  PosixSerialPort port;
+  NoSound sound;
+  Configuration record;
+};
+
+TEST_F(VerifyWithController, FindsTheForgottenLinesAndAgreesAfterTheirUpdate) {
+  // Which lines carry the three settings: a first upload to a controller that forgets nothing.
+  std::vector<std::string> lines;
+  {
+    ControllerSimulator probe;
+    SimulatorServer server(probe);
+    auto link = linkTo(server);
+    Configuration copy = record;
+    ASSERT_TRUE(Uploader(copy, *link, ui).CompleteUpload(false, false));
+    lines = probe.lines();
+  }
+  std::set<long> forget;
+  for (const char* start : {"2*1000", "1*205005", "3*8000"})
+    for (size_t k = 0; k < lines.size(); ++k)
+      if (lines[k].rfind(start, 0) == 0) forget.insert(static_cast<long>(k) + 1);
+  ASSERT_EQ(forget.size(), 3u);
+
+  ControllerSimulator sim;
+  sim.options().forget = forget;
+  SimulatorServer server(sim);
+  auto link = linkTo(server);
+  ASSERT_TRUE(Uploader(record, *link, ui).CompleteUpload(false, false));
+
+  const std::filesystem::path home = dir / "home";
+  std::filesystem::create_directories(home);
+  VerifyOutcome first = VerifyAgainstController(record, *link, home, {});
+  ASSERT_EQ(first.end, VerifyEnd::Differ) << first.problem;
+  EXPECT_EQ(keysOf(first.comparison.differences),
+            (std::set<std::string>{"HangTime(2)", "MacroCode(5)", "CWSpeed(3)"}));
+  ASSERT_FALSE(first.backupPath.empty());
+  EXPECT_TRUE(std::filesystem::exists(first.backupPath));
+  EXPECT_EQ(std::filesystem::path(first.backupPath).filename().string().rfind("Dwnld_", 0), 0u);
+  // The conversation ended locked, and the port is closed.
+  EXPECT_EQ(lastLineHeard(sim), record.Lock + record.Terminator);
+  EXPECT_FALSE(port.isOpen());
+
+  EXPECT_EQ(MarkForUpdate(record, first.comparison.differences), 3);
+  const size_t before = sim.lines().size();
+  ASSERT_TRUE(Uploader(record, *link, ui).SelectiveUpdate());
+  const std::vector<std::string> all = sim.lines();
+  const std::vector<std::string> sent(all.begin() + static_cast<long>(before), all.end());
+  ASSERT_EQ(sent.size(), 3u) << "exactly the three marked items";
+  std::set<long> forgottenAgain;
+  for (const std::string& line : sent)
+    for (long n : forget)
+      if (lines[static_cast<size_t>(n - 1)] == line) forgottenAgain.insert(n);
+  EXPECT_EQ(forgottenAgain, forget) << "the very lines that were lost";
+
+  VerifyOutcome second = VerifyAgainstController(record, *link, home, {});
+  EXPECT_EQ(second.end, VerifyEnd::Agree) << second.problem;
+  EXPECT_TRUE(second.comparison.differences.empty());
+  EXPECT_NE(second.backupPath, first.backupPath) << "a second read-back keeps the first";
+}
+
+TEST_F(VerifyWithController, CancelEndsLockedAndClosed) {
+  ControllerSimulator sim;
+  sim.setRecord(record);
+  SimulatorServer server(sim);
+  auto link = linkTo(server);
+  ReadBackHooks hooks;
+  long seen = 0;
+  std::string lastLeft;
+  hooks.progress = [&](const ReadBackStatus& s) {
+    seen = s.done;
+    EXPECT_GT(s.secondsLeft, 0);
+  };
+  hooks.cancel = [&] { return seen >= 100; };
+  const std::filesystem::path home = dir / "home";
+  std::filesystem::create_directories(home);
+  VerifyOutcome out = VerifyAgainstController(record, *link, home, {}, hooks);
+  EXPECT_EQ(out.end, VerifyEnd::Cancelled);
+  EXPECT_TRUE(out.backupPath.empty());
+  EXPECT_FALSE(port.isOpen());
+  EXPECT_EQ(lastLineHeard(sim), record.Lock + record.Terminator) << "the file's lock code closes the line";
+  // The progress window said how long it would take.
+  bool timeLeftShown = false;
+  for (const UiEvent& e : ui.events)
+    if (e.text.find("s left") != std::string::npos) timeLeftShown = true;
+  EXPECT_TRUE(timeLeftShown);
+}
+
+// About 48 s for the main memory at 9600 baud.
+TEST(Verify, WireTimeOfTheReadBack) {
+  Configuration rec;
+  FillDefaults(rec);
+  const double s = ReadBackWireSeconds(rec, {});
+  EXPECT_GT(s, 40);
+  EXPECT_LT(s, 60);
+  ReadBackChoices rtc;
+  rtc.rtc = true;
+  rec.HasRTC = true;
+  EXPECT_GT(ReadBackWireSeconds(rec, rtc), s);
+  EXPECT_EQ(TimeLeftText(42.4), "about 42 s left");
+  EXPECT_EQ(TimeLeftText(0.2), "about 1 s left");
+  EXPECT_EQ(TimeLeftText(150), "about 3 min left");
+}
+
+}  // namespace
+}  // namespace korvo
