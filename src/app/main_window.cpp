@@ -638,6 +638,8 @@ void KorvoMain::reload(bool setCaption) {
     afterLoad(setCaption);
   } else {
     setTabsEnabled(false);
+    // Nothing is loaded: the caption names no file, as before the first one was opened.
+    setWindowTitle(QString::fromStdString(KorvoVersion()));
   }
   setOptionMenus();
 }
@@ -750,6 +752,8 @@ ShellHooks KorvoMain::shellHooks() {
   h.unloadForms = [this] {
     fUnloadForms();
     setTabsEnabled(false);
+    // The file named in the caption is loaded no longer; a failed download leaves none.
+    setWindowTitle(QString::fromStdString(KorvoVersion()));
   };
   h.showForms = [this] {
     syncDvrWithMenu();

@@ -442,7 +442,7 @@ class Loader {
                     "The error log is located at ", path, "", "Do you want to view the error log now?",
                     "  YES to view error log", "  NO to bypass viewing for now",
                     "  (you can always view it later by clicking File|View Error Log",
-                    "   or by opening it with Notepad or some other text editor)"});
+                    "   or by opening it with a text editor)"});
     if (a == Answer::Yes) ui_.openInEditor(path);
   }
 

@@ -123,7 +123,8 @@ PageDecl autopatchDeclaration() {
           .at(4, 2),
   };
   d.tabs = {body};
-  d.cancelCaption = "C&ancel Changes";
+  // Not Alt+A: that is Apply's.
+  d.cancelCaption = "&Cancel Changes";
   d.cancelSentence =
       "This will cancel all Special Codes/Autopatch changes made since your last Special Codes/Autopatch 'Apply' or "
       "Special Codes/Autopatch 'Cancel Changes'";
@@ -187,9 +188,10 @@ AutopatchPage::AutopatchPage(PageContext& ctx, const PageInfo& info, QWidget* pa
   TollRestrictSet_->setMaxLength(24);
   TollRestrictSet_->installEventFilter(new PipeRefuser(ctx_.ui, TollRestrictSet_));
   tg->addWidget(TollRestrictSet_, 2, 0);
-  auto* add = new QPushButton(QStringLiteral("&Add"), toll);
+  // Alt+A is Apply's: Add and Delete have keys of their own.
+  auto* add = new QPushButton(QStringLiteral("A&dd"), toll);
   add->setObjectName(QStringLiteral("TollAdd"));
-  auto* del = new QPushButton(QStringLiteral("&Delete"), toll);
+  auto* del = new QPushButton(QStringLiteral("D&elete"), toll);
   del->setObjectName(QStringLiteral("TollDelete"));
   tg->addWidget(add, 2, 1);
   tg->addWidget(del, 2, 2);
@@ -319,6 +321,10 @@ void AutopatchPage::TollDelete_Click() {
   }
   temp(S::TollRestrict, line->data(Qt::UserRole).toInt()).clear();
   delete line;
+  // The list would pick the next line by itself: a second Delete must not remove an entry
+  // the user never chose.
+  TollRestrictList_->clearSelection();
+  TollRestrictList_->setCurrentItem(nullptr);
   colourTollFrame(true);
   setMarker(0);
 }

@@ -143,6 +143,8 @@ void DtmfPage::insertCharacter(int row) {
   QListWidgetItem* item = DTMFList_ ? DTMFList_->item(row) : nullptr;
   auto* box = qobject_cast<QLineEdit*>(control(S::DTMF, currentMemory_));
   if (!item || !box) return;
+  // A box showing "NONE STORED" takes the character as an empty one would.
+  if (trimBlanks(fromQ(box->text())) == kNoneStored) box->clear();
   const std::string text = fromQ(box->text());
   const int caret = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
   const int selected = box->hasSelectedText() ? static_cast<int>(box->selectedText().size()) : 0;

@@ -1,7 +1,9 @@
 #include "pages/focus_guard.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 
 namespace korvo {
@@ -31,7 +33,62 @@ class PressSwallower : public QObject {
   bool done_ = false;
 };
 
+// Remembers whether the Tab key is being pressed, and who got the focus last and why.
+class InputWatch : public QObject {
+ public:
+  static InputWatch& get() {
+    static InputWatch* watch = [] {
+      auto* w = new InputWatch;
+      w->setParent(qApp);
+      qApp->installEventFilter(w);
+      return w;
+    }();
+    return *watch;
+  }
+
+  bool lastFocusByUser(const QWidget* box) const { return focused_ == box && byUser_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        tabPressed_ = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                      !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (tabPressed_) {
+          // The focus moves while the key is delivered; a Tab that moved nothing expires.
+          QTimer::singleShot(0, this, [this] { tabPressed_ = false; });
+        }
+        break;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: tabPressed_ = false; break;
+      case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        focused_ = qobject_cast<QWidget*>(watched);
+        byUser_ = reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason ||
+                  ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && tabPressed_);
+        tabPressed_ = false;
+        break;
+      }
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  bool tabPressed_ = false;
+  QPointer<QWidget> focused_;
+  bool byUser_ = false;
+};
+
 }  // namespace
+
+void watchUserInput() { InputWatch::get(); }
+
+bool focusGivenByUser(const QWidget* box, Qt::FocusReason reason) {
+  return userFocusChange(reason) && InputWatch::get().lastFocusByUser(box);
+}
 
 bool userFocusChange(Qt::FocusReason reason) {
   return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||

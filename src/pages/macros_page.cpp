@@ -41,7 +41,9 @@ RowCheck macroCheck(SettingId id, bool isShort) {
 }
 
 GroupDecl fullMacros(int first, int last) {
+  // The box shows a macro of 15 functions whole: 15 codes of three digits and their blanks.
   return group("", {text(S::Macro, "MacroSet", "Functions").perItem().field(1).upperCase().length(80)
+                        .wide(kMaxMacroFunctions * 4 - 1)
                         .whenEmpty(kNoneStored).blankForTyping(kNoneStored).tidied(NormaliseMacro)
                         .check(macroCheck(S::Macro, false)),
                     text(S::MacroCode, "MacroCodeSet", "Code").perItem().field(2).upperCase().length(10)
@@ -195,11 +197,14 @@ void MacrosPage::FunctionList_DblClick(int row) {
 void MacrosPage::Erase_Click() {
   const MacroEraseResult r = EraseAllMacros(ctx_.cfg, ctx_.link);
   if (r == MacroEraseResult::Cancelled) return;
-  LoadWorkingCopy();
-  ShowWorkingCopy();
+  // What the erase changed is shown again; the page's other unapplied edits (the codes)
+  // stay for Apply.
+  reloadSettings({S::Macro, S::ShortMacro, S::PortToAllow, S::RcvMacroActive, S::RcvMacroInactive});
+  for (int n = 1; n <= 40; ++n) describe(S::Macro, n);
+  for (int n = 1; n <= 50; ++n) describe(S::ShortMacro, n);
+  showSize(workingCopy(targetShort_ ? S::ShortMacro : S::Macro, targetNumber_));
   for (const char* name : {"MacroNum", "RcvMacroPortSet"})
     if (QComboBox* c = chooser(name)) c->setCurrentIndex(0);
-  setMarker(-1);
   ctx_.ui.message({Icon::Critical, Buttons::Ok, std::nullopt, kMacrosErasedTitle, MacrosErasedText(r)});
 }
 

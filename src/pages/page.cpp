@@ -50,6 +50,7 @@ std::string twoDigitNumber(long n) {
 
 Page::Page(PageContext& ctx, const PageInfo& info, QWidget* parent) : QWidget(parent), ctx_(ctx), info_(info) {
   setObjectName(QString::fromLatin1(info.formName));
+  watchUserInput();
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
 }
 
@@ -177,14 +178,55 @@ Page::Binding* Page::bindingOf(const QObject* widget) {
 
 // ---- building from the declaration ----
 
+namespace {
+
+// A scroll area as tall as what it holds while there is room: the page's buttons then sit
+// right under the fields, and only a window too small for the page makes it scroll.
+class PageScrollArea : public QScrollArea {
+ public:
+  explicit PageScrollArea(QWidget* parent) : QScrollArea(parent) {
+    setObjectName(QStringLiteral("PageScroll"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  }
+  QSize sizeHint() const override {
+    const QMargins m = contentsMargins();
+    QSize inner = widget() ? widget()->sizeHint() : QSize();
+    if (widget() && widget()->hasHeightForWidth() && width() > 0)
+      inner.setHeight(widget()->heightForWidth(width() - m.left() - m.right()));
+    return inner + QSize(m.left() + m.right(), m.top() + m.bottom());
+  }
+  // Wrapped notes take the lines the width leaves them.
+  bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
+  int heightForWidth(int w) const override {
+    const QMargins m = contentsMargins();
+    return widget()->heightForWidth(w - m.left() - m.right()) + m.top() + m.bottom();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // What it holds grew or shrank (lists filled, a panel shown): the page lays it out anew.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
 void Page::build(const PageDecl& decl) {
   decl_ = &decl;
   markUnsavedAtOnce_ = decl.unsaved == UnsavedRule::AtOnce;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(10, 10, 10, 10);
+  // Everything above Apply and Cancel Changes scrolls when the window is smaller than it.
+  auto* content = new QWidget(this);
+  content->setObjectName(QStringLiteral("PageContent"));
+  contentLayout_ = new QVBoxLayout(content);
+  contentLayout_->setContentsMargins(0, 0, 0, 0);
   const bool tabbed = decl.tabs.size() > 1 || (decl.tabs.size() == 1 && *decl.tabs[0].caption);
   if (tabbed) {
-    SSTab1_ = new QTabWidget(this);
+    SSTab1_ = new QTabWidget(content);
     SSTab1_->setObjectName(QStringLiteral("SSTab1"));
     // Clicking a tab takes the focus, so a box being left is checked first.
     SSTab1_->tabBar()->setFocusPolicy(Qt::StrongFocus);
@@ -207,34 +249,27 @@ void Page::build(const PageDecl& decl) {
       if (port > 0) setCurrentPort(port);
     });
     if (decl.aside.empty()) {
-      outer->addWidget(SSTab1_);
+      contentLayout_->addWidget(SSTab1_);
     } else {
       auto* row = new QHBoxLayout;
       row->addWidget(SSTab1_, 1);
-      auto* side = new QWidget(this);
+      auto* side = new QWidget(content);
       auto* grid = new QGridLayout(side);
       grid->setContentsMargins(0, 0, 0, 0);
       tabChooser_ = nullptr;
       for (const GroupDecl& g : decl.aside) buildGroup(grid, g, 0, side);
       grid->setRowStretch(grid->rowCount(), 1);
       row->addWidget(side, 0);
-      outer->addLayout(row);
+      contentLayout_->addLayout(row);
     }
   } else if (!decl.tabs.empty()) {
-    auto* body = new QWidget(this);
+    auto* body = new QWidget(content);
     buildTab(body, decl.tabs[0], 0);
-    if (decl.scrolls) {
-      // A tall page scrolls in a small window; Apply and Cancel Changes stay in sight.
-      auto* scroll = new QScrollArea(this);
-      scroll->setObjectName(QStringLiteral("PageScroll"));
-      scroll->setFrameShape(QFrame::NoFrame);
-      scroll->setWidgetResizable(true);
-      scroll->setWidget(body);
-      outer->addWidget(scroll, 1);
-    } else {
-      outer->addWidget(body);
-    }
+    contentLayout_->addWidget(body);
   }
+  auto* scroll = new PageScrollArea(this);
+  scroll->setWidget(content);
+  outer->addWidget(scroll);
 
   auto* buttons = new QHBoxLayout;
   auto* apply = new QPushButton(QStringLiteral("&Apply"), this);
@@ -249,7 +284,7 @@ void Page::build(const PageDecl& decl) {
   buttons->addStretch(1);
   outer->addLayout(buttons);
   // The buttons stay right under the fields when the window is tall.
-  if (!decl.scrolls) outer->addStretch(1);
+  outer->addStretch(1);
 }
 
 void Page::buildTab(QWidget* tab, const TabDecl& t, int port) {
@@ -413,7 +448,9 @@ QWidget* Page::makeControl(const RowDecl& row, int port, int item, QWidget* pare
       // Room for the words a stored value is shown as.
       length = std::max(length, row.shownWidth);
       e->setMaxLength(length);
-      const int chars = row.numericOnly ? std::max(6, std::min(length, 12)) : std::max(6, std::min(length, 30));
+      const int chars = row.wideChars         ? row.wideChars
+                        : row.numericOnly ? std::max(6, std::min(length, 12))
+                                          : std::max(6, std::min(length, 30));
       e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(chars, QChar('0'))) + 16);
       if (row.numericOnly) e->setAlignment(Qt::AlignRight);
       e->installEventFilter(this);
@@ -594,6 +631,7 @@ void Page::Form_Load() {
   selectFirstTab();
   currentPort_ = 1;
   setMarker(-1);
+  listEdited_ = false;
 }
 
 void Page::LoadWorkingCopy() {
@@ -712,6 +750,8 @@ void Page::changed(Binding& b) {
     if (b.element == Element::PerItem) lastItem_[b.fieldNo] = {b.i, b.j};
   } else if (!(b.row && b.row->keepsMarker)) {
     setMarker(0);
+  } else {
+    listEdited_ = true;
   }
   updateDependents();
   valueChanged(b.id, b.i, b.j);
@@ -774,9 +814,40 @@ bool Page::checkDeclared(Binding& b) {
 
 void Page::keepFocus(QWidget* w) { keepFocusAfterFailedCheck(w, Qt::OtherFocusReason); }
 
+namespace {
+
+// A key that changes a box's text (not one that moves the caret, the focus or a shortcut).
+bool typesText(const QKeyEvent* key) {
+  if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut)) return true;
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) return true;
+  const QString text = key->text();
+  return text.size() == 1 && text[0].isPrint();
+}
+
+}  // namespace
+
+void Page::enter(Binding& b) {
+  entered_ = &b;
+  auto* edit = static_cast<QLineEdit*>(b.widget);
+  // An empty slot entered is an empty box, ready for typing. A quiet blank is no edit until
+  // something is typed; a plain blank is an edit of its own.
+  if (b.row && b.row->blankOnFocus && trimBlanks(fromQ(edit->text())) == b.row->blankOnFocus) {
+    QSignalBlocker quiet(b.row->quietBlank ? edit : nullptr);
+    edit->clear();
+  }
+  boxFocused(b.id, b.i, b.j, edit);
+}
+
 bool Page::eventFilter(QObject* watched, QEvent* event) {
   Binding* b = bindingOf(watched);
   if (!b || b->kind != Kind::Text) return QWidget::eventFilter(watched, event);
+  // A box that has the focus from the window (a page shown, a box hidden) is entered once
+  // the user clicks or types into it.
+  if (entered_ != b && b->widget->hasFocus() &&
+      (event->type() == QEvent::MouseButtonPress ||
+       (event->type() == QEvent::KeyPress && typesText(static_cast<QKeyEvent*>(event)))))
+    enter(*b);
   if (event->type() == QEvent::KeyPress && b->row && b->row->minusAsA &&
       static_cast<QKeyEvent*>(event)->text() == QStringLiteral("-")) {
     // The record writes a minus sign as "A": the box shows what will be stored.
@@ -792,22 +863,21 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
         text[0].isPrint() && !text[0].isDigit())
       return true;
   } else if (event->type() == QEvent::FocusIn) {
-    auto* edit = static_cast<QLineEdit*>(b->widget);
     if (leftUnchecked_ == b) leftUnchecked_ = nullptr;
-    // An empty slot entered is an empty box, ready for typing. A quiet blank is no edit
-    // until something is typed, so it may follow any focus; a plain blank is an edit, so
-    // only the user's own entering makes it, never the focus the window moves by itself
-    // (a tab shown again, or passed on while the page is hidden).
+    // Only the user's own entering counts, never the focus the window moves by itself (a
+    // page or tab shown, the focus passed on from a box hidden under it): looking at a page
+    // must not edit it.
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    const bool entered = b->row && (b->row->quietBlank || (userFocusChange(reason) && edit->isVisible()));
-    if (entered && b->row->blankOnFocus && trimBlanks(fromQ(edit->text())) == b->row->blankOnFocus) {
-      QSignalBlocker quiet(b->row->quietBlank ? edit : nullptr);
-      edit->clear();
-    }
-    boxFocused(b->id, b->i, b->j, edit);
+    if (focusGivenByUser(b->widget, reason) && b->widget->isVisible())
+      enter(*b);
+    else if (entered_ != b)
+      entered_ = nullptr;
   } else if (event->type() == QEvent::FocusOut) {
     auto* focus = static_cast<QFocusEvent*>(event);
     auto* edit = static_cast<QLineEdit*>(b->widget);
+    // A message box or a menu over the window takes the focus only for a while.
+    if (focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason)
+      entered_ = nullptr;
     if (b->row && b->row->quietBlank && trimBlanks(fromQ(edit->text())).empty() &&
         workingCopy(b->id, b->i, b->j) == b->row->blankOnFocus) {
       // Entered and left without typing: nothing changed.
@@ -867,6 +937,7 @@ bool Page::DoApply() {
   LoadWorkingCopy();
   ShowWorkingCopy();
   setMarker(-1);
+  listEdited_ = false;
   return true;
 }
 
@@ -877,12 +948,13 @@ void Page::storeStep(const StoreStep& step) {
 }
 
 void Page::storeChanges() {
-  // A slot emptied on entering and never left (its page or tab changed under it) holds no
-  // value: it stays an empty slot, never an empty command for the controller.
+  // A slot emptied (on entering, or by the user) and never left (its page or tab changed
+  // under it) holds no value: it stays an empty slot, never an empty command for the
+  // controller.
   if (decl_) {
     auto settle = [this](const GroupDecl& g) {
       for (const RowDecl& r : g.rows)
-        if (r.quietBlank)
+        if (r.blankOnFocus)
           for (auto [i, j] : elementsOf(r.id))
             if (trimBlanks(workingCopy(r.id, i, j)).empty()) temp(r.id, i, j) = r.blankOnFocus;
     };
@@ -954,10 +1026,28 @@ void Page::CancelChanges() {
   LoadWorkingCopy();
   ShowWorkingCopy();
   setMarker(-1);
+  listEdited_ = false;
+}
+
+void Page::reloadSettings(const std::vector<SettingId>& ids) {
+  auto reloaded = [&ids](SettingId id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+  for (SettingId id : ids)
+    for (auto [i, j] : elementsOf(id)) working_[{id, i, j}] = recordValue(id, i, j);
+  filling_ = true;
+  for (auto& b : bindings_)
+    if (reloaded(b.id)) showValue(b);
+  filling_ = false;
+  updateDependents();
+  for (auto& b : bindings_) colour(b);
+  for (SettingId id : editedSettings())
+    for (auto [i, j] : elementsOf(id))
+      if (workingCopy(id, i, j) != recordValue(id, i, j)) return;
+  setMarker(-1);
+  listEdited_ = false;
 }
 
 bool Page::CheckUnappliedChanges() {
-  if (marker() == -1) return false;
+  if (marker() == -1 && !listEdited_) return false;
   ctx_.ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, info_.unappliedTitle, info_.unappliedText});
   return true;
 }
@@ -965,17 +1055,16 @@ bool Page::CheckUnappliedChanges() {
 void Page::enterWithoutCheck(QWidget* w) { w->setProperty("korvoEnterWithoutCheck", true); }
 
 void Page::placeBesideTabs(QWidget* panel) {
-  auto* outer = static_cast<QVBoxLayout*>(layout());
-  const int at = outer->indexOf(SSTab1_);
+  const int at = contentLayout_->indexOf(SSTab1_);
   if (at < 0) {
-    outer->insertWidget(0, panel);
+    contentLayout_->insertWidget(0, panel);
     return;
   }
-  outer->removeWidget(SSTab1_);
+  contentLayout_->removeWidget(SSTab1_);
   auto* row = new QHBoxLayout;
   row->addWidget(SSTab1_, 1);
   row->addWidget(panel, 0);
-  outer->insertLayout(at, row);
+  contentLayout_->insertLayout(at, row);
 }
 
 void Page::runGuarded(const char* procedure, const std::function<void()>& work) {

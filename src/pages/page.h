@@ -76,6 +76,7 @@ class QGroupBox;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace korvo {
 
@@ -126,8 +127,11 @@ class Page : public QWidget {
   // Asks, and on Yes reloads the working copy.
   void CancelChanges();
   // Before the main window leaves this page: true when the user must stay (the page has
-  // said why).
+  // said why). Lists that leave the marker alone count as well once the user changed one.
   bool CheckUnappliedChanges();
+  // Record -> working copy for these settings only, shown again; the page's other unapplied
+  // edits stay. With nothing left that differs from the record, the page is clean again.
+  void reloadSettings(const std::vector<SettingId>& ids);
 
   // The working copy of one element (index 0 for a setting without one).
   const std::string& workingCopy(SettingId id, int i = 0, int j = 0) const;
@@ -161,7 +165,8 @@ class Page : public QWidget {
   // Page specifics.
   // After a control changed its element's working copy (counters, odd dependencies).
   virtual void valueChanged(SettingId, int /*i*/, int /*j*/) {}
-  // A text box was entered (insert targets, current element).
+  // The user entered a text box (insert targets, current element): with the mouse or the
+  // Tab key, or by clicking or typing into a box the window had focused by itself.
   virtual void boxFocused(SettingId, int /*i*/, int /*j*/, QLineEdit*) {}
   // A text box was left and checked (`valid` tells the outcome).
   virtual void boxLeft(SettingId, int /*i*/, int /*j*/, bool /*valid*/) {}
@@ -240,6 +245,8 @@ class Page : public QWidget {
   using Key = std::tuple<SettingId, int, int>;
 
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The user entered a text box: an empty slot shows empty, the page hears of it.
+  void enter(Binding& b);
   Binding* bindingOf(const QObject* widget);
   void changed(Binding& b);
   void showValue(Binding& b);
@@ -269,12 +276,19 @@ class Page : public QWidget {
   std::map<Key, std::string> working_;
   std::map<int, std::pair<int, int>> lastItem_;  // field number -> last edited element
   bool filling_ = false;
+  // A list that leaves the marker alone was changed by the user since the last load, Apply
+  // or Cancel Changes.
+  bool listEdited_ = false;
   // A box left for a pick list without its check: checked when the focus moves on to
   // anything but the box or a pick list.
   Binding* leftUnchecked_ = nullptr;
+  // The box the user entered last and has not left; a box the window focused by itself is
+  // not entered until the user clicks or types into it.
+  Binding* entered_ = nullptr;
   void focusMoved(QWidget* now);
   const PageDecl* decl_ = nullptr;
   QTabWidget* SSTab1_ = nullptr;
+  QVBoxLayout* contentLayout_ = nullptr;  // what scrolls: the tabs or the fields, and panels beside them
   std::vector<std::pair<std::pair<std::string, int>, QGroupBox*>> boxes_;
 };
 

@@ -88,6 +88,7 @@ struct RowDecl {
   std::function<std::string(const std::string& value)> shownAs;
   std::function<std::string(const std::string& control, const std::string& old)> storedAs;
   int shownWidth = 0;  // Text: room for the words a value is shown as
+  int wideChars = 0;   // Text: the box is this many characters wide (its longest valid text)
   const char* labelObject = nullptr;  // the caption's name; the caption follows the control's enabling
   bool minusAsA = false;              // Text: a typed "-" becomes "A" (the stored minus sign)
   int padLength = 0;                  // Text: a valid value shorter than this gets "0"s in front
@@ -116,6 +117,7 @@ struct RowDecl {
   RowDecl& markerless() { return keepsMarker = true, *this; }
   RowDecl& withNone() { return noneItem = true, *this; }
   RowDecl& length(int n) { return maxLength = n, *this; }
+  RowDecl& wide(int chars) { return wideChars = chars, *this; }
   RowDecl& otherwise(int option) { return fallbackOption = option, *this; }
   RowDecl& stacked() { return optionsStacked = true, *this; }
   RowDecl& portsFor(PortContext c) { return portContext = c, *this; }
@@ -266,8 +268,6 @@ struct PageDecl {
   const char* cancelTitle = "";
   UnsavedRule unsaved = UnsavedRule::AtOnce;
   std::vector<DependencyDecl> dependencies;
-  // A page without tabs that scrolls when the window is smaller than it.
-  bool scrolls = false;
   // Empty: every setting of the rows, in the order first declared, each over all its
   // elements.
   std::vector<StoreStep> storeOrder;

@@ -78,7 +78,6 @@ PageDecl portSwitchesDeclaration() {
       "Changes'";
   d.cancelTitle = "PORT SWITCH CANCEL CHANGES";
   d.unsaved = UnsavedRule::ByAnyFlag;
-  d.scrolls = true;
   d.storeOrder = {
       {std::vector<SettingId>(std::begin(kPerPort), std::end(kPerPort))},
       {{S::AllowTerminatorSpeech}},

@@ -51,8 +51,8 @@ PageDecl schedulerDeclaration() {
             })
           .at(0, 1),
       group("Date Format",
-            {note("Date Format is taken from the Windows Regional setting in your computer (Control Panel | "
-                  "Regional and Language Options)")})
+            {note("Date Format is taken from the locale of this computer (the LC_TIME or LANG setting, chosen "
+                  "under Region or Formats in the desktop's settings)")})
           .at(1, 1),
   };
   d.tabs = {body};

@@ -39,7 +39,9 @@ void messageBox(Ui& ui, Icon icon, const std::string& title, const std::string& 
 
 }  // namespace
 
-bool SendClockSetting(ControllerLink& link) {
+bool SendClockSetting(ControllerLink& link, bool* dateSet) {
+  bool dateOk = false;
+  if (dateSet) *dateSet = false;
   if (link.commandError) return false;
   const bool serial = link.SerialMode();
   bool ok = false;
@@ -52,6 +54,7 @@ bool SendClockSetting(ControllerLink& link) {
       if (link.port().isOpen()) {
         link.clock().sleepMs(kBeforeDateMs);
         if (sendLine(link, date)) {
+          dateOk = true;
           link.clock().sleepMs(kBetweenDateAndTimeMs);
           ok = sendLine(link, time);
         }
@@ -60,6 +63,7 @@ bool SendClockSetting(ControllerLink& link) {
       link.KeyTransmitter(true);
       if (!link.portOpenFailed) {
         play(link, date);
+        dateOk = !link.commandError;
         play(link, time);
         ok = !link.commandError;
       }
@@ -68,6 +72,7 @@ bool SendClockSetting(ControllerLink& link) {
     ReportError(link.ui(), kLinkModule, "SendClockSetting", "", "", e);
     ok = false;
   }
+  if (dateSet) *dateSet = dateOk;
   try {
     if (serial) {
       link.ClosePort();
@@ -100,9 +105,12 @@ bool SetClock(ControllerLink& link) {
     }
     // A port that did not open has said so in its own box; nothing more to tell.
     if (!link.portOpenFailed) {
-      ok = SendClockSetting(link);
+      bool dateSet = false;
+      ok = SendClockSetting(link, &dateSet);
       if (ok)
         messageBox(ui, Icon::None, "Done", "Clock and Calendar have been successfully set");
+      else if (dateSet)
+        messageBox(ui, Icon::Exclamation, "Set Clock", "The Calendar (date) was set, but the Clock (time) was NOT set");
       else
         messageBox(ui, Icon::Exclamation, "Set Clock", "The Clock and Calendar were NOT set");
     }

@@ -9,13 +9,13 @@ class ControllerLink;
 // line is awaited in serial port mode. Closes the link afterwards (DTMF mode: the lock
 // sequence, then the transmitter released) and clears the command error flag. Does
 // nothing while that flag is set. True only when both commands went out and, in serial
-// port mode, were accepted.
-bool SendClockSetting(ControllerLink& link);
+// port mode, were accepted; `dateSet` (when given) tells whether the date command alone was.
+bool SendClockSetting(ControllerLink& link, bool* dateSet = nullptr);
 
 // The scheduler page's Set Clock button: opens the link, sends the clock setting and
 // closes the link. "Done" comes only when the controller took it; a command that failed
-// ends with a box saying the clock was not set, and a port that did not open with the
-// port's own message alone.
+// ends with a box saying what was set and what was not (the date may be taken and the time
+// refused), and a port that did not open with the port's own message alone.
 bool SetClock(ControllerLink& link);
 
 }  // namespace korvo

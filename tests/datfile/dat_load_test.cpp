@@ -841,7 +841,7 @@ TEST(FileLoadReport, EntriesEndWithTheOfferToOpenTheLog) {
                    "The error log is located at ", l.log.string(), "", "Do you want to view the error log now?",
                    "  YES to view error log", "  NO to bypass viewing for now",
                    "  (you can always view it later by clicking File|View Error Log",
-                   "   or by opening it with Notepad or some other text editor)"}));
+                   "   or by opening it with a text editor)"}));
     EXPECT_EQ(l.ui.count(UiEvent::Kind::OpenInEditor), answer == Answer::Yes ? 1 : 0);
     if (answer == Answer::Yes) EXPECT_EQ(l.ui.events.back().text, l.log.string());
     EXPECT_FALSE(l.cfg.ReportHasErrors);

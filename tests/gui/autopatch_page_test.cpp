@@ -1,5 +1,6 @@
 // The Special codes and autopatch page on the page framework, driven through its real
 // widgets.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -7,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "gui/gui_support.h"
@@ -229,6 +231,53 @@ TEST_F(AutopatchPageTest, TollRestrictEntryRefusesTheBarAndDeleteNeedsASelection
   EXPECT_EQ(marker(), -1);
 }
 
+TEST_F(AutopatchPageTest, ADeleteLeavesNothingChosenSoASecondDeleteRemovesNothing) {
+  for (const char* number : {"911", "922", "933"}) addToll(number);
+  ASSERT_EQ(tollList()->count(), 3);
+  QTest::mouseClick(tollList()->viewport(), Qt::LeftButton, {}, tollList()->visualItemRect(tollList()->item(0)).center());
+  click("TollDelete");
+  EXPECT_EQ(tollList()->count(), 2);
+  EXPECT_TRUE(tollList()->selectedItems().isEmpty());
+  EXPECT_EQ(page->workingCopy(SettingId::TollRestrict, 1), "");
+  click("TollDelete");
+  ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
+  EXPECT_EQ(script->boxes[0].text, "Nothing was selected for delete");
+  EXPECT_EQ(tollList()->count(), 2) << "an entry the user never chose stays";
+  EXPECT_EQ(page->workingCopy(SettingId::TollRestrict, 2), "922");
+}
+
+TEST_F(AutopatchPageTest, EachButtonHasAnAccessKeyOfItsOwn) {
+  auto* applyButton = page->findChild<QPushButton*>("Apply");
+  auto* cancel = page->findChild<QPushButton*>("CancelChanges");
+  auto* add = page->findChild<QPushButton*>("TollAdd");
+  auto* del = page->findChild<QPushButton*>("TollDelete");
+  EXPECT_EQ(applyButton->text(), "&Apply");
+  EXPECT_EQ(cancel->text(), "&Cancel Changes");
+  EXPECT_EQ(add->text(), "A&dd");
+  EXPECT_EQ(del->text(), "D&elete");
+  // The key pushes its button (the button shows itself pressed for a moment first).
+  auto press = [](QPushButton* button, Qt::Key key) {
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    return clicked.count() == 1 || clicked.wait(5000);
+  };
+  typeInto(edit("TollRestrictSet"), "911");
+  ASSERT_TRUE(press(add, Qt::Key_D));
+  ASSERT_EQ(tollList()->count(), 1);
+  EXPECT_EQ(page->workingCopy(SettingId::TollRestrict, 1), "911");
+  QTest::mouseClick(tollList()->viewport(), Qt::LeftButton, {}, tollList()->visualItemRect(tollList()->item(0)).center());
+  ASSERT_TRUE(press(del, Qt::Key_E));
+  EXPECT_EQ(tollList()->count(), 0);
+  script->answers = {Answer::No};
+  ASSERT_TRUE(press(cancel, Qt::Key_C));
+  ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
+  EXPECT_EQ(script->boxes[0].title, "SPECIAL CODES/AUTOPATCH CANCEL CHANGES");
+  typeInto(edit("RingNumberSet"), "3");
+  ASSERT_TRUE(press(applyButton, Qt::Key_A));
+  EXPECT_EQ(window->cfg().RingNumber, "3");
+  EXPECT_EQ(marker(), -1);
+}
+
 TEST_F(AutopatchPageTest, AutodialSlotsAreEditedBehindTheirChooser) {
   Configuration& cfg = window->cfg();
   QComboBox* slot = combo("AutoDialSlotSet");
@@ -320,7 +369,6 @@ TEST_F(AutopatchPageTest, CancelChangesSentenceAndUnappliedMessage) {
             "This will cancel all Special Codes/Autopatch changes made since your last Special Codes/Autopatch "
             "'Apply' or Special Codes/Autopatch 'Cancel Changes'\n\n"
             "Yes to proceed, No to return to editing without cancelling");
-  EXPECT_EQ(page->findChild<QPushButton*>("CancelChanges")->text(), "C&ancel Changes");
   EXPECT_TRUE(page->CheckUnappliedChanges());
   EXPECT_EQ(script->boxes.back().title, "Unapplied Special Codes/Autopatch Changes");
 }

@@ -15,6 +15,7 @@
 #include "datfile/dat_load.h"
 #include "datfile/ini_file.h"
 #include "gui/gui_support.h"
+#include "model/version.h"
 #include "platform/scripted_ui.h"
 #include "sim/simulator.h"
 
@@ -300,6 +301,17 @@ TEST_F(ControllerWindowTest, DownloadFromTheMenuLoadsTheControllersMemory) {
   EXPECT_EQ(cfg.FirmwareVersion, "") << "the import asks no version";
   EXPECT_EQ(window->recentFiles()[0], cfg.DatFilePath);
   EXPECT_EQ(window->recentFiles()[1], result.string());
+}
+
+TEST_F(ControllerWindowTest, AFailedDownloadLeavesACaptionThatNamesNoFile) {
+  ASSERT_NE(window->windowTitle().toStdString().find("controller.dat"), std::string::npos);
+  device = (dir.path() / "no-such-tty").string();
+  script->answers = {Answer::Yes};
+  trigger("mnuQuellDownload");
+  EXPECT_EQ(script->withTitle("Download Error").size(), 1u) << script->titles();
+  EXPECT_FALSE(window->cfg().ConfigurationLoaded);
+  EXPECT_EQ(window->windowTitle().toStdString(), KorvoVersion()) << "no file is loaded any more";
+  EXPECT_FALSE(window->tabBar()->isEnabled());
 }
 
 TEST_F(ControllerWindowTest, DownloadIsRefusedByRadio) {

@@ -155,18 +155,41 @@ TEST_F(DtmfPageTest, EnteringAnEmptyMemoryEmptiesItAndLeavingPutsNoneStoredBack)
 }
 
 TEST_F(DtmfPageTest, FocusHandedOnByAPageSwitchLeavesThePageClean) {
-  // When the page that held the focus is hidden, Qt moves the focus on by itself, as a
-  // Tab key would, possibly into the first memory here.
+  // When the page that held the focus is hidden, Qt moves the focus on by itself, with the
+  // reason a Tab key gives, possibly into the first memory here: no key was pressed, so the
+  // memory is not entered and keeps showing what it holds.
   activate();
   memory(1)->setFocus(Qt::TabFocusReason);
-  EXPECT_EQ(memory(1)->text(), "");
+  EXPECT_EQ(memory(1)->text(), "NONE STORED");
   EXPECT_EQ(marker(), -1);
   EXPECT_FALSE(page->CheckUnappliedChanges());
-  window->tabBar()->setCurrentIndex(0);
+  clickTab(0);
   EXPECT_EQ(window->tabBar()->currentIndex(), 0) << "the page lets the user go";
   EXPECT_EQ(memory(1)->text(), "NONE STORED");
   EXPECT_EQ(window->cfg().DTMF[1], "NONE STORED");
   EXPECT_TRUE(script->boxes.empty()) << script->titles();
+}
+
+TEST_F(DtmfPageTest, ACharacterPickedBeforeAnyBoxWasEnteredReplacesNoneStored) {
+  // The page shown by a click on its tab, after a box of another page had the focus.
+  clickTab(0);
+  QTest::mouseClick(window->page(0)->findChild<QLineEdit*>("HangTimer_1"), Qt::LeftButton);
+  clickTab(kDtmfTab);
+  ASSERT_EQ(window->currentTab(), kDtmfTab) << script->titles();
+  ASSERT_EQ(memory(1)->text(), "NONE STORED");
+  auto* list = page->findChild<QListWidget*>("DTMFList");
+  QListWidgetItem* five = list->findItems(QStringLiteral("5"), Qt::MatchExactly).value(0);
+  ASSERT_NE(five, nullptr);
+  const QPoint at = list->visualItemRect(five).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(memory(1)->text().trimmed(), "5");
+  EXPECT_EQ(page->workingCopy(SettingId::DTMF, 1), "5");
+  leaveBox(memory(1));
+  EXPECT_EQ(memory(1)->text(), "5");
+  EXPECT_TRUE(script->boxes.empty()) << script->titles();
+  apply();
+  EXPECT_EQ(window->cfg().DTMF[1], "5");
 }
 
 TEST_F(DtmfPageTest, TypingIntoAMemoryTheWindowFocusedReplacesNoneStored) {

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 #include "datfile/dat_writer.h"
@@ -186,5 +187,11 @@ void MainWindowTest::typeInto(QLineEdit* edit, const QString& text) {
 }
 
 void MainWindowTest::leaveBox(QWidget* box) { QTest::keyClick(box, Qt::Key_Tab); }
+
+void MainWindowTest::clickTab(int tab) {
+  activate();
+  QTabBar* bar = window->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+}
 
 }  // namespace korvo::test

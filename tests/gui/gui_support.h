@@ -101,6 +101,8 @@ class MainWindowTest : public ::testing::Test {
   void typeInto(QLineEdit* edit, const QString& text);
   // Moves the focus out of the box with the Tab key.
   void leaveBox(QWidget* box);
+  // Clicks the main window's tab of page `tab` with the mouse.
+  void clickTab(int tab);
 
   template <class W>
   W* find(const QString& name) const {

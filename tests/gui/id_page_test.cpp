@@ -167,6 +167,24 @@ TEST_F(IdPageTest, PickListsFollowTheBoxAndInsertAtItsCaret) {
   EXPECT_EQ(page->workingCopy(S::VoiceID2, 1), "Q U E L L") << "port 1 untouched";
 }
 
+TEST_F(IdPageTest, TheVocabularyWaitsForABoxEvenWhenTheWindowFocusedOne) {
+  // The page shown by clicks on the tabs, after boxes of other pages had the focus: the
+  // window's own focus may land in Voice ID 1, which the user has not entered.
+  clickTab(0);
+  QTest::mouseClick(window->page(0)->findChild<QLineEdit*>("HangTimer_1"), Qt::LeftButton);
+  clickTab(kIdTab);
+  ASSERT_EQ(window->currentTab(), kIdTab) << script->titles();
+  auto* vocab = get<QListWidget>("VocabList");
+  EXPECT_FALSE(vocab->isEnabled()) << "no box entered yet";
+  const QString before = box("VoiceID1Set", 1)->text();
+  doubleClick(vocab, "DVR1");
+  EXPECT_EQ(box("VoiceID1Set", 1)->text(), before);
+  EXPECT_EQ(page->marker(), -1);
+  // Clicking into the box the window focused enters it.
+  QTest::mouseClick(box("VoiceID1Set", 1), Qt::LeftButton);
+  EXPECT_TRUE(vocab->isEnabled());
+}
+
 // The pick list does not check the box it serves; the box is checked once the focus moves
 // on to anything else, so a refused ID cannot slip past while another field is edited.
 TEST_F(IdPageTest, ABoxLeftForThePickListIsCheckedWhenTheFocusMovesOn) {

@@ -55,6 +55,17 @@ std::string repeated(const char* code, int times) {
   return out;
 }
 
+TEST_F(MacrosPageTest, AMacroOfFifteenFunctionsIsShownWhole) {
+  QLineEdit* box = edit("MacroSet", 1);
+  const QString longest = QString::fromStdString(repeated("001", 15));
+  typeInto(box, longest);
+  leaveBox(box);
+  ASSERT_TRUE(script->boxes.empty()) << script->titles();
+  ASSERT_EQ(box->text(), longest);
+  // The text and the box's own margins and frame fit inside it.
+  EXPECT_GT(box->contentsRect().width(), box->fontMetrics().horizontalAdvance(longest) + 6);
+}
+
 struct MacroCase {
   const char* box;  // MacroSet (full) or ShortMacroSet
   int n;
@@ -316,6 +327,40 @@ TEST_F(MacroEraseTest, SerialLinkSendsTheExactLinesAndTheControllerIsErased) {
             "reflect these changes");
   expectErasedLocally();
   EXPECT_FALSE(window->link().port().isOpen());
+}
+
+TEST_F(MacroEraseTest, ThePagesOtherUnappliedEditsOutliveTheErase) {
+  window->link().settings.ComPort = 1;
+  QLineEdit* code = edit("MacroCodeSet", 2);
+  typeInto(code, "777");
+  leaveBox(code);
+  QLineEdit* macro = edit("MacroSet", 4);
+  typeInto(macro, "001");
+  leaveBox(macro);
+  ASSERT_TRUE(script->boxes.empty()) << script->titles();
+  script->answers = {Answer::Yes};
+  erase();
+  EXPECT_EQ(script->withTitle("MACROS ERASED").size(), 1u) << script->titles();
+  EXPECT_EQ(macro->text(), "NONE STORED") << "the erase wins over an edit of a macro";
+  EXPECT_FALSE(Page::isMarkedChanged(macro));
+  EXPECT_EQ(code->text(), "777");
+  EXPECT_TRUE(Page::isMarkedChanged(code));
+  EXPECT_NE(marker(), -1) << "the code edit still holds the user";
+  apply();
+  EXPECT_EQ(window->cfg().MacroCode[2], "777");
+  EXPECT_EQ(window->cfg().Macro[4], "NONE STORED");
+  EXPECT_EQ(marker(), -1);
+}
+
+TEST_F(MacroEraseTest, AnEraseOverNoOtherEditLeavesThePageClean) {
+  window->link().settings.ComPort = 1;
+  QLineEdit* macro = edit("MacroSet", 4);
+  typeInto(macro, "001");
+  leaveBox(macro);
+  script->answers = {Answer::Yes};
+  erase();
+  EXPECT_EQ(marker(), -1);
+  EXPECT_FALSE(page->CheckUnappliedChanges());
 }
 
 TEST_F(MacroEraseTest, NoChangesNothing) {

@@ -434,6 +434,21 @@ int main(int argc, char** argv) {
     window.action("mnuQuellUpload")->trigger();
   }
 
+  // Every page as it opens, with a client area of 1024x700 (a 1024x768 screen less a title
+  // bar and a panel) and at 1600x1000, each shown by a click on its tab.
+  for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+    window.resize(size);
+    settle();
+    for (int tab = 0; tab < kPageCount; ++tab) {
+      QTabBar* bar = window.tabBar();
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+      char name[96];
+      std::snprintf(name, sizeof name, "80-page-%02d-%s-%dx%d", tab, window.page(tab)->info().formName,
+                    size.width(), size.height());
+      shoot(name);
+    }
+  }
+
   window.cfg().Saved = true;
   window.close();
   return failures ? 1 : 0;

@@ -55,11 +55,14 @@ TEST_F(SimClockTest, AFailedCommandIsNeverFollowedByDone) {
     long nackAfter, silentAfter;
     std::vector<std::string> lines;
     const char* reason;
+    const char* told;  // what was set and what was not
   };
+  constexpr const char* kNothingSet = "The Clock and Calendar were NOT set";
   const Case cases[] = {
-      {"date refused", 0, -1, {"1*5101030726"}, kNackReason},
-      {"time refused", 1, -1, {"1*5101030726", "1*5100210409"}, kNackReason},
-      {"date unanswered", -1, 0, {"1*5101030726"}, kNoAnswerReason},
+      {"date refused", 0, -1, {"1*5101030726"}, kNackReason, kNothingSet},
+      {"time refused", 1, -1, {"1*5101030726", "1*5100210409"}, kNackReason,
+       "The Calendar (date) was set, but the Clock (time) was NOT set"},
+      {"date unanswered", -1, 0, {"1*5101030726"}, kNoAnswerReason, kNothingSet},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,7 +83,7 @@ TEST_F(SimClockTest, AFailedCommandIsNeverFollowedByDone) {
     auto boxes = ui.messages();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text.rfind(c.reason, 0), 0u);
-    EXPECT_EQ(boxes[1].text, "The Clock and Calendar were NOT set");
+    EXPECT_EQ(boxes[1].text, c.told);
     EXPECT_EQ(boxes[1].icon, Icon::Exclamation);
     EXPECT_FALSE(port.isOpen());
     EXPECT_FALSE(link.commandError || link.portOpenFailed);
