@@ -1,5 +1,6 @@
 #include "model/setting_specs.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -13,9 +14,9 @@ namespace {
 
 using S = SettingId;
 
-// The longest autodial number or toll restriction entry: far more than any dialled number
-// needs, and short enough that one command stays a short line on the cable.
-constexpr int kLongestDialText = 32;
+// The longest autodial number or toll restriction entry, as long as the page's boxes have
+// always taken: more than any dialled number needs.
+constexpr int kLongestDialText = 24;
 using E = ElementRule;
 using FlagFn = bool& (*)(PendingFlags&, int, int);
 
@@ -60,7 +61,8 @@ bool memoryRadioMode(const Settings&, std::string_view v, int m, int) { return R
 bool meterValue(const Settings&, std::string_view v, int, int) { return MeterValueValid(v); }
 bool voiceId(const Settings&, std::string_view v, int, int) { return VoiceIdValid(v); }
 bool cwId(const Settings&, std::string_view v, int, int) { return CwIdValid(v); }
-bool messageMacro(const Settings&, std::string_view v, int, int) { return MessageMacroValid(v); }
+// An empty message is one the upload has just cleared; the file gets "NONE STORED" for it.
+bool messageMacro(const Settings&, std::string_view v, int, int) { return v.empty() || MessageMacroValid(v); }
 bool dtmfMemory(const Settings&, std::string_view v, int, int) { return DtmfMemoryValid(v); }
 bool macroSubset(const Settings&, std::string_view v, int, int) { return MacroSubsetValid(v); }
 bool regenPort(const Settings&, std::string_view v, int, int) {
@@ -77,6 +79,10 @@ bool macro(const Settings&, std::string_view v, int, int) {
 }
 bool shortMacro(const Settings&, std::string_view v, int, int) {
   return MacroValid(v) && CountItems(v) <= kMaxShortMacroFunctions;
+}
+SettingSpec tied(SettingSpec s) {
+  s.tied = true;
+  return s;
 }
 SettingSpec twoDigits(SettingSpec s) {
   s.twoDigits = true;
@@ -98,7 +104,7 @@ const std::vector<SettingSpec>& declared() {
       whole(S::CTCSSTime, 0, 255, E::PerPort, OWN(CTCSSTime)),
       whole(S::KerchunkTime, 0, 32000, E::PerPort, OWN(KerchunkTime)),
       // Also bounded by the same port's PIDTime x 60.
-      special(S::IDSpeakTime, E::PerPort, OWN(IDSpeakTime), speechTimerValid, 0, 15300),
+      tied(special(S::IDSpeakTime, E::PerPort, OWN(IDSpeakTime), speechTimerValid, 0, 15300)),
       whole(S::AnnounceTime, 0, 3600, E::PerPort, OWN(AnnounceTime)),
       whole(S::AuxTime, 0, 32767, E::PerItem, OWN(AuxTime)),
       whole(S::FanTime, 0, 255, E::Single, OWN(FanTime)),
@@ -357,6 +363,22 @@ std::vector<CodeFault> pendingCodeFaults(const Settings& s) {
   if ((terminatorWaits || !s.NewLock.empty()) && !terminator.empty() && lock.find(terminator) != std::string::npos)
     faults.push_back({s.NewLock.empty() ? SettingId::NewTerminator : SettingId::NewLock, 0,
                       "Lock Code cannot contain the Terminator Digit"});
+  return faults;
+}
+
+std::vector<std::string> recordFaults(const Configuration& cfg) {
+  std::vector<std::string> faults;
+  forEachSettingValue(cfg.HasRTC, true, [&](const SettingDef& def, int i, int j) {
+    const std::string& v = settingValue(cfg, def.id, i, j);
+    if (!settingValid(cfg, def.id, v, i, j)) faults.push_back(datKey(def, i, j) + " = '" + v + "'");
+  });
+  for (const CodeFault& f : pendingCodeFaults(cfg)) {
+    const SettingDef& def = settingDef(f.id);
+    const std::string key = datKey(def, f.index);
+    const std::string line = key + " = '" + settingValue(cfg, f.id, f.index) + "'";
+    // A code failing its own rule is already listed.
+    if (std::find(faults.begin(), faults.end(), line) == faults.end()) faults.push_back(line + ": " + f.reason);
+  }
   return faults;
 }
 

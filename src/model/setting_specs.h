@@ -47,6 +47,9 @@ struct SettingSpec {
   bool& (*flag)(PendingFlags&, int i, int j) = nullptr;
   // Special: the rule; nullptr for the other kinds.
   RuleFn rule = nullptr;
+  // The rule reads another setting of the same element: a change of that one is a reason
+  // to check this one again.
+  bool tied = false;
 };
 
 const SettingSpec& settingSpec(SettingId id);
@@ -84,5 +87,9 @@ struct CodeFault {
   std::string reason;
 };
 std::vector<CodeFault> pendingCodeFaults(const Settings& s);
+
+// Every element in use whose value fails its check, and every waiting-code fault, each as
+// one line naming the DAT key; empty when the whole record may be sent and written.
+std::vector<std::string> recordFaults(const Configuration& cfg);
 
 }  // namespace korvo

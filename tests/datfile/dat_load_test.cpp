@@ -427,8 +427,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"[Autopatch]\nAutoDial(3)=555-1212", "AutoDial(3)", "", 1},
         KeyCase{"[Autopatch]\nAutoDial(3)=555 1212", "AutoDial(3)", "", 1},
         KeyCase{"[Autopatch]\nAutoDial(200)=*1#abcd", "AutoDial(200)", "*1#ABCD", 0},
-        KeyCase{"[Autopatch]\nAutoDial(4)=" + std::string(32, '9'), "AutoDial(4)", std::string(32, '9'), 0},
-        KeyCase{"[Autopatch]\nAutoDial(4)=" + std::string(33, '9'), "AutoDial(4)", "", 1},
+        KeyCase{"[Autopatch]\nAutoDial(4)=" + std::string(24, '9'), "AutoDial(4)", std::string(24, '9'), 0},
+        KeyCase{"[Autopatch]\nAutoDial(4)=" + std::string(25, '9'), "AutoDial(4)", "", 1},
         KeyCase{"[Autopatch]\nTollRestrict(1)=1900", "TollRestrict(1)", "1900", 0},
         KeyCase{"[Autopatch]\nTollRestrict(1)=1-900", "TollRestrict(1)", "", 1},
         KeyCase{"[Autopatch]\nTollRestrict(9)=9\xe9", "TollRestrict(9)", "", 1}));

@@ -92,15 +92,15 @@ TEST(SettingSpecs, OneCheckPerSetting) {
     std::string value;
     bool ok;
   } const cases[] = {
-      // Numbers to dial: the sixteen DTMF characters both links carry, up to 32 of them.
+      // Numbers to dial: the sixteen DTMF characters both links carry, up to 24 of them.
       {S::AutoDial, 1, "", true},
       {S::AutoDial, 1, "5551212", true},
       {S::AutoDial, 200, "*1#ABCD0", true},
       {S::AutoDial, 1, "555-1212", false},
       {S::AutoDial, 1, "555 1212", false},
       {S::AutoDial, 1, "555abc", false},
-      {S::AutoDial, 1, std::string(32, '1'), true},
-      {S::AutoDial, 1, std::string(33, '1'), false},
+      {S::AutoDial, 1, std::string(24, '1'), true},
+      {S::AutoDial, 1, std::string(25, '1'), false},
       {S::AutoDial, 1, "12\r\n[X]\r\nLock=9", false},
       {S::TollRestrict, 1, "1900", true},
       {S::TollRestrict, 1, "C\xe9", false},
@@ -132,6 +132,16 @@ TEST(SettingSpecs, OneCheckPerSetting) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(settingValid(cfg, c.id, c.value, c.i), c.ok) << settingDef(c.id).key << "(" << c.i << ")=" << c.value;
+}
+
+// A new controller's record passes every check, with and without the clock option.
+TEST(SettingSpecs, DefaultsPassEveryCheck) {
+  for (bool rtc : {false, true}) {
+    Configuration cfg;
+    cfg.HasRTC = rtc;
+    FillDefaults(cfg);
+    EXPECT_EQ(recordFaults(cfg), std::vector<std::string>{}) << rtc;
+  }
 }
 
 // The codes waiting to be programmed, against the codes in force and each other.
