@@ -42,6 +42,7 @@ enum class Check {
   DtmfMemory,
   MacroSubset,
   Macro,  // every code a macro function, at most hi of them; two entries of its own
+  Model,  // the setting's own rule in the model (rules across settings, codes, numbers to dial)
 };
 
 // What a value that passed becomes.
@@ -134,6 +135,8 @@ Rule Rule::ranged() const {
     case ValueKind::Dtmf: r = r.dtmf(s.lo, s.hi); break;
     case ValueKind::Flag: r = r.flag(); break;
     case ValueKind::List: r = r.list(s.table); break;
+    case ValueKind::Code:
+    case ValueKind::Dial: r = r.is(Check::Model); break;
     case ValueKind::Special:
     case ValueKind::Unchecked: throw std::logic_error(std::string("no range described for ") + settingDef(id).key);
   }
@@ -549,7 +552,7 @@ class Loader {
     return true;
   }
 
-  bool passes(const Rule& r, const std::string& v, int i) const {
+  bool passes(const Rule& r, const std::string& v, int i, int j) const {
     switch (r.check) {
       case Check::None: return true;
       case Check::Whole: return CheckWholeNumber(v, static_cast<int16_t>(r.lo), static_cast<int16_t>(r.hi)) == kValid;
@@ -558,17 +561,22 @@ class Loader {
       case Check::Dtmf: return CheckDtmfDigits(v, static_cast<int16_t>(r.lo), static_cast<int16_t>(r.hi)) == kValid;
       case Check::List: return FindValue(r.table(), v).has_value();
       case Check::Ports: return FindPortSelection(v, r.ports).has_value();
-      case Check::PendingIdSpeech: return CheckPendingIdSpeech(v, cfg_.PIDTime[i]) == kValid;
-      case Check::ClockCorrection:
-        return CheckWholeNumber(std::string_view(v).substr(hasMinus(v) ? 1 : 0), 0, 59) == kValid;
+      case Check::PendingIdSpeech: return speechTimerValid(cfg_, v, i);
+      case Check::ClockCorrection: {
+        // Either case of the minus sign is read; the record keeps "A".
+        std::string upper = v;
+        if (hasMinus(upper)) upper[0] = 'A';
+        return clockCorrectionValid(cfg_, upper);
+      }
       case Check::MeterValue: return MeterValueValid(v);
       case Check::VoiceId: return VoiceIdValid(v);
       case Check::CwId: return CwIdValid(v);
-      case Check::CwTone2: return CheckWholeNumber(v, 200, 3500) == kValid || CheckWholeNumber(v, 0, 0) == kValid;
+      case Check::CwTone2: return cwTone2Valid(cfg_, v);
       case Check::MessageMacro: return MessageMacroValid(v);
       case Check::DtmfMemory: return DtmfMemoryValid(v);
       case Check::MacroSubset: return MacroSubsetValid(v);
       case Check::Macro: return MacroValid(v);
+      case Check::Model: return settingValid(cfg_, r.id, v, i, j);
     }
     return false;
   }
@@ -626,9 +634,15 @@ class Loader {
     // A control character would reach the controller inside a command: never valid, also
     // where the value is otherwise taken as it stands.
     const bool control = hasControlCharacter(v);
-    if (!control && passes(r, v, i)) {
-      field = r.rewrite == Rewrite::None ? std::move(v) : rewritten(r.rewrite, v);
-      return;
+    if (!control && passes(r, v, i, j)) {
+      std::string kept = r.rewrite == Rewrite::None ? std::move(v) : rewritten(r.rewrite, v);
+      // What the load keeps, the model's check accepts: the pages, the writer and the
+      // upload trust the record on that.
+      if (settingValid(cfg_, r.id, kept, i, j)) {
+        field = std::move(kept);
+        return;
+      }
+      v = std::move(kept);
     }
     const std::string d = defaultValue(def, cfg_, i, j);
     const std::string label = *r.label ? labelText(r.label, i, j) : std::string(def.section) + ": " + key;
@@ -732,15 +746,12 @@ void Loader::unlockCodes() {
     field = d;
     return true;
   };
-  // A waiting code is taken as it stands, unless it holds a control character.
+  // A waiting code is read here and checked once all codes are known (below).
+  std::vector<std::pair<SettingId, std::string>> labels;
   auto pending = [&](SettingId id, int i, const std::string& label) {
     const SettingDef& def = settingDef(id);
-    std::string v = upperAscii(read(def, i));
-    if (hasControlCharacter(v)) {
-      entry(entryText(Form::B, label, keyOf(def, i), v, ""));
-      v.clear();
-    }
-    def.ref(cfg_, i, 0) = v;
+    def.ref(cfg_, i, 0) = upperAscii(read(def, i));
+    labels.emplace_back(id, label);
   };
 
   for (int port = 1; port <= 3; ++port) {
@@ -769,6 +780,21 @@ void Loader::unlockCodes() {
          "If that is not the Terminator Code, you must correct the Terminator Code data before you can upload any "
          "other changes to the controller"});
   pending(S::NewTerminator, 0, prefix + "New Terminator");
+  // A waiting code the unlock codes window would refuse is never sent: it is reported and
+  // dropped, so nothing waits for that code and the current one stays in force.
+  for (auto faults = pendingCodeFaults(cfg_); !faults.empty(); faults = pendingCodeFaults(cfg_)) {
+    for (const CodeFault& f : faults) {
+      const SettingDef& def = settingDef(f.id);
+      std::string& waiting = def.ref(cfg_, f.index, 0);
+      if (waiting.empty()) continue;  // already dropped for another fault
+      std::string label;
+      for (const auto& [id, text] : labels)
+        if (id == f.id && (f.id != S::NewPortUnlock || text.back() == static_cast<char>('0' + f.index))) label = text;
+      entry(joinLines({label + " not valid -- DAT item: " + keyOf(def, f.index), "Value received is '" + waiting + "'",
+                       f.reason, "The code has been dropped: the code in force stays as it is"}));
+      waiting.clear();
+    }
+  }
   if (cfg_.Lock == cfg_.Terminator) {
     box(Icon::None, Buttons::Ok, "Error!",
         {"ERROR! Your Current Lock Code and Current Terminator Digit are the same. This is not allowed! You must "
@@ -924,8 +950,16 @@ const std::vector<Step>& checkingOrder() {
                .ranged()
                .effect_(Effect::AutopatchChanged),
        }},
-      {L::Each, {R(S::AutoDial, "").is(Check::None)}},
-      {L::Each, {R(S::TollRestrict, "").is(Check::None)}},
+      {L::Each,
+       {R(S::AutoDial, "Special Codes/Autopatch: Autodial Memories: Slot {i}")
+            .upperCase()
+            .ranged()
+            .formG("The slot has been emptied")}},
+      {L::Each,
+       {R(S::TollRestrict, "Special Codes/Autopatch: Toll Restrict: Entry {i}")
+            .upperCase()
+            .ranged()
+            .formG("The entry has been emptied")}},
       {L::Once,
        {
            B(S::RingNumber, "Special Codes/Autopatch: Number of Rings to Answer")

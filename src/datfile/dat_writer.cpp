@@ -1,6 +1,7 @@
 #include "datfile/dat_writer.h"
 
 #include <cerrno>
+#include <stdexcept>
 
 #include "datfile/error_log.h"
 #include "datfile/ini_file.h"
@@ -80,11 +81,25 @@ std::string valueToWrite(const SettingDef& def, std::string& value) {
   }
 }
 
+// A line break inside a value would end its line in the file and start a new key, or a
+// new section, that the next load reads as real: such a record is refused, whole, before
+// anything is written.
+void refuseLineBreaks(const Configuration& cfg) {
+  auto breaks = [](const std::string& v) { return v.find_first_of("\r\n") != std::string::npos; };
+  if (breaks(cfg.FirmwareVersion)) throw std::runtime_error("The firmware version holds a line break");
+  forEachSettingValue(cfg.HasRTC, false, [&](const SettingDef& def, int i, int j) {
+    if (breaks(settingValue(cfg, def.id, i, j)))
+      throw std::runtime_error("The setting " + datKey(def, i, j) + " (section " + def.section +
+                               ") holds a line break; nothing was written");
+  });
+}
+
 }  // namespace
 
 const std::vector<WriteStep>& writerSteps() { return kSteps; }
 
 void writeRecord(Configuration& cfg, IniDocument& doc, const std::function<void()>& perIndex) {
+  refuseLineBreaks(cfg);
   doc.WriteSetting("Version", "KorvoVersion", KorvoVersion());
   doc.WriteSetting("Version", "FirmwareVersion", trimSpaceTab(cfg.FirmwareVersion));
   doc.WriteSetting("Version", "HasRTC", cfg.HasRTC ? "1" : "0");

@@ -22,6 +22,8 @@ const std::vector<WriteStep>& writerSteps();
 
 // Writes the whole record into `doc` (keys not written stay as they are), applying the
 // write-time changes to the record. `perIndex` runs once before each index of a loop.
+// A value holding CR or LF is refused (std::runtime_error naming the setting) before
+// anything is written or changed.
 void writeRecord(Configuration& cfg, IniDocument& doc, const std::function<void()>& perIndex = {});
 
 // Writes the record to cfg.DatFilePath, as Save does. On success sets the saved flag and

@@ -8,6 +8,7 @@
 #include "link/controller_link.h"
 #include "model/checks.h"
 #include "model/configuration.h"
+#include "model/setting_specs.h"
 #include "model/vocabulary.h"
 #include "platform/serial_port.h"
 #include "platform/ui.h"
@@ -223,7 +224,7 @@ bool UnlockCodesForm::NewPortUnlockSet_Validate(int port) {
     effectivePortUnlock[port] = cfg_.CurrentPortUnlock[port];
     return true;
   }
-  if (CheckDtmfDigits(newPortUnlock[port], 1, 8) == kValid) {
+  if (settingValid(cfg_, SettingId::NewPortUnlock, newPortUnlock[port], port)) {
     effectivePortUnlock[port] = newPortUnlock[port];
     return true;
   }
@@ -237,7 +238,7 @@ bool UnlockCodesForm::NewLockSet_Validate() {
     effectiveLock = cfg_.Lock;
     return true;
   }
-  if (CheckDtmfDigits(newLock, 1, 4) == kValid) {
+  if (settingValid(cfg_, SettingId::NewLock, newLock)) {
     effectiveLock = newLock;
     return true;
   }
@@ -250,7 +251,7 @@ bool UnlockCodesForm::NewTerminatorSet_Validate() {
     effectiveTerminator = cfg_.Terminator;
     return true;
   }
-  if (CheckDtmfDigits(newTerminator, 1, 1) == kValid) {
+  if (settingValid(cfg_, SettingId::NewTerminator, newTerminator)) {
     effectiveTerminator = newTerminator;
     return true;
   }

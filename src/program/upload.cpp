@@ -640,8 +640,24 @@ void Uploader::sendReset() {
   }
 }
 
+namespace {
+// Nothing the checks refuse goes to the controller: a record holding such a value (a file
+// edited by hand while open elsewhere, a caller's own record) is not sent at all.
+bool recordSendable(const Configuration& cfg, Ui& ui) {
+  const std::vector<std::string> faults = recordFaults(cfg);
+  if (faults.empty()) return true;
+  std::string text = "These settings hold values that cannot be sent to the controller:\r\n";
+  for (size_t k = 0; k < faults.size() && k < 10; ++k) text += "\r\n  " + faults[k];
+  if (faults.size() > 10) text += "\r\n  ... and " + std::to_string(faults.size() - 10) + " more";
+  text += "\r\n\r\nNothing was sent.  Correct them and upload again.";
+  ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "Upload Refused", text});
+  return false;
+}
+}  // namespace
+
 bool Uploader::CompleteUpload(bool askFirst, bool resetAfter) {
   try {
+    if (!recordSendable(cfg_, ui_)) return false;
     interruptFlag = false;
     // Counted from the walk itself, so that the bar ends with the last item.
     totalSteps = CompleteUploadSteps(cfg_);
@@ -673,6 +689,7 @@ bool Uploader::CompleteUpload(bool askFirst, bool resetAfter) {
 
 bool Uploader::SelectiveUpdate() {
   try {
+    if (!recordSendable(cfg_, ui_)) return false;
     interruptFlag = false;
     totalSteps = 0;
     progressValue = 0;

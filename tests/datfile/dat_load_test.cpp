@@ -311,9 +311,9 @@ INSTANTIATE_TEST_SUITE_P(Families, FamilyFixture, ::testing::ValuesIn(kFamilies)
 // Single keys whose silent replacements and rewrites matter.
 
 struct KeyCase {
-  const char* overlay;
-  const char* key;
-  const char* expected;
+  std::string overlay;
+  std::string key;
+  std::string expected;
   int errors;
 };
 
@@ -407,14 +407,40 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"[Unlock]\nNewTerminator=\x04", "NewTerminator", "", 1},
         KeyCase{"[Timers]\nHangTime(1)=5\x01" "0", "HangTime(1)", "50", 1},
         KeyCase{"[ID]\nCWID1(1)=Q\x01U", "CWID1(1)", "Q U E L L", 1},
-        KeyCase{"[MessageMacros]\nMessageMacro(2)=ONE\x02TWO", "MessageMacro(2)", "NONE STORED", 1}));
+        KeyCase{"[MessageMacros]\nMessageMacro(2)=ONE\x02TWO", "MessageMacro(2)", "NONE STORED", 1},
+        // Codes waiting to be programmed pass the unlock codes window's rules or are
+        // dropped: nothing waits, the code in force stays.
+        KeyCase{"[Unlock]\nNewPortUnlock(1)=12X3", "NewPortUnlock(1)", "", 1},
+        KeyCase{"[Unlock]\nNewPortUnlock(3)=123456789", "NewPortUnlock(3)", "", 1},
+        KeyCase{"[Unlock]\nNewPortUnlock(2)=2468", "NewPortUnlock(2)", "2468", 0},
+        KeyCase{"[Unlock]\nNewPortUnlock(2)=2d68", "NewPortUnlock(2)", "", 1},  // holds the terminator D
+        KeyCase{"[Unlock]\nNewLock=C\xc3\xa9", "NewLock", "", 1},
+        KeyCase{"[Unlock]\nNewLock=99999", "NewLock", "", 1},
+        KeyCase{"[Unlock]\nNewLock=9a", "NewLock", "9A", 0},
+        KeyCase{"[Unlock]\nNewTerminator=DD", "NewTerminator", "", 1},
+        KeyCase{"[Unlock]\nNewTerminator=#", "NewTerminator", "#", 0},
+        // 7 is in every port's factory unlock code: one entry, and the terminator in force stays.
+        KeyCase{"[Unlock]\nNewTerminator=7", "NewTerminator", "", 1},
+        KeyCase{"[Unlock]\nNewTerminator=5\nNewLock=55", "NewLock", "", 1},
+        KeyCase{"[Unlock]\nNewTerminator=5\nNewLock=55", "NewTerminator", "5", 1},
+        // Numbers to dial: what both links can carry, and no longer than the field.
+        KeyCase{"[Autopatch]\nAutoDial(3)=555-1212", "AutoDial(3)", "", 1},
+        KeyCase{"[Autopatch]\nAutoDial(3)=555 1212", "AutoDial(3)", "", 1},
+        KeyCase{"[Autopatch]\nAutoDial(200)=*1#abcd", "AutoDial(200)", "*1#ABCD", 0},
+        KeyCase{"[Autopatch]\nAutoDial(4)=" + std::string(24, '9'), "AutoDial(4)", std::string(24, '9'), 0},
+        KeyCase{"[Autopatch]\nAutoDial(4)=" + std::string(25, '9'), "AutoDial(4)", "", 1},
+        KeyCase{"[Autopatch]\nTollRestrict(1)=1900", "TollRestrict(1)", "1900", 0},
+        KeyCase{"[Autopatch]\nTollRestrict(1)=1-900", "TollRestrict(1)", "", 1},
+        KeyCase{"[Autopatch]\nTollRestrict(9)=9\xe9", "TollRestrict(9)", "", 1}));
 
 TEST(FileLoad, AControlCharacterInAnUncheckedSlotIsReportedByItsKey) {
   Load l;
   ASSERT_EQ(l.run(datWith("[Autopatch]\nAutoDial(5)=555\x01" "1212\n[Unlock]\nNewLock=1\x07" "2")),
             LoadResult::Loaded);
   const std::string log = l.logText();
-  EXPECT_NE(log.find("Autopatch: AutoDial(5) not valid -- DAT item: AutoDial(5)"), std::string::npos) << log;
+  EXPECT_NE(log.find("Special Codes/Autopatch: Autodial Memories: Slot 5 not valid -- DAT item: AutoDial(5)"),
+            std::string::npos)
+      << log;
   EXPECT_NE(log.find("Value received is '555\x01" "1212'"),
             std::string::npos)
       << log;

@@ -218,5 +218,29 @@ TEST(FileWrite, FailureReportsKeepsTheOldFileAndLeavesSavedFalse) {
   EXPECT_FALSE(std::filesystem::exists(dir / "no"));
 }
 
+// A line break inside a value would start a key or a section of its own in the file: the
+// save refuses the record, names the setting, and the file keeps what it held.
+TEST(FileWrite, ALineBreakInAValueIsRefusedAndTheFileStaysWhole) {
+  for (const char* breakText : {"\n", "\r", "\r\n"}) {
+    TempDir dir;
+    ScriptedUi ui;
+    Configuration cfg;
+    FillDefaults(cfg);
+    cfg.DatFilePath = (dir / "x.dat").string();
+    ASSERT_TRUE(FileWrite(cfg, ui));
+    const std::string before = readFile(dir / "x.dat");
+    cfg.AutoDial[7] = std::string("12") + breakText + "[X]" + breakText + "Lock=9";
+    cfg.Saved = false;
+    ScriptedUi ui2;
+    EXPECT_FALSE(FileWrite(cfg, ui2));
+    EXPECT_FALSE(cfg.Saved);
+    EXPECT_EQ(readFile(dir / "x.dat"), before);
+    ASSERT_EQ(ui2.messages().size(), 2u);
+    EXPECT_NE(ui2.messages()[1].text.find("AutoDial(7)"), std::string::npos) << ui2.messages()[1].text;
+    // Nothing of the record changed on the way either.
+    EXPECT_EQ(cfg.AutoDial[7], std::string("12") + breakText + "[X]" + breakText + "Lock=9");
+  }
+}
+
 }  // namespace
 }  // namespace korvo

@@ -75,9 +75,111 @@ TEST(SettingSpecs, RangesFollowTheKindOfValue) {
       {S::FanSelect, "1", true},        {S::FanSelect, "2", false},     {S::TOTReset, "4", true},
       {S::TOTReset, "5", false},        {S::InActivityMacro, "90", true}, {S::InActivityMacro, "0", false},
       {S::DTMFSpeech, "0", true},       {S::RemoteBasePrefix, "B4", true}, {S::RemoteBasePrefix, "B4E", false},
-      {S::Terminator, "DD", false},     {S::AutoDial, "anything", true}, {S::Tone1, "3501", false},
+      {S::Terminator, "DD", false},     {S::AutoDial, "anything", false}, {S::Tone1, "3501", false},
   };
   for (const Case& c : cases) EXPECT_EQ(withinRange(c.id, c.value), c.ok) << settingDef(c.id).key << "=" << c.value;
+}
+
+// The one check: characters, lengths and the rules of their own, with the other settings a
+// rule reads taken from the record.
+TEST(SettingSpecs, OneCheckPerSetting) {
+  Configuration cfg;
+  FillDefaults(cfg);
+  cfg.PIDTime[2] = "10";
+  struct Case {
+    S id;
+    int i;
+    std::string value;
+    bool ok;
+  } const cases[] = {
+      // Numbers to dial: the sixteen DTMF characters both links carry, up to 24 of them.
+      {S::AutoDial, 1, "", true},
+      {S::AutoDial, 1, "5551212", true},
+      {S::AutoDial, 200, "*1#ABCD0", true},
+      {S::AutoDial, 1, "555-1212", false},
+      {S::AutoDial, 1, "555 1212", false},
+      {S::AutoDial, 1, "555abc", false},
+      {S::AutoDial, 1, std::string(24, '1'), true},
+      {S::AutoDial, 1, std::string(25, '1'), false},
+      {S::AutoDial, 1, "12\r\n[X]\r\nLock=9", false},
+      {S::TollRestrict, 1, "1900", true},
+      {S::TollRestrict, 1, "C\xe9", false},
+      {S::TollRestrict, 1, std::string(100000, '9'), false},
+      // Codes waiting to be programmed: none, or the code's own rule.
+      {S::NewPortUnlock, 1, "", true},
+      {S::NewPortUnlock, 1, "12345678", true},
+      {S::NewPortUnlock, 1, "123456789", false},
+      {S::NewPortUnlock, 3, "12X3", false},
+      {S::NewLock, 0, "C\xe9", false},
+      {S::NewLock, 0, "ABCD", true},
+      {S::NewTerminator, 0, "DD", false},
+      {S::NewTerminator, 0, "#", true},
+      // Rules of their own.
+      {S::CWTone2, 1, "0", true},
+      {S::CWTone2, 1, "00", true},
+      {S::CWTone2, 1, "199", false},
+      {S::CWTone2, 1, "3500", true},
+      {S::ClockCorrection, 0, "A59", true},
+      {S::ClockCorrection, 0, "-5", false},
+      {S::ClockCorrection, 0, "A60", false},
+      {S::IDSpeakTime, 2, "600", true},
+      {S::IDSpeakTime, 2, "601", false},
+      {S::Macro, 1, "NONE STORED", true},
+      // No control character anywhere, not even in a table kept as it is.
+      {S::DVRTracks, 3, "12", true},
+      {S::DVRTracks, 3, "1\n2", false},
+      {S::HangTime, 1, "50\n", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(settingValid(cfg, c.id, c.value, c.i), c.ok) << settingDef(c.id).key << "(" << c.i << ")=" << c.value;
+}
+
+// A new controller's record passes every check, with and without the clock option.
+TEST(SettingSpecs, DefaultsPassEveryCheck) {
+  for (bool rtc : {false, true}) {
+    Configuration cfg;
+    cfg.HasRTC = rtc;
+    FillDefaults(cfg);
+    EXPECT_EQ(recordFaults(cfg), std::vector<std::string>{}) << rtc;
+  }
+}
+
+// The codes waiting to be programmed, against the codes in force and each other.
+TEST(SettingSpecs, PendingCodeFaults) {
+  struct Case {
+    const char* name;
+    std::function<void(Configuration&)> set;
+    std::vector<std::pair<S, int>> faults;
+  } const cases[] = {
+      {"nothing waits", [](Configuration&) {}, {}},
+      {"valid codes", [](Configuration& c) { c.NewPortUnlock[2] = "2468", c.NewLock = "99", c.NewTerminator = "#"; }, {}},
+      {"bad characters", [](Configuration& c) { c.NewPortUnlock[1] = "12X3"; }, {{S::NewPortUnlock, 1}}},
+      {"two terminators", [](Configuration& c) { c.NewTerminator = "DD"; }, {{S::NewTerminator, 0}}},
+      {"new unlock holds the terminator", [](Configuration& c) { c.NewPortUnlock[3] = "3D"; }, {{S::NewPortUnlock, 3}}},
+      {"new terminator in a current unlock code",
+       [](Configuration& c) { c.NewTerminator = "3"; },
+       {{S::NewTerminator, 0}}},
+      {"a new unlock code clears the clash", [](Configuration& c) { c.NewTerminator = "3", c.NewPortUnlock[3] = "4"; }, {}},
+      {"new lock holds the new terminator",
+       [](Configuration& c) { c.NewTerminator = "9", c.NewLock = "19"; },
+       {{S::NewLock, 0}}},
+      {"an invalid terminator does not count",
+       [](Configuration& c) { c.NewTerminator = "99", c.NewLock = "19"; },
+       {{S::NewTerminator, 0}}},
+  };
+  for (const Case& c : cases) {
+    Configuration cfg;
+    FillDefaults(cfg);
+    cfg.CurrentPortUnlock[1] = "1111", cfg.CurrentPortUnlock[2] = "2222", cfg.CurrentPortUnlock[3] = "3333";
+    cfg.Lock = "C", cfg.Terminator = "D";
+    c.set(cfg);
+    std::vector<std::pair<S, int>> got;
+    for (const CodeFault& f : pendingCodeFaults(cfg)) {
+      got.emplace_back(f.id, f.index);
+      EXPECT_FALSE(f.reason.empty()) << c.name;
+    }
+    EXPECT_EQ(got, c.faults) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "program/commands.h"
 
+#include "model/checks.h"
+#include "model/setting_specs.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -175,6 +179,39 @@ TEST(Commands, EverySettingOfTheRecordHasACommandOrACombinedBuilder) {
     if (combined.count(def.id)) continue;
     int index = def.count1 ? 1 : 0;
     EXPECT_FALSE(settingCommands(cfg, def.id, index).empty()) << def.key;
+  }
+}
+
+// Numbers to dial: whatever the checks let into the record, the cable and the tones carry
+// as the same digits; a character only one link could carry is refused by the check.
+TEST(Commands, NumbersToDialAreTheSameDigitsOnBothLinks) {
+  // The digit a tone code plays ("" when the tone link plays nothing for it).
+  auto played = [](const std::string& code) -> std::string {
+    static const std::map<std::string, std::string> twoDigit = {{"11", "*"}, {"12", "#"}, {"13", "A"},
+                                                                {"14", "B"}, {"15", "C"}, {"16", "D"}};
+    if (auto it = twoDigit.find(code); it != twoDigit.end()) return it->second;
+    return code.size() == 1 && isDtmfCharacter(code[0]) ? code : "";
+  };
+  Configuration cfg = defaults();
+  for (SettingId id : {SettingId::AutoDial, SettingId::TollRestrict}) {
+    for (int c = 1; c < 256; ++c) {
+      const std::string value = std::string("12") + static_cast<char>(c) + "3";
+      settingValue(cfg, id, 7) = value;
+      const Command cmd = settingCommands(cfg, id, 7).at(0);
+      std::string tones;
+      for (const std::string& code : cmd.tones) tones += played(code);
+      // The serial line is the port digit and the same text.
+      const bool same = cmd.serial.substr(1) == tones;
+      EXPECT_EQ(settingValid(cfg, id, value, 7), same) << settingDef(id).key << " holding character " << c;
+    }
+    for (const std::string value : {std::string(), std::string("*1#ABCD"), std::string(24, '9')}) {
+      settingValue(cfg, id, 7) = value;
+      ASSERT_TRUE(settingValid(cfg, id, value, 7));
+      const Command cmd = settingCommands(cfg, id, 7).at(0);
+      std::string tones;
+      for (const std::string& code : cmd.tones) tones += played(code);
+      EXPECT_EQ(cmd.serial.substr(1), tones) << value;
+    }
   }
 }
 

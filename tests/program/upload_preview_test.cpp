@@ -108,7 +108,7 @@ TEST(PreviewTones, DigitsAndLengthAreThoseOfTheRecording) {
     Configuration cfg;
     FillDefaults(cfg);
     cfg.ConfigurationLoaded = true;
-    cfg.NewTerminator = "C";
+    cfg.NewTerminator = "#";
     cfg.CWID1[3] = "K 9";
     cfg.CWID1Pending[3] = true;
     cfg.HangTime[2] = "22";

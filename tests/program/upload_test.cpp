@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstring>
 #include <chrono>
 #include <set>
@@ -285,17 +287,42 @@ TEST_F(SimUploadTest, ProgressReachesItsEndWithTheLastItem) {
   }
 }
 
-TEST_F(SimUploadTest, AControlCharacterStopsTheUpdateBeforeItIsSent) {
-  cfg.HangTime[1] = "20";
-  cfg.HangTimePending[1] = true;
-  cfg.AutoDial[3] = "555\x01" "1212";  // from a file read by something other than the load
-  cfg.AutoDialPending[3] = true;
-  Uploader up(cfg, link, ui);
-  EXPECT_FALSE(up.SelectiveUpdate());
-  EXPECT_EQ(titles(), (std::vector<std::string>{"Command Not Sent", "Update Error"}));
-  EXPECT_EQ(sim.lines(), std::vector<std::string>{"1*100020"});
-  EXPECT_TRUE(cfg.AutoDialPending[3]);
-  EXPECT_LT(clock.nowMs, 1000);  // told at once, not after waiting for an answer
+// A value the checks refuse never goes out: the whole update is refused before the link is
+// opened, the flags stay, and the user is told which settings hold what.
+TEST_F(SimUploadTest, ARecordHoldingARefusedValueSendsNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(Configuration&)> spoil;
+    const char* named;
+  } const cases[] = {
+      {"a control character", [](Configuration& c) { c.AutoDial[3] = "555\x01" "1212"; }, "AutoDial(3)"},
+      {"a line break", [](Configuration& c) { c.TollRestrict[4] = "12\r\n[X]"; }, "TollRestrict(4)"},
+      {"a number the tones cannot dial", [](Configuration& c) { c.AutoDial[9] = "555-1212"; }, "AutoDial(9)"},
+      {"two terminators waiting", [](Configuration& c) { c.NewTerminator = "DD"; }, "NewTerminator"},
+      {"a waiting unlock code", [](Configuration& c) { c.NewPortUnlock[1] = "12X3"; }, "NewPortUnlock(1)"},
+      {"a waiting lock code holding the terminator", [](Configuration& c) { c.NewLock = "1D"; }, "NewLock"},
+  };
+  for (const Case& c : cases) {
+    for (bool complete : {false, true}) {
+      Configuration spoilt = cfg;
+      spoilt.HangTime[1] = "20";
+      spoilt.HangTimePending[1] = true;
+      c.spoil(spoilt);
+      const Configuration before = spoilt;
+      ScriptedUi boxes;
+      const size_t sent = sim.lines().size();
+      Uploader up(spoilt, link, boxes);
+      EXPECT_FALSE(complete ? up.CompleteUpload(false, false) : up.SelectiveUpdate()) << c.name;
+      EXPECT_EQ(sim.lines().size(), sent) << c.name;
+      EXPECT_TRUE(static_cast<const Settings&>(spoilt) == static_cast<const Settings&>(before) &&
+                  static_cast<const PendingFlags&>(spoilt) == static_cast<const PendingFlags&>(before))
+          << c.name;
+      ASSERT_EQ(boxes.messages().size(), 1u) << c.name;
+      EXPECT_EQ(boxes.messages()[0].title, "Upload Refused");
+      EXPECT_NE(boxes.messages()[0].text.find(c.named), std::string::npos) << boxes.messages()[0].text;
+      EXPECT_FALSE(port.isOpen());
+    }
+  }
 }
 
 TEST_F(SimUploadTest, SilenceFailsTheUpdateAndKeepsTheFlag) {
