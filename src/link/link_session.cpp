@@ -190,6 +190,21 @@ bool LinkSession::send(const std::string& line, const std::vector<std::string>& 
   return record();
 }
 
+bool LinkSession::sendTyped(const std::string& line) {
+  if (serial_) return send(line, {});
+  if (line.empty()) return true;
+  if (!open_ || closed_) return false;
+  if (cancelled()) {
+    if (!failure_) failure_ = LinkFailure{LinkFailureKind::Cancelled, "", "", line};
+    return false;
+  }
+  if (trace) trace("tones", line);
+  std::vector<std::string> codes;
+  for (char c : line) codes.emplace_back(1, (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c);
+  playCodes(codes);
+  return record();
+}
+
 bool LinkSession::sendUnanswered(const std::string& text) {
   if (!serial_ || text.empty()) return true;
   if (!open_ || closed_) return false;

@@ -55,6 +55,9 @@ class LinkSession {
   // a failure box), or the digit codes and the terminator. True when it went through;
   // a command with nothing for this mode is true at once.
   bool send(const std::string& line, const std::vector<std::string>& toneCodes, const std::string& awaited = {});
+  // The user's own line as typed: over the cable a line awaiting its answer, by tones
+  // its characters upper-cased, without a terminator.
+  bool sendTyped(const std::string& line);
   // A line the controller does not answer (the reset; the recorder's single characters).
   bool sendUnanswered(const std::string& text);
   // A pause of the conversation (kept as silence in a tone recording), on both links or
