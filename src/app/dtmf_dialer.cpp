@@ -105,6 +105,12 @@ void DtmfDialer::TxSet_Click() {
 
 void DtmfDialer::RxSet_Click() { link_.KeyTransmitter(false); }
 
+void DtmfDialer::hideEvent(QHideEvent* event) {
+  // However the pad is closed, it leaves the transmitter released.
+  link_.KeyTransmitter(false);
+  QDialog::hideEvent(event);
+}
+
 void DtmfDialer::Clear_Click() { txtNum->clear(); }
 
 void DtmfDialer::Exit_Click() { hide(); }

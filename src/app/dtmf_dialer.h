@@ -25,6 +25,7 @@ class DtmfDialer : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   ControllerLink& link_;

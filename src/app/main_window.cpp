@@ -37,6 +37,7 @@
 #include "datfile/ini_file.h"
 #include "model/choice_tables.h"
 #include "model/version.h"
+#include "link/link_session.h"
 #include "program/clock_setting.h"
 #include "pages/page_registry.h"
 #include "platform/clock.h"
@@ -802,14 +803,7 @@ void KorvoMain::MnuManualData_Click() {
 }
 
 void KorvoMain::ResetQuell_Click() {
-  if (!link_.SerialMode()) {
-    ui_.message({Icon::None, Buttons::Ok, std::nullopt, "", "This feature can only be used with a direct serial connection"});
-    return;
-  }
-  if (!link_.port().isOpen()) link_.OpenSerialPort();
-  if (!link_.portOpenFailed) link_.SendStr(resetCommand().serial + "\r");  // never answered
-  link_.portOpenFailed = false;
-  link_.ClosePort();
+  if (RequireCableLink(link_)) SendReset(link_);
 }
 
 void KorvoMain::SetClock_Click() { SetClock(link_); }

@@ -1,6 +1,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -43,6 +45,14 @@ void watchForStuckInterrupt() {
       if (token.fd() < 0 || ::poll(&p, 1, -1) < 0) ::usleep(50000);
     }
     ::usleep(900000);
+    // The closing lock sequence may still be on the air; a second Ctrl-C still ends at once.
+    for (;;) {
+      using namespace std::chrono;
+      const int64_t now = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+      const int64_t left = token.graceUntilMs() - now;
+      if (left <= 0) break;
+      ::usleep(static_cast<useconds_t>(std::min<int64_t>(left, 100) * 1000));
+    }
     static const char text[] = "Interrupted: the command did not stop in time and was ended.\n";
     ssize_t ignored = ::write(STDERR_FILENO, text, sizeof text - 1);
     (void)ignored;

@@ -24,6 +24,8 @@ constexpr int64_t kTickMs = 1000;
 // Ticks without an answer that make one missed period, and missed periods that fail.
 constexpr int kTicksPerPeriod = 2;
 constexpr int kMissedPeriodsAllowed = 2;
+// The most of what arrived that a failure box shows.
+constexpr size_t kResponseKept = 200;
 
 std::string openFailureText(const std::string& firstLine, const std::string& reason2, const std::string& detail) {
   std::string text = joinLines({
@@ -65,6 +67,27 @@ class TickTimer {
 };
 
 }  // namespace
+
+std::string EscapedResponse(const std::string& bytes) {
+  std::string shown;
+  for (char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    shown += c < 32 ? "<" + std::to_string(c) + ">" : std::string(1, ch);
+  }
+  return shown;
+}
+
+void ControllerLink::fail(LinkFailureKind kind, const MessageBoxSpec* box, const std::string& command) {
+  LinkFailure f;
+  f.kind = kind;
+  if (box) {
+    f.title = box->title;
+    f.text = box->text;
+  }
+  f.command = command;
+  f.lastResponse = EscapedResponse(lastResponse_);
+  lastFailure_ = std::move(f);
+}
 
 std::string SerialPortErrorText(int comPort, const std::string& detail) {
   return openFailureText("COM" + std::to_string(comPort) + " could not be opened",
@@ -124,6 +147,7 @@ void ControllerLink::showOpenFailure(bool keying, const std::string& detail) {
     box.text = SerialPortErrorText(settings.ComPort, detail);
   }
   ui_.message(box);
+  fail(LinkFailureKind::CouldNotOpen, &box, "");
 }
 
 void ControllerLink::OpenSerialPort() {
@@ -216,13 +240,18 @@ bool ControllerLink::SendStr(const std::string& text) {
     box.text = ControlCharacterText(text, k);
     ui_.message(box);
     commandError = true;
+    fail(LinkFailureKind::NotSent, &box, text.substr(0, body));
     return false;
   }
   try {
     if (cancelled()) {  // nothing more goes out once the user has stopped
       commandError = true;
+      fail(LinkFailureKind::Cancelled, nullptr, text.substr(0, body));
       return false;
     }
+    // Whatever is still waiting (a doubled answer, an echo) belongs to an earlier line:
+    // dropped, so that the answer read next is this line's.
+    if (port_.isOpen()) port_.readAll();
     if (port_.isOpen() && !port_.write(text))
       throw KorvoError(EIO, "Writing to the serial port " + port_.device() + " failed");
   } catch (const std::exception& e) {
@@ -260,21 +289,25 @@ void ControllerLink::CheckInput(const std::string& commandText) {
       if (cancelled()) {
         // Stopped by the user: a failure without a box, so the caller closes the link now.
         commandError = true;
+        fail(LinkFailureKind::Cancelled, nullptr, commandText);
         break;
       }
-      lastResponse_ = port_.readAll();
+      const std::string fresh = port_.readAll();
+      // Everything that arrived is kept for the failure box (a screenful at most).
+      if (lastResponse_.size() < kResponseKept) lastResponse_ += fresh.substr(0, kResponseKept - lastResponse_.size());
       // A device that went away (an unplugged adapter) will never answer: say so now.
       if (port_.failed()) {
-        showCommandFailure("The serial device " + port_.device() + " stopped working (was it unplugged?)",
+        showCommandFailure(LinkFailureKind::DeviceLost,
+                           "The serial device " + port_.device() + " stopped working (was it unplugged?)",
                            commandText, location);
         break;
       }
       // Only the first character of each read counts; a "+" behind anything else is not seen.
       location = "Check for ACK";
-      if (!lastResponse_.empty() && lastResponse_[0] == '+') break;
+      if (!fresh.empty() && fresh[0] == '+') break;
       location = "Check for NACK";
-      if (!lastResponse_.empty() && lastResponse_[0] == '-') {
-        showCommandFailure(kNackReason, commandText, location);
+      if (!fresh.empty() && fresh[0] == '-') {
+        showCommandFailure(LinkFailureKind::Refused, kNackReason, commandText, location);
         break;
       }
       location = "Check UpdateCheckTimer";
@@ -286,7 +319,7 @@ void ControllerLink::CheckInput(const std::string& commandText) {
       }
       location = "Check ErrorCounter";
       if (missedPeriods > kMissedPeriodsAllowed) {
-        showCommandFailure(kNoAnswerReason, commandText, location);
+        showCommandFailure(LinkFailureKind::NoAnswer, kNoAnswerReason, commandText, location);
         break;
       }
       ui_.processEvents();
@@ -295,23 +328,28 @@ void ControllerLink::CheckInput(const std::string& commandText) {
   } catch (const std::exception& e) {
     ReportError(ui_, kLinkModule, "CheckInput", location, "", e);
     commandError = true;
+    fail(LinkFailureKind::DeviceLost, nullptr, commandText);
   }
 }
 
-void ControllerLink::showCommandFailure(const std::string& reason, const std::string& commandText,
-                                        const std::string& location) {
+void ControllerLink::showCommandFailure(LinkFailureKind kind, const std::string& reason,
+                                        const std::string& commandText, const std::string& location) {
   MessageBoxSpec box;
   box.icon = Icon::Exclamation;
   box.buttons = Buttons::Ok;
   box.title = "Quell Communications Error";
-  box.text = CommunicationsErrorText(reason, commandText, lastResponse_, location);
+  box.text = CommunicationsErrorText(reason, commandText, EscapedResponse(lastResponse_), location);
   ui_.message(box);
   commandError = true;
+  fail(kind, &box, commandText);
 }
 
 void ControllerLink::Pause(int64_t ms) {
   if (ms <= 0) return;
-  clock_.sleepMs(ms);
+  if (closing)
+    clock_.sleepWholeMs(ms);
+  else
+    clock_.sleepMs(ms);
   sound_.silence(static_cast<int>(ms));
 }
 
@@ -322,26 +360,29 @@ void ControllerLink::playTone(int low, int high) {
   }
   // Nothing reached the transmitter: the sender must not go on as if it had.
   commandError = true;
-  if (soundErrorShown_) return;  // one box for a run of failures, not one per digit
-  soundErrorShown_ = true;
   MessageBoxSpec box;
   box.icon = Icon::Exclamation;
   box.buttons = Buttons::Ok;
   box.title = "Sound Output Error";
   box.text = joinLines({sound_.lastError(), "", "The DTMF tones could not be played."});
+  fail(LinkFailureKind::SoundOutputFailed, &box, "");
+  if (soundErrorShown_) return;  // one box for a run of failures, not one per digit
+  soundErrorShown_ = true;
   ui_.message(box);
 }
 
 void ControllerLink::PlayDigit(const std::string& code) {
-  if (cancelled()) {
-    // Stopped by the user: not another tone, so the transmitter is released at once.
+  // Stopped by the user: not another tone of the command, only the closing lock sequence.
+  if (cancelled() && !closing) {
     commandError = true;
+    fail(LinkFailureKind::Cancelled, nullptr, "");
     return;
   }
   try {
     Pause(settings.DTMFDelay);
-    if (cancelled()) {
+    if (cancelled() && !closing) {
       commandError = true;
+      fail(LinkFailureKind::Cancelled, nullptr, "");
       return;
     }
     if (auto pair = DtmfTonePair(code)) playTone(pair->first, pair->second);

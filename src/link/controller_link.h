@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "datfile/app_settings.h"
@@ -13,6 +14,7 @@
 namespace korvo {
 
 class Ui;
+struct MessageBoxSpec;
 class Clock;
 class CancelToken;
 class SerialPort;
@@ -20,6 +22,28 @@ class SoundOutput;
 struct Configuration;
 
 inline constexpr const char* kLinkModule = "Declarations";
+
+// Why a conversation with the controller stopped, with what the user was shown about it.
+enum class LinkFailureKind {
+  CouldNotOpen,       // the serial port, or the port that keys the transmitter
+  NotSent,            // the command could not be put on the line as it stands
+  Refused,            // the controller answered "-"
+  NoAnswer,           // nothing that counts as an answer came
+  DeviceLost,         // the serial device stopped working
+  Cancelled,          // the user stopped it (Ctrl-C, Interrupt)
+  SoundOutputFailed,  // a tone could not be played
+};
+
+struct LinkFailure {
+  LinkFailureKind kind = LinkFailureKind::NoAnswer;
+  std::string title;  // the box the user saw; empty when none was shown (a cancel)
+  std::string text;
+  std::string command;       // the command it happened on, if any
+  std::string lastResponse;  // what arrived, control characters escaped
+};
+
+// What arrived, shown with every byte below 32 as <code>.
+std::string EscapedResponse(const std::string& bytes);
 // The controller's reset command: it answers nothing, so it is never awaited.
 inline constexpr const char* kUnawaitedCommand = "1*219999";
 
@@ -51,6 +75,13 @@ class ControllerLink {
   bool portOpenFailed = false;
   // Set when a command was refused or not answered, or a tone could not be played.
   bool commandError = false;
+  // The most recent failure of the link, kept until the next one.
+  const std::optional<LinkFailure>& lastFailure() const { return lastFailure_; }
+  void clearFailure() { lastFailure_.reset(); }
+  // While set, a cancel no longer silences the tones nor cuts their pauses short: the
+  // closing lock sequence of a conversation is played whatever happened before.
+  bool closing = false;
+
   // The command most recently handed to CheckInput by the upload, for its messages.
   std::string lastCommandText;
 
@@ -85,7 +116,7 @@ class ControllerLink {
 
   // The port number the port was last opened on (or is about to be).
   int portNumber() const { return portNumber_; }
-  // What the last read of CheckInput returned.
+  // What arrived while CheckInput last waited.
   const std::string& lastResponse() const { return lastResponse_; }
   // The device that a port number stands for.
   std::string deviceFor(int port) const;
@@ -100,7 +131,9 @@ class ControllerLink {
   void pollPause();
   void playTone(int low, int high);
   void showOpenFailure(bool keying, const std::string& detail);
-  void showCommandFailure(const std::string& reason, const std::string& commandText, const std::string& location);
+  void showCommandFailure(LinkFailureKind kind, const std::string& reason, const std::string& commandText,
+                          const std::string& location);
+  void fail(LinkFailureKind kind, const MessageBoxSpec* box, const std::string& command);
 
   Ui& ui_;
   Clock& clock_;
@@ -109,6 +142,7 @@ class ControllerLink {
   const Configuration& record_;
   int portNumber_ = 0;
   std::string lastResponse_;
+  std::optional<LinkFailure> lastFailure_;
   bool soundErrorShown_ = false;
 };
 

@@ -15,12 +15,14 @@
 #include <iterator>
 
 #include "link/controller_link.h"
+#include "link/link_session.h"
 #include "model/configuration.h"
 #include "model/vocabulary.h"
 #include "pages/pick_list.h"
 #include "pages/qt_text.h"
 #include "platform/sound_output.h"
 #include "platform/ui.h"
+#include "program/voice_recorder.h"
 
 namespace korvo {
 
@@ -160,50 +162,6 @@ void MessageMacrosPage::GetFile_Click() {
   wavLabel_->setText(toQ(wavPath_));
 }
 
-bool MessageMacrosPage::startRecording(const std::string& t) {
-  ControllerLink& link = ctx_.link;
-  if (link.SerialMode()) {
-    link.OpenSerialPort();
-    if (link.portOpenFailed) return false;
-    link.SendStr("1*7002" + t + "\r");
-    link.CheckInput("*7002" + t + "\r");
-    if (link.commandError) return false;
-    // The controller answers this line like any other; a refused one records nothing.
-    link.SendStr("1*7001" + t + "\r");
-    link.CheckInput("*7001" + t + "\r");
-    if (link.commandError) return false;
-    link.SendStr("G");
-    return true;
-  }
-  // By radio: key first, so the controller hears the unlock sequence as well.
-  link.KeyTransmitter(true);
-  if (link.portOpenFailed) return false;
-  link.Pause(link.settings.TxTemp);
-  link.SendUnlock(1);
-  const std::string& end = ctx_.cfg.Terminator;
-  link.Pause(500);
-  for (const std::string& d : {"11", "7", "0", "0", "2"}) link.PlayDigit(d);
-  for (char c : t) link.PlayDigit(std::string(1, c));
-  link.PlayDigit(end);
-  link.Pause(500);
-  for (const std::string& d : {"11", "7", "0", "0", "1"}) link.PlayDigit(d);
-  for (char c : t) link.PlayDigit(std::string(1, c));
-  link.PlayDigit(end);
-  // A tone that could not be played has been told already.
-  return !link.commandError;
-}
-
-void MessageMacrosPage::endRecording() {
-  ControllerLink& link = ctx_.link;
-  if (link.SerialMode()) {
-    link.ClosePort();
-  } else {
-    link.SendLock();
-    link.KeyTransmitter(false);
-  }
-  link.commandError = false;
-}
-
 void MessageMacrosPage::SendToQuell_Click() {
   // The link lets the window serve its events between digits: a second press while one
   // recording is under way must not start another.
@@ -228,10 +186,12 @@ void MessageMacrosPage::SendToQuell_Click() {
       return;
     }
   }
-  const bool serial = ctx_.link.SerialMode();
-  if (startRecording(t) && wav) {
+  LinkSession session(ctx_.link);
+  if (session.open() && StartVoiceRecording(session, track_) && wav) {
     const bool played = out.play(*wav);
-    if (serial) ctx_.link.SendStr("S");
+    StopVoiceRecording(session);
+    // Locked and released before the user reads the outcome.
+    session.close();
     if (played)
       ctx_.ui.message({Icon::None, Buttons::Ok, std::nullopt, "", "Wav File Upload Complete."});
     else
@@ -239,7 +199,6 @@ void MessageMacrosPage::SendToQuell_Click() {
                        joinLines({"The file " + wavPath_ + " could not be played:", out.lastError(), "",
                                   "The recording on track " + t + " is not complete."})});
   }
-  endRecording();
 }
 
 }  // namespace korvo

@@ -35,8 +35,6 @@ class MessageMacrosPage : public Page {
   void VocabList_DblClick();
   // Clears, readies and starts the recording of the current track; false when the
   // controller did not take it (the link has told the user).
-  bool startRecording(const std::string& track);
-  void endRecording();
 
   QLineEdit* CharCounter_ = nullptr;
   QListWidget* VocabList_ = nullptr;

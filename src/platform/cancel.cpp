@@ -32,6 +32,14 @@ void CancelToken::cancel() noexcept {
   }
 }
 
+void CancelToken::extendGrace(int64_t ms) const noexcept {
+  using namespace std::chrono;
+  const int64_t until = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() + ms;
+  int64_t seen = graceUntil_.load(std::memory_order_relaxed);
+  while (seen < until && !graceUntil_.compare_exchange_weak(seen, until, std::memory_order_relaxed)) {
+  }
+}
+
 bool CancelToken::sleepMs(int64_t ms) const {
   using namespace std::chrono;
   const auto deadline = steady_clock::now() + milliseconds(ms);

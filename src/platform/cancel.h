@@ -19,11 +19,17 @@ class CancelToken {
   bool cancelled() const noexcept { return cancelled_.load(std::memory_order_relaxed); }
   // Sleeps `ms`, or less when cancelled before or meanwhile; false when cancelled.
   bool sleepMs(int64_t ms) const;
+  // Asks whoever ends a stuck program after a cancel to wait `ms` more from now: the
+  // closing lock sequence is still being played. Safe from any thread.
+  void extendGrace(int64_t ms) const noexcept;
+  // The steady-clock millisecond before which the program is still finishing up; 0: none asked.
+  int64_t graceUntilMs() const noexcept { return graceUntil_.load(std::memory_order_relaxed); }
   // Readable once cancelled, for waits on several things at once; -1 when unavailable.
   int fd() const { return readFd_; }
 
  private:
   std::atomic<bool> cancelled_{false};
+  mutable std::atomic<int64_t> graceUntil_{0};
   int readFd_ = -1;
   int writeFd_ = -1;
 };

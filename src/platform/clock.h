@@ -14,6 +14,9 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual void sleepMs(int64_t ms) = 0;
+  // A pause that a cancel does not cut short: the gaps of the closing lock sequence, which
+  // the controller must hear as separate digits even after Ctrl-C.
+  virtual void sleepWholeMs(int64_t ms) { sleepMs(ms); }
   // Milliseconds on a clock that never goes back.
   virtual int64_t monotonicMs() = 0;
   virtual LocalDateTime localNow() = 0;
@@ -28,6 +31,7 @@ class SystemClock : public Clock {
   // checks then stop the work. nullptr: sleeps are never cut short.
   const CancelToken* cancel;
   void sleepMs(int64_t ms) override;
+  void sleepWholeMs(int64_t ms) override;
   int64_t monotonicMs() override;
   LocalDateTime localNow() override;
 };

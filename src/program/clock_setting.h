@@ -3,14 +3,14 @@
 namespace korvo {
 
 class ControllerLink;
+class LinkSession;
 
 // Sends the computer's date ("1*5101" mmddyy) and then its time ("1*5100" hhnnss), read
-// once, on a link the caller opened (in DTMF mode after port 1's unlock sequence); each
-// line is awaited in serial port mode. Closes the link afterwards (DTMF mode: the lock
-// sequence, then the transmitter released) and clears the command error flag. Does
-// nothing while that flag is set. True only when both commands went out and, in serial
-// port mode, were accepted; `dateSet` (when given) tells whether the date command alone was.
-bool SendClockSetting(ControllerLink& link, bool* dateSet = nullptr);
+// once, in a conversation the caller opened (by tones after port 1's unlock sequence);
+// each line is awaited over the cable. Does nothing in a conversation that already
+// failed. True only when both commands went out and, over the cable, were accepted;
+// `dateSet` (when given) tells whether the date command alone was.
+bool SendClockSetting(LinkSession& session, bool* dateSet = nullptr);
 
 // The scheduler page's Set Clock button: opens the link, sends the clock setting and
 // closes the link. "Done" comes only when the controller took it; a command that failed

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "link/link_session.h"
 #include "model/choice_tables.h"
 #include "model/vocabulary.h"
 
@@ -195,16 +196,7 @@ Command simpleCommand(const Simple& s, const Configuration& cfg, int index) {
 
 }  // namespace
 
-std::string toneText(const std::vector<std::string>& codes) {
-  std::string out;
-  for (const auto& c : codes) {
-    if (c.size() == 2 && c[0] == '1' && c[1] >= '1' && c[1] <= '6')
-      out += "*#ABCD"[c[1] - '1'];
-    else
-      out += c;
-  }
-  return out;
-}
+std::string toneText(const std::vector<std::string>& codes) { return DialledText(codes); }
 
 std::string voiceCodes(const std::string& text) {
   std::string out;

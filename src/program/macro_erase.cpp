@@ -4,6 +4,7 @@
 
 #include "datfile/error_log.h"
 #include "link/controller_link.h"
+#include "link/link_session.h"
 #include "model/configuration.h"
 #include "model/vocabulary.h"
 #include "platform/ui.h"
@@ -24,62 +25,41 @@ void tell(Ui& ui, Icon icon, const std::string& title, const std::string& text) 
   ui.message({icon, Buttons::Ok, std::nullopt, title, text});
 }
 
-bool sendLine(ControllerLink& link, const std::string& line) {
-  link.lastCommandText = line;
-  if (link.SendStr(line + "\r")) link.CheckInput(line);
-  return !link.commandError;
-}
-
-void play(ControllerLink& link, const Command& c) {
-  for (const auto& code : c.tones) link.PlayDigit(code);
-  link.PlayDigit(link.record().Terminator);
-}
-
 std::vector<Command> receiverCommands(const Configuration& cfg, int port) {
   std::vector<Command> out = settingCommands(cfg, SettingId::RcvMacroActive, port);
   for (Command& c : settingCommands(cfg, SettingId::RcvMacroInactive, port)) out.push_back(c);
   return out;
 }
 
-// True when every command went out and was acknowledged.
-bool eraseSerial(Configuration& cfg, ControllerLink& link) {
-  Ui& ui = link.ui();
-  link.OpenSerialPort();
-  if (link.portOpenFailed) {
-    tell(ui, Icon::Critical, "MACRO ERASE FAILURE",
-         "The program could not communicate with the controller and did not erase the macro data in the "
-         "controller");
+// True when every command went out and, over the cable, was acknowledged.
+bool eraseInController(Configuration& cfg, LinkSession& session) {
+  Ui& ui = session.link().ui();
+  if (!session.open()) {
+    // Over the cable the user hears it from this box too; by tones the port's box says it all.
+    if (!session.locks())
+      tell(ui, Icon::Critical, "MACRO ERASE FAILURE",
+           "The program could not communicate with the controller and did not erase the macro data in the "
+           "controller");
     return false;
   }
   const std::vector<Command> erase = eraseAllMacrosCommands();
-  // The controller wants the first erase closed by the terminator and the second by "#".
-  if (!sendLine(link, erase[0].serial + cfg.Terminator)) return false;
-  if (!sendLine(link, erase[1].serial + "#")) return false;
-  for (int p = 1; p <= 3; ++p)
-    for (const Command& c : receiverCommands(cfg, p))
-      if (!sendLine(link, c.serial)) return false;
-  tell(ui, Icon::Information, "Erase All Macros", "The macros were erased in the controller");
-  return true;
-}
-
-bool eraseTones(Configuration& cfg, ControllerLink& link) {
-  // The transmitter must be keyed, or the tones go nowhere.
-  link.KeyTransmitter(true);
-  if (link.portOpenFailed) return false;
-  link.Pause(link.settings.TxTemp);
-  const std::vector<Command> erase = eraseAllMacrosCommands();
-  link.SendUnlock(1);
-  play(link, erase[0]);
-  link.Pause(kEraseGapMs);
-  play(link, erase[1]);
-  link.SendLock();
-  link.Pause(kEraseGapMs);
+  // Over the cable the controller wants the first erase closed by the terminator and the
+  // second by "#"; by tones each command ends with the terminator.
+  session.unlock(1);
+  if (!session.send(erase[0].serial + cfg.Terminator, erase[0].tones)) return false;
+  session.pause(kEraseGapMs, LinkSession::PauseOn::Tones);
+  if (!session.send(erase[1].serial + "#", erase[1].tones)) return false;
+  session.lock();
+  session.pause(kEraseGapMs, LinkSession::PauseOn::Tones);
   for (int p = 1; p <= 3; ++p) {
-    link.SendUnlock(p);
-    for (const Command& c : receiverCommands(cfg, p)) play(link, c);
-    link.SendLock();
+    session.unlock(p);
+    for (const Command& c : receiverCommands(cfg, p))
+      if (!session.send(c.serial, c.tones)) return false;
+    session.lock();
   }
-  return !link.commandError;
+  if (session.failed()) return false;
+  if (!session.locks()) tell(ui, Icon::Information, "Erase All Macros", "The macros were erased in the controller");
+  return true;
 }
 
 void eraseInRecord(Configuration& cfg) {
@@ -106,10 +86,10 @@ MacroEraseResult EraseAllMacros(Configuration& cfg, ControllerLink& link) {
           joinLines({"This will IMMEDIATELY erase all macros and all port restrictions IN THE CONTROLLER", "",
                      "Are you sure you want to proceed?", "YES to erase ALL, NO to return to editing"})) != Answer::Yes)
     return MacroEraseResult::Cancelled;
-  const bool serial = link.SerialMode();
   // "NO to cancel without sending" cancels the whole erase: the record is left as it is,
   // so it still matches the controller.
-  if (!serial &&
+  LinkSession session(link);
+  if (session.locks() &&
       ask(ui, Icon::Question, "ERASE ALL MACROS",
           joinLines({"Korvo Prepared to send commands to controller to erase all macros",
                      "Is your computer connected to the radio and is the radio tuned to the proper frequency for "
@@ -123,21 +103,17 @@ MacroEraseResult EraseAllMacros(Configuration& cfg, ControllerLink& link) {
     cfg.RcvMacroActivePending[p] = cfg.RcvMacroInactivePending[p] = true;
   }
   bool sent = false;
-  link.commandError = false;
   try {
-    sent = serial ? eraseSerial(cfg, link) : eraseTones(cfg, link);
+    sent = eraseInController(cfg, session);
   } catch (const std::exception& e) {
-    ReportError(ui, kModule, serial ? "EraseMacros_Serial" : "EraseMacros_DTMF", "", "", e);
+    ReportError(ui, kModule, session.locks() ? "EraseMacros_DTMF" : "EraseMacros_Serial", "", "", e);
     sent = false;
   }
   try {
-    if (!serial) link.KeyTransmitter(false);
-    link.ClosePort();
+    session.close();
   } catch (const std::exception& e) {
     ReportError(ui, kModule, "Erase_Click", "", "", e);
   }
-  link.portOpenFailed = false;
-  link.commandError = false;
   eraseInRecord(cfg);
   return sent ? MacroEraseResult::Erased : MacroEraseResult::NotSent;
 }

@@ -6,6 +6,7 @@
 #include "datfile/error_log.h"
 #include "datfile/ini_file.h"
 #include "link/controller_link.h"
+#include "link/link_session.h"
 #include "model/checks.h"
 #include "model/configuration.h"
 #include "model/setting_specs.h"
@@ -57,45 +58,36 @@ void takeCode(std::string& current, std::string& pending) {
 
 // One code change on the link in force; false when it failed. On the tone link it goes
 // under `unlockPort`'s unlock sequence, and ends with the terminator still in force.
-bool sendCodeCommand(ControllerLink& link, const Configuration& cfg, const Command& c, const std::string& awaited,
-                     int unlockPort) {
-  if (link.SerialMode()) {
-    link.lastCommandText = awaited;
-    if (link.SendStr(c.serial + "\r")) link.CheckInput(awaited);
-  } else {
-    link.SendUnlock(unlockPort);
-    for (const auto& code : c.tones) link.PlayDigit(code);
-    link.PlayDigit(cfg.Terminator);
-  }
-  return !link.commandError;
+bool sendCodeCommand(LinkSession& session, const Command& c, const std::string& awaited, int unlockPort) {
+  session.unlock(unlockPort);
+  return !session.failed() && session.send(c.serial, c.tones, awaited);
 }
 
-bool sendAllCodes(Configuration& cfg, ControllerLink& link, Ui& ui) {
-  const bool tones = !link.SerialMode();
+bool sendAllCodes(Configuration& cfg, LinkSession& session, Ui& ui) {
   for (int p = 1; p <= 3; ++p) {
     if (!cfg.PortUnlockPending[p]) continue;
     Command c = portUnlockCommand(cfg, p);
-    if (!sendCodeCommand(link, cfg, c, c.serial, p)) return false;
+    if (!sendCodeCommand(session, c, c.serial, p)) return false;
     cfg.PortUnlockPending[p] = false;
-    if (tones) link.SendLock();
+    session.lock();
     takeCode(cfg.CurrentPortUnlock[p], cfg.NewPortUnlock[p]);
     writeUnlockKeys(cfg, ui, {{portKey("CurrentPortUnlock", p), &cfg.CurrentPortUnlock[p]},
                               {portKey("NewPortUnlock", p), &cfg.NewPortUnlock[p]}});
   }
   if (cfg.LockPending) {
     Command c = lockCommand(cfg);
-    if (!sendCodeCommand(link, cfg, c, c.serial, 1)) return false;
+    if (!sendCodeCommand(session, c, c.serial, 1)) return false;
     cfg.LockPending = false;
-    if (tones) link.SendLock();  // still the old lock code
+    session.lock();  // still the old lock code
     takeCode(cfg.Lock, cfg.NewLock);
     writeUnlockKeys(cfg, ui, {{"Lock", &cfg.Lock}, {"NewLock", &cfg.NewLock}});
   }
   if (cfg.TerminatorPending) {
     Command c = terminatorCommand(cfg);
     // The failure message names this command without its port digit.
-    if (!sendCodeCommand(link, cfg, c, c.serial.substr(1), 1)) return false;
+    if (!sendCodeCommand(session, c, c.serial.substr(1), 1)) return false;
     cfg.TerminatorPending = false;
-    if (tones) link.SendLock();  // still ending with the old terminator
+    session.lock();  // still ending with the old terminator
     takeCode(cfg.Terminator, cfg.NewTerminator);
     writeUnlockKeys(cfg, ui, {{"Terminator", &cfg.Terminator}, {"NewTerminator", &cfg.NewTerminator}});
   }
@@ -129,35 +121,21 @@ std::string TerminatorConflictText(int port, const std::string& terminator) {
 }
 
 bool SendCodeChanges(Configuration& cfg, ControllerLink& link, Ui& ui) {
-  const bool serial = link.SerialMode();
   bool ok = false;
-  bool opened = false;
-  link.portOpenFailed = false;
+  LinkSession session(link);
   try {
-    if (serial) {
-      if (!link.port().isOpen()) link.OpenSerialPort();
-    } else {
-      link.KeyTransmitter(true);
-      if (!link.portOpenFailed) link.Pause(link.settings.TxTemp);
-    }
-    opened = !link.portOpenFailed;
-    if (opened) ok = sendAllCodes(cfg, link, ui);
+    if (session.open()) ok = sendAllCodes(cfg, session, ui);
   } catch (const std::exception& e) {
     ReportError(ui, kUnlockFormModule, "SendCodeChanges", "", "", e);
     ok = false;
   }
   try {
-    if (serial) {
-      link.ClosePort();
-    } else {
-      // Nothing goes out on a transmitter that could not be keyed.
-      if (opened) link.SendLock();  // now with the codes in force
-      link.KeyTransmitter(false);
-    }
+    // The closing lock sequence goes out with the codes now in force.
+    if (session.isOpen()) session.lock();
+    session.close();
   } catch (const std::exception& e) {
     ReportError(ui, kUnlockFormModule, "SendCodeChanges", "", "", e);
   }
-  link.commandError = false;
   return ok;
 }
 

@@ -9,6 +9,7 @@
 #include "datfile/error_log.h"
 #include "datfile/ini_file.h"
 #include "link/controller_link.h"
+#include "link/link_session.h"
 #include "model/configuration.h"
 #include "model/setting_specs.h"
 #include "model/version.h"
@@ -61,7 +62,7 @@ struct BlockTitler {
 struct Uploader::Walk {
   Uploader& up;
   bool complete;
-  bool unlocked = false;
+  LinkSession& session;
   // Items (and code changes) in walking order: the one under way, and in a second pass
   // after a stopped complete upload, the first one the controller did not take.
   long position = 0;
@@ -84,33 +85,8 @@ struct Uploader::Walk {
     return up.interruptFlag;
   }
 
-  void unlock(int port) {
-    trace("unlock", std::to_string(port));
-    link().SendUnlock(port);
-    unlocked = true;
-  }
-  void lock() {
-    trace("lock", "");
-    link().SendLock();
-    unlocked = false;
-  }
-
   // Sends one command on the link in force; false when it failed.
-  bool send(const Command& c) {
-    ControllerLink& l = link();
-    if (l.SerialMode()) {
-      if (c.serial.empty()) return true;
-      trace("line", c.serial);
-      l.lastCommandText = c.serial;
-      if (l.SendStr(c.serial + "\r")) l.CheckInput(c.serial);
-    } else {
-      if (c.tones.empty()) return true;
-      trace("tones", toneText(c.tones));
-      for (const auto& code : c.tones) l.PlayDigit(code);
-      l.PlayDigit(cfg().Terminator);
-    }
-    return !l.commandError;
-  }
+  bool send(const Command& c) { return session.send(c.serial, c.tones); }
 
   // The item rule; false ends the walk.
   bool item(int port, const Item& it) {
@@ -122,14 +98,14 @@ struct Uploader::Walk {
     if (due) {
       std::vector<Command> cmds = it.commands();
       bool anything = false;
-      for (const auto& c : cmds) anything |= link().SerialMode() ? !c.serial.empty() : !c.tones.empty();
+      for (const auto& c : cmds) anything |= session.carries(c.serial, c.tones);
       if (anything) {
-        if (!link().SerialMode() && !unlocked) unlock(port);
+        if (!session.unlocked()) session.unlock(port);
+        if (session.failed()) return false;
         for (const auto& c : cmds)
           if (!send(c)) return false;
-        if (link().commandError) return false;
-        if (it.pauseAfterMs && (!it.pauseSerialOnly || link().SerialMode()))
-          link().Pause(it.pauseAfterMs);
+        if (it.pauseAfterMs)
+          session.pause(it.pauseAfterMs, it.pauseSerialOnly ? LinkSession::PauseOn::Cable : LinkSession::PauseOn::Both);
         if (it.clear) it.clear();
         if (interrupted()) {
           ++position;  // this one was taken
@@ -149,8 +125,9 @@ struct Uploader::Walk {
     for (const auto& it : b.items)
       if (!item(b.port, it)) return false;
     if (marking) return true;
-    if (b.lock == LockRule::AtEnd && unlocked && !link().SerialMode()) lock();
-    if (b.lock == LockRule::NoLockEndsUnlocked) unlocked = false;
+    if (b.lock == LockRule::AtEnd && session.unlocked()) session.lock();
+    if (b.lock == LockRule::NoLockEndsUnlocked) session.forgetUnlock();
+    if (session.failed()) return false;
     return true;
   }
 
@@ -162,15 +139,11 @@ struct Uploader::Walk {
       if (position++ >= notTakenFrom) pendingFlag = true;
       return true;
     }
-    bool ok;
-    if (link().SerialMode()) {
-      ok = send(c);
-    } else {
-      unlock(port);
-      ok = send(c);
-      lock();
-    }
-    if (!ok || link().commandError) return false;
+    // Its own unlock and lock on the tone link; the cable has neither.
+    session.unlock(port);
+    bool ok = !session.failed() && send(c);
+    session.lock();
+    if (!ok || session.failed()) return false;
     ++position;
     pendingFlag = false;
     if (!waiting.empty()) {
@@ -568,17 +541,12 @@ long Uploader::CompleteUploadSteps(const Configuration& cfg) {
 }
 
 bool Uploader::fSendUpdate(bool complete) {
-  Walk w{*this, complete};
+  LinkSession session(link_);
+  session.trace = options_.trace;
+  Walk w{*this, complete, session};
   bool result = false;
-  link_.portOpenFailed = false;
   try {
-    if (link_.SerialMode()) {
-      if (!link_.port().isOpen()) link_.OpenSerialPort();
-    } else {
-      link_.KeyTransmitter(true);
-      if (!link_.portOpenFailed) link_.Pause(link_.settings.TxTemp);
-    }
-    if (!link_.portOpenFailed) result = walkAll(w);
+    if (session.open()) result = walkAll(w);
   } catch (const std::exception& e) {
     ReportError(ui_, "Update", "fSendUpdate", "", "", e);
     result = false;
@@ -598,17 +566,14 @@ bool Uploader::fSendUpdate(bool complete) {
   }
   // The end, whatever happened.
   try {
-    if (link_.SerialMode()) {
-      link_.ClosePort();
-    } else {
+    if (session.locks() && session.isOpen()) {
       w.trace("group", "End of the upload");
-      w.lock();
-      link_.KeyTransmitter(false);
+      session.lock();
     }
+    session.close();
   } catch (const std::exception& e) {
     ReportError(ui_, "Update", "fSendUpdate", "", "", e);
   }
-  link_.commandError = false;
   interruptFlag = false;
   return result;
 }
@@ -620,24 +585,22 @@ const char* kUpdateErrorText =
     "download from the controller (if possible) to determine which updates were received.";
 }
 
-void Uploader::sendReset() {
+void SendReset(ControllerLink& link, const std::function<void(const std::string&, const std::string&)>& trace) {
   const Command reset = resetCommand();
+  LinkSession session(link);
+  session.trace = trace;
+  if (!session.open()) return;
+  session.unlock(1);
+  // Over the cable the controller resets without answering.
+  session.sendUnanswered(reset.serial + "\r");
+  session.send({}, reset.tones);
+  // A controller that resets comes back locked.
+  session.forgetUnlock();
+}
+
+void Uploader::sendReset() {
   if (options_.trace) options_.trace("group", "Reset");
-  if (link_.SerialMode()) {
-    if (!link_.port().isOpen()) link_.OpenSerialPort();
-    if (options_.trace) options_.trace("line", reset.serial);
-    link_.SendStr(reset.serial + "\r");  // the controller resets without answering
-    link_.ClosePort();
-  } else {
-    link_.KeyTransmitter(true);
-    link_.Pause(link_.settings.TxTemp);
-    if (options_.trace) options_.trace("unlock", "1");
-    link_.SendUnlock(1);
-    if (options_.trace) options_.trace("tones", toneText(reset.tones));
-    for (const auto& code : reset.tones) link_.PlayDigit(code);
-    link_.PlayDigit(cfg_.Terminator);
-    link_.KeyTransmitter(false);
-  }
+  SendReset(link_, options_.trace);
 }
 
 namespace {

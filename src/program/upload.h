@@ -56,6 +56,11 @@ class Uploader {
   UploadOptions options_;
 };
 
+// Resets the controller (after a complete upload, or from the menu): unanswered over the
+// cable, under the unlock of port 1 by tones. `trace` as in UploadOptions.
+void SendReset(ControllerLink& link,
+               const std::function<void(const std::string& kind, const std::string& text)>& trace = {});
+
 // The upload menu command's checks before the window opens: a file must be loaded, and a
 // firmware version other than this program's needs the user's yes.
 bool UploadPreconditions(const Configuration& cfg, Ui& ui);

@@ -203,8 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
         AckCase{"plus_with_more_behind", "+\r\n", {}, true},
         AckCase{"minus_plus_is_refusal", "-+", {}, false, kNack, "-+", "Check for NACK"},
         AckCase{"cr_ignored_then_plus", "\r", {{"\r", "+"}}, true},
-        AckCase{"lf_ignored_then_minus", "\n", {{"\n", "-"}}, false, kNack, "-", "Check for NACK"},
-        AckCase{"plus_behind_cr_lf_is_not_seen", "\r\n+", {}, false, kSilent, "", "Check ErrorCounter"},
+        AckCase{"lf_ignored_then_minus", "\n", {{"\n", "-"}}, false, kNack, "<10>-", "Check for NACK"},
+        // The box shows everything that arrived, control characters by their codes.
+        AckCase{"plus_behind_cr_lf_is_not_seen", "\r\n+", {}, false, kSilent, "<13><10>+", "Check ErrorCounter"},
         AckCase{"plus_behind_other_text_then_plus", "x+", {{"x+", "+"}}, true},
         AckCase{"silence", "", {}, false, kSilent, "", "Check ErrorCounter"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,5 +1,6 @@
 // Ctrl-C on the command line cancels the process's token: every wait of the link sees it,
-// the upload ends at once, the port is closed and the transmitter released.
+// the upload ends at once, the lock sequence is played where the controller was unlocked,
+// the port is closed and the transmitter released.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -72,8 +73,10 @@ TEST_F(CancelledUpload, ToneUploadStopsPlayingAndReleasesTheTransmitter) {
   cut.cancel = &token;
   Uploader up(cfg, cut, ui);
   EXPECT_FALSE(up.CompleteUpload(false, true));
-  EXPECT_EQ(tones.played, 20);
-  EXPECT_EQ(tones.playedAfterCancel, 0);  // no lock sequence, no reset: the key is let go at once
+  // After the cancel: the terminator that ends the command cut short, the lock code and its
+  // terminator, and nothing more (no reset); then the key is let go.
+  EXPECT_EQ(tones.playedAfterCancel, static_cast<int>(cfg.Lock.size()) + 2);
+  EXPECT_EQ(tones.played, 20 + tones.playedAfterCancel);
   EXPECT_FALSE(port.isOpen());
   ASSERT_GE(recording.log.size(), 3u);
   EXPECT_EQ(recording.log[0], "DTR off");

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "link/controller_link.h"
+#include "link/link_session.h"
 #include "link/link_test_helpers.h"
 #include "model/configuration.h"
 #include "model/settings.h"
@@ -99,13 +100,17 @@ TEST_F(SimClockTest, APortThatDoesNotOpenShowsOnlyItsOwnMessage) {
 }
 
 TEST_F(SimClockTest, SendClockSettingAfterAFailureSendsNothing) {
-  link.OpenSerialPort();
-  ASSERT_TRUE(port.isOpen());
-  link.commandError = true;
-  EXPECT_FALSE(SendClockSetting(link));
-  EXPECT_TRUE(sim.lines().empty());
+  sim.options().nackAfter = 0;
+  LinkSession session(link);
+  ASSERT_TRUE(session.open());
+  EXPECT_FALSE(session.send("1*2000", {}));
+  ASSERT_EQ(sim.lines().size(), 1u);
+  ui.events.clear();
+  EXPECT_FALSE(SendClockSetting(session));
+  EXPECT_EQ(sim.lines().size(), 1u);
   EXPECT_TRUE(ui.messages().empty());
-  link.ClosePort();
+  session.close();
+  EXPECT_FALSE(port.isOpen());
 }
 
 TEST(SetClockDtmf, PlaysDateAndTimeUnderPortOnesUnlockAndLocks) {

@@ -1,0 +1,247 @@
+#include "link/link_session.h"
+
+#include <exception>
+
+#include "datfile/ini_file.h"
+#include "model/configuration.h"
+#include "platform/cancel.h"
+#include "platform/serial_port.h"
+#include "platform/ui.h"
+
+namespace korvo {
+
+namespace {
+
+// The tone digit codes as dialled ("11" shows as the star), for traces and messages.
+std::string dialled(const std::vector<std::string>& codes) {
+  std::string out;
+  for (const auto& c : codes) {
+    if (c.size() == 2 && c[0] == '1' && c[1] >= '1' && c[1] <= '6')
+      out += "*#ABCD"[c[1] - '1'];
+    else
+      out += c;
+  }
+  return out;
+}
+
+// Time enough for the closing lock sequence: every digit's gap and tone, and a second more.
+int64_t lockSequenceMs(const ControllerLink& link, size_t digits) {
+  return static_cast<int64_t>(digits) * (link.settings.DTMFDelay + 120) + 1000;
+}
+
+}  // namespace
+
+std::string DialledText(const std::vector<std::string>& codes) { return dialled(codes); }
+
+bool RequireCableLink(ControllerLink& link) {
+  if (link.SerialMode()) return true;
+  MessageBoxSpec box;
+  box.icon = Icon::None;
+  box.buttons = Buttons::Ok;
+  box.text = "This feature can only be used with a direct serial connection";
+  link.ui().message(box);
+  return false;
+}
+
+LinkSession::LinkSession(ControllerLink& link) : link_(link), serial_(link.SerialMode()) {}
+
+LinkSession::~LinkSession() {
+  try {
+    close();
+  } catch (...) {
+    // A destructor must not throw; the link's own boxes have told the user.
+  }
+}
+
+bool LinkSession::cancelled() const { return link_.cancelled(); }
+
+bool LinkSession::record() {
+  if (!link_.commandError && !link_.portOpenFailed) return true;
+  LinkFailure f;
+  if (link_.lastFailure()) f = *link_.lastFailure();
+  if (!failure_) failure_ = std::move(f);
+  return false;
+}
+
+bool LinkSession::channelWorks() const {
+  if (!open_ || closed_) return false;
+  if (!failure_) return true;
+  switch (failure_->kind) {
+    case LinkFailureKind::CouldNotOpen:
+    case LinkFailureKind::DeviceLost:
+    case LinkFailureKind::SoundOutputFailed:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool LinkSession::open() {
+  if (open_ || closed_) return open_;
+  link_.commandError = false;
+  link_.portOpenFailed = false;
+  link_.clearFailure();
+  if (cancelled()) {
+    failure_ = LinkFailure{LinkFailureKind::Cancelled};
+    return false;
+  }
+  if (serial_) {
+    if (!link_.port().isOpen()) link_.OpenSerialPort();
+  } else {
+    link_.KeyTransmitter(true);
+    // Open from here on, so that closing releases whatever part of the keying took hold.
+    if (!link_.portOpenFailed) link_.Pause(link_.settings.TxTemp);
+  }
+  open_ = !link_.portOpenFailed;
+  if (!open_) {
+    record();
+    // Whatever part of the opening took hold is let go.
+    if (serial_) {
+      link_.ClosePort();
+    } else {
+      link_.KeyTransmitter(false);
+      link_.ClosePort();
+    }
+    link_.portOpenFailed = false;
+  }
+  return open_;
+}
+
+size_t LinkSession::playCodes(const std::vector<std::string>& codes) {
+  link_.commandError = false;
+  link_.clearFailure();
+  size_t played = 0;
+  for (; played < codes.size(); ++played) {
+    link_.PlayDigit(codes[played]);
+    if (!link_.commandError) continue;
+    // Part of the command is on the air: the closing lock needs a terminator before it.
+    const bool cancel = link_.lastFailure() && link_.lastFailure()->kind == LinkFailureKind::Cancelled;
+    if (cancel && played > 0) cutShort_ = true;
+    break;
+  }
+  link_.ui().processEvents();
+  return played;
+}
+
+void LinkSession::unlock(int port) {
+  if (serial_ || !open_ || closed_ || port < 1 || port > 3) return;
+  if (cancelled()) {
+    if (!failure_) failure_ = LinkFailure{LinkFailureKind::Cancelled};
+    return;
+  }
+  if (trace) trace("unlock", std::to_string(port));
+  std::vector<std::string> codes;
+  for (char c : trimSpaceTab(link_.record().CurrentPortUnlock[port])) codes.emplace_back(1, c);
+  codes.push_back(link_.record().Terminator);
+  // Counted as unlocked from the first digit: a half-played unlock is locked again too.
+  if (playCodes(codes) > 0) unlocked_ = true;
+  record();
+}
+
+void LinkSession::lock() {
+  if (serial_) return;
+  if (!channelWorks()) {
+    unlocked_ = false;
+    cutShort_ = false;
+    return;
+  }
+  if (trace) trace("lock", "");
+  std::vector<std::string> codes;
+  if (cutShort_) codes.push_back(link_.record().Terminator);
+  for (char c : link_.record().Lock) codes.emplace_back(1, c);
+  codes.push_back(link_.record().Terminator);
+  if (link_.cancel) link_.cancel->extendGrace(lockSequenceMs(link_, codes.size()));
+  // The lock goes out whatever the user stopped.
+  link_.closing = true;
+  link_.commandError = false;
+  link_.clearFailure();
+  for (const auto& code : codes) link_.PlayDigit(code);
+  link_.closing = false;
+  unlocked_ = false;
+  cutShort_ = false;
+  record();
+}
+
+bool LinkSession::carries(const std::string& line, const std::vector<std::string>& toneCodes) const {
+  return serial_ ? !line.empty() : !toneCodes.empty();
+}
+
+bool LinkSession::send(const std::string& line, const std::vector<std::string>& toneCodes,
+                       const std::string& awaited) {
+  if (!carries(line, toneCodes)) return true;
+  if (!open_ || closed_) return false;
+  if (cancelled()) {
+    if (!failure_) failure_ = LinkFailure{LinkFailureKind::Cancelled, "", "", serial_ ? line : dialled(toneCodes)};
+    return false;
+  }
+  if (serial_) {
+    const std::string& named = awaited.empty() ? line : awaited;
+    if (trace) trace("line", line);
+    link_.commandError = false;
+    link_.clearFailure();
+    link_.lastCommandText = named;
+    if (link_.SendStr(line + "\r")) link_.CheckInput(named);
+    return record();
+  }
+  if (trace) trace("tones", dialled(toneCodes));
+  std::vector<std::string> codes = toneCodes;
+  codes.push_back(link_.record().Terminator);
+  playCodes(codes);
+  return record();
+}
+
+bool LinkSession::sendTyped(const std::string& line) {
+  if (serial_) return send(line, {});
+  if (line.empty()) return true;
+  if (!open_ || closed_) return false;
+  if (cancelled()) {
+    if (!failure_) failure_ = LinkFailure{LinkFailureKind::Cancelled, "", "", line};
+    return false;
+  }
+  if (trace) trace("tones", line);
+  std::vector<std::string> codes;
+  for (char c : line) codes.emplace_back(1, (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c);
+  playCodes(codes);
+  return record();
+}
+
+bool LinkSession::sendUnanswered(const std::string& text) {
+  if (!serial_ || text.empty()) return true;
+  if (!open_ || closed_) return false;
+  if (cancelled()) {
+    if (!failure_) failure_ = LinkFailure{LinkFailureKind::Cancelled, "", "", text};
+    return false;
+  }
+  if (trace) trace("line", text.back() == '\r' ? text.substr(0, text.size() - 1) : text);
+  link_.commandError = false;
+  link_.clearFailure();
+  link_.SendStr(text);
+  return record();
+}
+
+void LinkSession::pause(int64_t ms, PauseOn on) {
+  if (!open_ || closed_ || (on == PauseOn::Cable && !serial_) || (on == PauseOn::Tones && serial_)) return;
+  link_.Pause(ms);
+}
+
+void LinkSession::close() {
+  if (closed_) return;
+  try {
+    if (open_ && unlocked_) lock();
+  } catch (const std::exception&) {
+    // The release below must happen all the same.
+  }
+  closed_ = true;
+  if (serial_) {
+    link_.ClosePort();
+  } else {
+    link_.KeyTransmitter(false);
+    link_.ClosePort();
+  }
+  open_ = false;
+  link_.closing = false;
+  link_.commandError = false;
+  link_.portOpenFailed = false;
+}
+
+}  // namespace korvo

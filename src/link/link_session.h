@@ -1,0 +1,92 @@
+#pragma once
+// One conversation with the controller, from opening the link to closing it. Over the
+// cable it opens the serial port and sends each command as a line that must be answered
+// "+"; by tones it keys the transmitter, waits the key-up delay, and plays the unlock
+// sequence, each command's digits and the terminator. However it ends (normally, on a
+// refusal, silence, a lost device, an exception, a cancel), the session plays the lock
+// sequence where it unlocked the controller and the channel still works, then releases
+// the transmitter and closes the port.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/controller_link.h"
+
+namespace korvo {
+
+// The tone digit codes as dialled ("11" shows as the star), for traces and messages.
+std::string DialledText(const std::vector<std::string>& codes);
+
+// For what only the cable can do: on the tone link the user is told so and the answer is false.
+bool RequireCableLink(ControllerLink& link);
+
+class LinkSession {
+ public:
+  explicit LinkSession(ControllerLink& link);
+  ~LinkSession();
+  LinkSession(const LinkSession&) = delete;
+  LinkSession& operator=(const LinkSession&) = delete;
+
+  // Told about everything that goes out: "line" with a serial line, "tones" with a
+  // command's digit codes, "unlock" with the port, "lock" with nothing.
+  std::function<void(const std::string& kind, const std::string& text)> trace;
+
+  // Opens the port (cable) or keys the transmitter and waits the key-up delay (tones).
+  // False when that failed; the user was told and failure() says why.
+  bool open();
+  bool isOpen() const { return open_; }
+
+  // Tones: the port's unlock sequence, unless the controller is unlocked already. Over
+  // the cable there is nothing to unlock.
+  void unlock(int port);
+  bool unlocked() const { return unlocked_; }
+  // Whether this link mode knows unlocking and locking at all (tones do, the cable does not).
+  bool locks() const { return !serial_; }
+  // Tones: the lock sequence (ended with the terminator first if a command was cut short).
+  // Played even after a cancel; not on a channel that no longer works.
+  void lock();
+  // The controller locked itself (a reset, a command that ends in the locked state).
+  void forgetUnlock() { unlocked_ = false; }
+
+  // Whether this link mode has anything to send of a command.
+  bool carries(const std::string& line, const std::vector<std::string>& toneCodes) const;
+  // One command on the link in force: the line, awaiting its answer (named `awaited` in
+  // a failure box), or the digit codes and the terminator. True when it went through;
+  // a command with nothing for this mode is true at once.
+  bool send(const std::string& line, const std::vector<std::string>& toneCodes, const std::string& awaited = {});
+  // The user's own line as typed: over the cable a line awaiting its answer, by tones
+  // its characters upper-cased, without a terminator.
+  bool sendTyped(const std::string& line);
+  // A line the controller does not answer (the reset; the recorder's single characters).
+  bool sendUnanswered(const std::string& text);
+  // A pause of the conversation (kept as silence in a tone recording), on both links or
+  // only on one (the cable's time to store, the tone link's gap between commands).
+  enum class PauseOn { Both, Cable, Tones };
+  void pause(int64_t ms, PauseOn on = PauseOn::Both);
+
+  // Ends the conversation (see above); the destructor does it too. Idempotent.
+  void close();
+
+  // The first failure of the conversation, if any.
+  const std::optional<LinkFailure>& failure() const { return failure_; }
+  bool failed() const { return failure_.has_value(); }
+  bool cancelled() const;
+
+  ControllerLink& link() { return link_; }
+
+ private:
+  bool record();
+  bool channelWorks() const;
+  size_t playCodes(const std::vector<std::string>& codes);
+
+  ControllerLink& link_;
+  bool serial_;
+  bool open_ = false;
+  bool closed_ = false;
+  bool unlocked_ = false;
+  bool cutShort_ = false;  // tones: a command stopped before its terminator
+  std::optional<LinkFailure> failure_;
+};
+
+}  // namespace korvo
