@@ -880,7 +880,9 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
       entered_ = nullptr;
     if (b->row && b->row->quietBlank && trimBlanks(fromQ(edit->text())).empty() &&
         workingCopy(b->id, b->i, b->j) == b->row->blankOnFocus) {
-      // Entered and left without typing: nothing changed.
+      // Entered and left without typing: nothing changed. Shown as a slot again, the box is
+      // entered anew when the user comes back to it (even from a menu over the window).
+      entered_ = nullptr;
       QSignalBlocker quiet(edit);
       edit->setText(QString::fromLatin1(b->row->blankOnFocus));
       return QWidget::eventFilter(watched, event);
