@@ -192,6 +192,26 @@ TEST_F(VerifyWithController, FindsTheForgottenLinesAndAgreesAfterTheirUpdate) {
   EXPECT_NE(second.backupPath, first.backupPath) << "a second read-back keeps the first";
 }
 
+// The controller holds a value the program refuses (a CW speed of 99): the load of the
+// read-back puts the default in its place, which is what the file holds; the difference is
+// still listed, with the controller's own value.
+TEST_F(VerifyWithController, AValueTheLoadReplacesIsStillADifference) {
+  ASSERT_EQ(record.CWSpeed[2], "20");
+  Configuration held = record;
+  held.CWSpeed[2] = "99";
+  ControllerSimulator sim;
+  sim.setRecord(held);
+  SimulatorServer server(sim);
+  auto link = linkTo(server);
+  const std::filesystem::path home = dir / "home";
+  std::filesystem::create_directories(home);
+  const VerifyOutcome out = VerifyAgainstController(record, *link, home, {});
+  ASSERT_EQ(out.end, VerifyEnd::Differ) << out.problem;
+  ASSERT_EQ(keysOf(out.comparison.differences), std::set<std::string>{"CWSpeed(2)"});
+  EXPECT_EQ(out.comparison.differences[0].inFile, "20");
+  EXPECT_EQ(out.comparison.differences[0].inController, "99");
+}
+
 TEST_F(VerifyWithController, CancelEndsLockedAndClosed) {
   ControllerSimulator sim;
   sim.setRecord(record);
