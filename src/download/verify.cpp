@@ -49,6 +49,10 @@ bool isZeroTone(const std::string& v) { return !v.empty() && v.find_first_not_of
 const char* whyNotCompared(const SettingDef& def, int i, int j, const Configuration& record,
                            const ReadBackChoices& choices) {
   if (const char* why = optionNotRead(def, i, choices)) return why;
+  // Without "Write DVR Track info" the recorder keeps its own track tables.
+  if ((def.id == S::DVRSeconds || def.id == S::DVRTracks || def.id == S::DVRRowsUsed) && !record.DVRWrite &&
+      !record.Menus.dvrWrite)
+    return "the upload does not write the voice recorder's track info (DVR menu)";
   // No second CW tone is stored as 0 and reads back as 0000: the same, and compared so.
   if (def.id == S::CWTone2 && isZeroTone(record.CWTone2[i])) return nullptr;
   return NotHeldByMemories(def, i, j, record);
