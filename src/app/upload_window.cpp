@@ -77,6 +77,11 @@ UploadWindow::UploadWindow(Configuration& cfg, ControllerLink& link, QtUi& ui, s
   connect(VerifyAfterUpload, &QCheckBox::toggled, this,
           [this](bool on) { WriteSetting(ui_, "Update", kVerifyKey, on ? "1" : "0", settingsFile_); });
   layout->addWidget(VerifyAfterUpload);
+  if (!link_.SerialMode()) {
+    VerifyAfterUpload->setEnabled(false);
+    VerifyAfterUpload->setToolTip(QStringLiteral("Reading the controller back needs the serial cable (Serial Port "
+                                                 "Mode)"));
+  }
 
   ProgressLabel = new QLabel(QStringLiteral("Upload Progress"), this);
   ProgressLabel->setObjectName(QStringLiteral("ProgressLabel"));
@@ -124,7 +129,8 @@ void UploadWindow::setButtonsForRun(bool running) {
   Update->setEnabled(!running);
   Close->setEnabled(!running);
   Preview->setEnabled(!running);
-  VerifyAfterUpload->setEnabled(!running);
+  // Reading back needs the cable.
+  VerifyAfterUpload->setEnabled(!running && link_.SerialMode());
   Interrupt->setEnabled(true);
   Status->hide();
 }
@@ -150,7 +156,7 @@ void UploadWindow::runUpload(const char* procedure, Run run) {
     ReportError(ui_, "Update", procedure, "", "", e);
   }
   const bool stoppedByUser = interrupted_ && !ok;
-  const bool verify = ok && !interrupted_ && verifyAfterUpload();
+  const bool verify = ok && !interrupted_ && verifyAfterUpload() && link_.SerialMode();
   delete question_;  // a question still open has nothing left to stop
   delete waitBox_;
   setButtonsForRun(false);

@@ -152,6 +152,9 @@ ReadBackResult readBack(ControllerLink& link, const ReadBackChoices& choices, co
   };
 
   try {
+    // A conversation of its own on a freshly opened line: a port an upload left open may
+    // hold unread answers or a failure state of its own.
+    link.ClosePort();
     timeLeft.begin(Main);
     if (transfers.QuellDownload() != kTransferOk)
       return brokenOff("The controller's memory could not be read.", true);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
+#include <tuple>
 
 #include "datfile/app_settings.h"
 #include "datfile/dat_load.h"
@@ -47,6 +49,10 @@ bool isZeroTone(const std::string& v) { return !v.empty() && v.find_first_not_of
 const char* whyNotCompared(const SettingDef& def, int i, int j, const Configuration& record,
                            const ReadBackChoices& choices) {
   if (const char* why = optionNotRead(def, i, choices)) return why;
+  // Without "Write DVR Track info" the recorder keeps its own track tables.
+  if ((def.id == S::DVRSeconds || def.id == S::DVRTracks || def.id == S::DVRRowsUsed) && !record.DVRWrite &&
+      !record.Menus.dvrWrite)
+    return "the upload does not write the voice recorder's track info (DVR menu)";
   // No second CW tone is stored as 0 and reads back as 0000: the same, and compared so.
   if (def.id == S::CWTone2 && isZeroTone(record.CWTone2[i])) return nullptr;
   return NotHeldByMemories(def, i, j, record);
@@ -117,6 +123,45 @@ class ReadBackLoadUi : public Ui {
  private:
   Ui& inner_;
 };
+
+// The keys whose value a load replaced by the default, read from its report: each entry
+// opens with a line of asterisks and names its key after "DAT item: "; warnings replace
+// nothing.
+std::set<std::string> replacedKeys(const std::string& report) {
+  std::set<std::string> keys;
+  const std::string opener = "******************************************";
+  for (size_t at = report.find(opener); at != std::string::npos;) {
+    const size_t next = report.find(opener, at + opener.size());
+    const std::string entry = report.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    at = next;
+    if (entry.find("WARNING ONLY") != std::string::npos) continue;
+    const size_t item = entry.find("DAT item: ");
+    if (item == std::string::npos) continue;
+    const size_t from = item + 10;
+    keys.insert(entry.substr(from, entry.find_first_of("\r\n", from) - from));
+  }
+  return keys;
+}
+
+// A value the controller holds that the load had to replace is a difference even when the
+// default put in its place happens to be the file's value: the controller's own value is
+// shown.
+void addReplacedValues(const Configuration& record, const Configuration& raw, const std::set<std::string>& replaced,
+                       const ReadBackChoices& choices, std::vector<VerifyDifference>& out) {
+  if (replaced.empty()) return;
+  forEachSettingValue(record.HasRTC, true, [&](const SettingDef& def, int i, int j) {
+    const std::string key = datKey(def, i, j);
+    if (!replaced.count(key) || whyNotCompared(def, i, j, record, choices)) return;
+    for (const VerifyDifference& d : out)
+      if (d.key == key) return;
+    const std::string& mine = settingValue(record, def.id, i, j);
+    const std::string& held = settingValue(raw, def.id, i, j);
+    if (!sameValue(def, mine, held)) out.push_back({def.id, i, j, key, mine, held});
+  });
+  std::stable_sort(out.begin(), out.end(), [](const VerifyDifference& a, const VerifyDifference& b) {
+    return std::tie(a.id, a.i, a.j) < std::tie(b.id, b.i, b.j);
+  });
+}
 
 }  // namespace
 
@@ -198,11 +243,13 @@ VerifyOutcome VerifyAgainstController(const Configuration& record, ControllerLin
   ReadBackLoadUi quiet(ui);
   LoadOptions readOnly;
   readOnly.writeBack = false;
-  if (FileLoad(loaded, quiet, clock, appDir / "verify_error.log", readOnly) != LoadResult::Loaded) {
+  LoadCounts counts;
+  if (FileLoad(loaded, quiet, clock, appDir / "verify_error.log", readOnly, &counts) != LoadResult::Loaded) {
     out.problem = "The read-back " + out.backupPath + " could not be loaded.";
     return out;
   }
   out.comparison = CompareWithReadBack(record, loaded, choices);
+  addReplacedValues(record, back, replacedKeys(counts.report), choices, out.comparison.differences);
   out.end = out.comparison.differences.empty() ? VerifyEnd::Agree : VerifyEnd::Differ;
   return out;
 }

@@ -1,8 +1,14 @@
 // korvo-cli verify, run as a user runs it, against the simulated controller.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "datfile/dat_load.h"
 #include "datfile/dat_writer.h"
@@ -24,6 +30,44 @@ std::vector<std::string> linesOf(const std::string& text) {
   for (std::string line; std::getline(in, line);) out.push_back(line);
   return out;
 }
+
+// `korvo-cli sim` running beside the test, reached through a link; stopped at the end.
+class SimProcess {
+ public:
+  SimProcess(const std::vector<std::string>& options, const std::filesystem::path& link, const std::string& home)
+      : link_(link) {
+    std::vector<std::string> args{KORVO_CLI_PATH, "sim", "--link", link.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore{"KORVO_HOME=" + home};
+    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    // Ready once its device is linked.
+    for (int k = 0; k < 500 && pid_ && !std::filesystem::exists(link); ++k)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ~SimProcess() {
+    if (!pid_) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  bool running() const { return pid_ && std::filesystem::exists(link_); }
+
+ private:
+  std::filesystem::path link_;
+  pid_t pid_ = 0;
+};
 
 class VerifyCli : public ::testing::Test {
  protected:
@@ -65,11 +109,12 @@ TEST_F(VerifyCli, ListsWhatDiffFindsAmongTheHeldSettings) {
   ScriptedUi ui;
   ASSERT_TRUE(FileWrite(other, ui));
 
-  ControllerSimulator sim;
-  sim.setRecord(load(b));
-  SimulatorServer server(sim);
+  // The simulated controller started from the other file.
+  const std::string device = (dir / "quell").string();
+  SimProcess sim({"--state", b}, device, (dir / "simhome").string());
+  ASSERT_TRUE(sim.running());
   const std::string before = test::readFile(a);
-  auto v = cli({"verify", a, "--port", server.devicePath()});
+  auto v = cli({"verify", a, "--port", device});
   ASSERT_EQ(v.exitCode, 1) << v.err;
   EXPECT_EQ(test::readFile(a), before) << "the DAT file is not changed";
 
@@ -105,7 +150,7 @@ TEST_F(VerifyCli, ListsWhatDiffFindsAmongTheHeldSettings) {
   }
 
   // The file the controller holds verifies clean.
-  auto clean = cli({"verify", b, "--port", server.devicePath()});
+  auto clean = cli({"verify", b, "--port", device});
   EXPECT_EQ(clean.exitCode, 0) << clean.out << clean.err;
   EXPECT_EQ(clean.out.rfind("Not compared", 0), 0u) << "no table when nothing differs";
 }
@@ -116,6 +161,7 @@ TEST_F(VerifyCli, Failures) {
   EXPECT_NE(noPort.err.find("verify: "), std::string::npos);
   EXPECT_EQ(cli({"verify", (dir / "missing.dat").string(), "--port", "/dev/null"}).exitCode, 2);
   EXPECT_EQ(cli({"verify", a}).exitCode, 2);  // the port is required
+  EXPECT_EQ(cli({"sim", "--forget", "0"}).exitCode, 2);  // command lines count from 1
   EXPECT_FALSE(std::filesystem::exists(dir / "home" / "Dwnld_")) << "nothing to keep";
 }
 

@@ -82,6 +82,7 @@ TEST(Verify, ComparisonListsHeldDifferencesAndNamesTheRest) {
   back.CWTone2[2] = "0000";         // no second tone, as the memory gives it back
   back.NewLock = "9999";            // a code change not yet sent
 
+  back.DVRTracks[2] = "7";          // the recorder's own, unless the upload writes it
   const VerifyComparison c = CompareWithReadBack(file, back, ReadBackChoices{});
   EXPECT_EQ(keysOf(c.differences), (std::set<std::string>{"HangTime(2)", "MacroCode(3)"}));
   for (const auto& d : c.differences)
@@ -92,7 +93,8 @@ TEST(Verify, ComparisonListsHeldDifferencesAndNamesTheRest) {
       EXPECT_EQ(d.i, 2);
     }
   const std::string named = namedSettings(c.notCompared);
-  for (const char* n : {"RxEnable(1..3)", "AutoDial(1..200)", "NewLock", "AnswerCode", "Monthly(1..20)"})
+  for (const char* n : {"RxEnable(1..3)", "AutoDial(1..200)", "NewLock", "AnswerCode", "Monthly(1..20)",
+                        "DVRTracks(1..20)"})
     EXPECT_NE(named.find(n), std::string::npos) << n << " in " << named;
   EXPECT_EQ(named.find("CWTone2"), std::string::npos) << "compared by meaning: " << named;
   const std::string line = NotComparedLine(c.notCompared);
@@ -103,6 +105,9 @@ TEST(Verify, ComparisonListsHeldDifferencesAndNamesTheRest) {
   ap.ap = true;
   const VerifyComparison withAp = CompareWithReadBack(file, back, ap);
   EXPECT_EQ(keysOf(withAp.differences), (std::set<std::string>{"HangTime(2)", "MacroCode(3)", "AutoDial(5)"}));
+  // Written by the upload, the track tables are compared.
+  file.DVRWrite = true;
+  EXPECT_TRUE(keysOf(CompareWithReadBack(file, back, ap).differences).count("DVRTracks(2)"));
 }
 
 // A controller on the cable that forgets three of the lines of a complete upload: verify
@@ -190,6 +195,26 @@ TEST_F(VerifyWithController, FindsTheForgottenLinesAndAgreesAfterTheirUpdate) {
   EXPECT_EQ(second.end, VerifyEnd::Agree) << second.problem;
   EXPECT_TRUE(second.comparison.differences.empty());
   EXPECT_NE(second.backupPath, first.backupPath) << "a second read-back keeps the first";
+}
+
+// The controller holds a value the program refuses (a CW speed of 99): the load of the
+// read-back puts the default in its place, which is what the file holds; the difference is
+// still listed, with the controller's own value.
+TEST_F(VerifyWithController, AValueTheLoadReplacesIsStillADifference) {
+  ASSERT_EQ(record.CWSpeed[2], "20");
+  Configuration held = record;
+  held.CWSpeed[2] = "99";
+  ControllerSimulator sim;
+  sim.setRecord(held);
+  SimulatorServer server(sim);
+  auto link = linkTo(server);
+  const std::filesystem::path home = dir / "home";
+  std::filesystem::create_directories(home);
+  const VerifyOutcome out = VerifyAgainstController(record, *link, home, {});
+  ASSERT_EQ(out.end, VerifyEnd::Differ) << out.problem;
+  ASSERT_EQ(keysOf(out.comparison.differences), std::set<std::string>{"CWSpeed(2)"});
+  EXPECT_EQ(out.comparison.differences[0].inFile, "20");
+  EXPECT_EQ(out.comparison.differences[0].inController, "99");
 }
 
 TEST_F(VerifyWithController, CancelEndsLockedAndClosed) {
