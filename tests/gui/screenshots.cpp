@@ -316,7 +316,7 @@ int main(int argc, char** argv) {
   serial->hide();
   QMenu* dtmf = window.findChild<QMenu*>("mnuConfigDTMF");
   dtmf->popup(window.mapToGlobal(QPoint(140, 40)));
-  shoot("14-dtmf-port-menu");
+  shoot("13b-dtmf-port-menu");
   dtmf->hide();
 
   // The scheduler, analog and alarm pages, each as it opens and with an edit in red.
