@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +46,7 @@
 #include "platform/ui.h"
 #include "program/commands.h"
 #include "program/upload.h"
+#include "platform/printable.h"
 
 namespace korvo {
 
@@ -175,6 +177,7 @@ void KorvoMain::buildMenus() {
   config->setObjectName(QStringLiteral("mnuFileConfig"));
   QMenu* serial = config->addMenu(QStringLiteral("&Use Serial Port"));
   serial->setObjectName(QStringLiteral("mnuConfigSerialPort"));
+  serialMenu_ = serial;
   add(serial, "mnuSerialDelay", QStringLiteral("DelayTime"), [this] { mnuSerialDelay_Click(); });
   for (int n = 1; n <= kSerialPortCount; ++n) {
     QAction* a = add(serial, ("mnuCom_" + std::to_string(n)).c_str(), QString(), [this, n] { mnuCom_Click(n); });
@@ -183,6 +186,7 @@ void KorvoMain::buildMenus() {
   }
   QMenu* dtmf = config->addMenu(QStringLiteral("&Use DTMF"));
   dtmf->setObjectName(QStringLiteral("mnuConfigDTMF"));
+  dtmfMenu_ = dtmf;
   add(dtmf, "mnuDTMFDelay", QStringLiteral("Set Interdigit Delay"), [this] { mnuDTMFDelay_Click(); });
   add(dtmf, "mnuConfigureTXDelay", QStringLiteral("Set KeyUp Delay"), [this] { mnuConfigureTXDelay_Click(); });
   for (int n = 1; n <= kSerialPortCount; ++n) {
@@ -195,8 +199,10 @@ void KorvoMain::buildMenus() {
   mnuUseDTMFDTR_ = add(dtmf, "mnuUseDTMFDTR", QStringLiteral("DTR for PTT"), [this] { mnuUseDTMFDTR_Click(); });
   mnuUseDTMFRTS_->setCheckable(true);
   mnuUseDTMFDTR_->setCheckable(true);
-  // The devices behind the port numbers live in korvo.ini and may change while we run.
+  // The devices behind the port numbers live in korvo.ini and may change while we run,
+  // and adapters come and go.
   connect(config, &QMenu::aboutToShow, this, [this] { refreshLinkMenus(); });
+  watchSerialDevices();
   add(config, "MnuTestPad", QStringLiteral("&DTMF Test Pad"), [this] { MnuTestPad_Click(); });
   add(config, "MnuManualData", QStringLiteral("&Manual Data Send"), [this] { MnuManualData_Click(); });
 
@@ -840,17 +846,73 @@ void KorvoMain::mnuAbout_Click() {
 // ---------------------------------------------------------------- link menus
 
 void KorvoMain::refreshLinkMenus() {
+  devices_ = ListSerialDevices();
   for (int n = 1; n <= kSerialPortCount; ++n) {
-    const std::string device = link_.deviceFor(n);
+    const std::string device = PortItemDevice(link_.deviceFor(n), devices_);
     QAction* com = mnuCom_[static_cast<size_t>(n - 1)];
     QAction* ptt = mnuDTMFCom_[static_cast<size_t>(n - 1)];
-    com->setText(menuText(SerialPortItemCaption(n, device)));
-    ptt->setText(menuText(PttPortItemCaption(n, device)));
+    com->setText(menuText(PrintableText(SerialPortItemCaption(n, device))));
+    ptt->setText(menuText(PrintableText(PttPortItemCaption(n, device))));
     com->setChecked(linkChecks_.serialPort == n);
     ptt->setChecked(linkChecks_.dtmfPort == n);
   }
   mnuUseDTMFDTR_->setChecked(linkChecks_.dtr);
   mnuUseDTMFRTS_->setChecked(linkChecks_.rts);
+  rebuildDeviceItems(serialMenu_, serialDeviceItems_, false);
+  rebuildDeviceItems(dtmfMenu_, pttDeviceItems_, true);
+}
+
+void KorvoMain::rebuildDeviceItems(QMenu* menu, std::vector<QAction*>& items, bool forKeying) {
+  for (QAction* a : items) {
+    // Not deleted at once: the item may be the one whose click is running.
+    menu->removeAction(a);
+    a->setObjectName(QString());
+    a->deleteLater();
+  }
+  items.clear();
+  QAction* separator = menu->addSeparator();
+  items.push_back(separator);
+  if (devices_.empty()) {
+    QAction* none = menu->addAction(QString::fromLatin1(kNoSerialDeviceCaption));
+    none->setEnabled(false);
+    items.push_back(none);
+    return;
+  }
+  const int chosen = forKeying ? linkChecks_.dtmfPort : linkChecks_.serialPort;
+  const SerialDevice* current = chosen ? FindSerialDevice(devices_, link_.deviceFor(chosen)) : nullptr;
+  for (const SerialDevice& d : devices_) {
+    const std::string caption = (forKeying ? "PTT: " : "") + SerialDeviceItemCaption(d);
+    QAction* a = menu->addAction(menuText(PrintableText(caption)));
+    a->setObjectName(QString::fromLatin1(forKeying ? "mnuPttDevice_" : "mnuSerialDevice_") +
+                     QString::fromStdString(PrintableText(d.kernelName)));
+    a->setCheckable(true);
+    a->setChecked(current && current->kernelName == d.kernelName);
+    const SerialDevice device = d;
+    connect(a, &QAction::triggered, this, [this, device, forKeying] {
+      ChooseSerialDevice(link_, linkChecks_, device, devices_, forKeying);
+      refreshLinkMenus();
+    });
+    items.push_back(a);
+  }
+}
+
+void KorvoMain::watchSerialDevices() {
+  const DeviceRoots roots = SystemDeviceRoots();
+  deviceWatcher_ = new QFileSystemWatcher(this);
+  const auto watch = [this, roots] {
+    // The by-id folder comes and goes with the first and the last adapter.
+    for (const auto& p : {roots.dev, roots.dev / "serial", roots.dev / "serial" / "by-id"}) {
+      const QString q = pathToQ(p.string());
+      std::error_code ec;
+      if (std::filesystem::is_directory(p, ec) && !deviceWatcher_->directories().contains(q))
+        deviceWatcher_->addPath(q);
+    }
+  };
+  watch();
+  connect(deviceWatcher_, &QFileSystemWatcher::directoryChanged, this, [this, watch] {
+    watch();
+    refreshLinkMenus();
+  });
 }
 
 void KorvoMain::mnuCom_Click(int n) {

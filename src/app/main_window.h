@@ -18,6 +18,7 @@
 #include "pages/page.h"
 
 class QAction;
+class QFileSystemWatcher;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -142,6 +143,10 @@ class KorvoMain : public QMainWindow {
   void SSTab1_Click(int index);
   void refreshRecentMenu();
   void refreshLinkMenus();
+  // The items of the devices present, below the numbered ones; rebuilt on every refresh.
+  void rebuildDeviceItems(QMenu* menu, std::vector<QAction*>& items, bool forKeying);
+  // Adapters plugged in or out while the program runs: the menus follow.
+  void watchSerialDevices();
   void setTabsEnabled(bool enabled);
   void syncDvrWithMenu();
   // What the download and import commands need of the window.
@@ -177,6 +182,12 @@ class KorvoMain : public QMainWindow {
   QAction* mnuDVRWrite_ = nullptr;
   QAction* mnuDVRNoWrite_ = nullptr;
   LinkMenuChecks linkChecks_;
+  QMenu* serialMenu_ = nullptr;
+  QMenu* dtmfMenu_ = nullptr;
+  std::vector<QAction*> serialDeviceItems_;
+  std::vector<QAction*> pttDeviceItems_;
+  std::vector<SerialDevice> devices_;
+  QFileSystemWatcher* deviceWatcher_ = nullptr;
 
   WindowGeometry storedGeometry_;
   bool geometryRead_ = false;

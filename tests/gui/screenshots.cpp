@@ -29,7 +29,9 @@
 #include "gui/gui_support.h"
 #include "link/controller_link.h"
 #include "model/settings.h"
+#include "platform/pty.h"
 #include "platform/scripted_ui.h"
+#include "support/fake_devices.h"
 
 using namespace korvo;
 
@@ -85,6 +87,16 @@ int main(int argc, char** argv) {
     FileWrite(cfg, quiet);
     dat = cfg.DatFilePath;
   }
+
+  // Two USB adapters for the port menus to name.
+  test::FakeDeviceTree devices;
+  PseudoTerminal cable, keying;
+  devices.plug({"ttyUSB0", "usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0", "FTDI", "FT232R USB UART", "A10K3XYZ",
+                "0403", "6001"},
+               cable.slavePath());
+  devices.plug({"ttyUSB1", "usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0",
+                "Prolific Technology Inc.", "USB-Serial Controller", "", "067b", "2303"},
+               keying.slavePath());
 
   QtUi ui;
   VirtualClock clock;
@@ -297,7 +309,16 @@ int main(int argc, char** argv) {
   QMenu* serial = window.findChild<QMenu*>("mnuConfigSerialPort");
   serial->popup(window.mapToGlobal(QPoint(140, 40)));
   shoot("13-serial-port-menu");
+  // A device chosen from the list names its number too.
+  window.findChild<QAction*>("mnuSerialDevice_ttyUSB0")->trigger();
+  window.findChild<QMenu*>("mnuFileConfig")->aboutToShow();
+  serial->popup(window.mapToGlobal(QPoint(140, 40)));
+  shoot("13-serial-port-menu-chosen");
   serial->hide();
+  QMenu* dtmf = window.findChild<QMenu*>("mnuConfigDTMF");
+  dtmf->popup(window.mapToGlobal(QPoint(140, 40)));
+  shoot("13b-dtmf-port-menu");
+  dtmf->hide();
 
   // The scheduler, analog and alarm pages, each as it opens and with an edit in red.
   window.tabBar()->setCurrentIndex(3);
