@@ -2,6 +2,9 @@
 // The desktop program's Ui: every box, question, file dialog and progress window the core
 // asks for, shown with Qt widgets. Tests reach the live dialogs through `dialogHook`, so
 // they drive the same widgets a user sees.
+#include <QDialog>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 
 #include <functional>
@@ -99,9 +102,10 @@ class QtUi : public Ui {
   void handToHook(QDialog* dialog);
 
   ProgressTarget* target_ = nullptr;
-  QProgressDialog* progress_ = nullptr;
+  // Guarded: a window parented to the main window goes with it, before this Ui does.
+  QPointer<QProgressDialog> progress_;
   bool progressCancelled_ = false;
-  QDialog* pleaseWait_ = nullptr;
+  QPointer<QDialog> pleaseWait_;
 };
 
 }  // namespace korvo

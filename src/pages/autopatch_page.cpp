@@ -17,6 +17,8 @@
 #include "app/unlock_window.h"
 #include "model/checks.h"
 #include "model/configuration.h"
+#include "model/setting_specs.h"
+#include "model/vocabulary.h"
 #include "pages/qt_text.h"
 #include "platform/ui.h"
 
@@ -30,6 +32,11 @@ constexpr const char* kTollFrame = "Toll Restrict";
 constexpr const char* kSubsetFrame = "Macro SubSet";
 constexpr const char* kUnlockFrame = "Unlock, Lock, Terminator";
 constexpr int kTollEntries = 100;
+// Both links must dial the same digits: only what the tones can play goes in.
+constexpr const char* kDialText =
+    "Autopatch: Phone Number invalid.  Must be at most 24 DTMF characters (0-9, A-D, * and #)";
+constexpr const char* kTollText =
+    "Toll restriction invalid.  Must be at most 24 DTMF characters (0-9, A-D, * and #)";
 
 // The list's lines use "|" between number and entry, so the entry box refuses it.
 class PipeRefuser : public QObject {
@@ -114,7 +121,12 @@ PageDecl autopatchDeclaration() {
           .at(0, 1, 3),
       group(kSubsetFrame, {checkBox(S::MacroSubsetEnable, "MacroSubsetEnable", "Enable")}).at(3, 1, 2),
       group("Autodial Memories",
-            {text(S::AutoDial, "AutoDialNumberSet", "Phone Number").chosen().upperCase().length(24).whenEmpty(nullptr)})
+            {text(S::AutoDial, "AutoDialNumberSet", "Phone Number")
+                 .chosen()
+                 .upperCase()
+                 .length(settingSpec(S::AutoDial).hi)
+                 .whenEmpty(nullptr)
+                 .msg("Phone Number", kDialText)})
           .choose({"AutoDialSlotSet", "AutoDial Slot", 1, 200})
           .at(0, 2),
       group(kTollFrame, {}).at(1, 2, 3),
@@ -185,7 +197,7 @@ AutopatchPage::AutopatchPage(PageContext& ctx, const PageInfo& info, QWidget* pa
   tg->addWidget(TollRestrictList_, 1, 0, 1, 3);
   TollRestrictSet_ = new QLineEdit(toll);
   TollRestrictSet_->setObjectName(QStringLiteral("TollRestrictSet"));
-  TollRestrictSet_->setMaxLength(24);
+  TollRestrictSet_->setMaxLength(settingSpec(S::TollRestrict).hi);
   TollRestrictSet_->installEventFilter(new PipeRefuser(ctx_.ui, TollRestrictSet_));
   tg->addWidget(TollRestrictSet_, 2, 0);
   // Alt+A is Apply's: Add and Delete have keys of their own.
@@ -294,7 +306,13 @@ void AutopatchPage::colourTollFrame(bool changed) {
 }
 
 void AutopatchPage::TollAdd_Click() {
-  const std::string entryText = trimBlanks(fromQ(TollRestrictSet_->text()));
+  // Upper case, as the tones play it; anything else the tones cannot play is refused.
+  const std::string entryText = upperAscii(trimBlanks(fromQ(TollRestrictSet_->text())));
+  if (!entryText.empty() && !settingValid(ctx_.cfg, S::TollRestrict, entryText, 1)) {
+    fieldMessage(kTollFrame, kTollText);
+    TollRestrictSet_->setFocus();
+    return;
+  }
   if (entryText.empty()) return;
   for (int e = 1; e <= kTollEntries; ++e) {
     if (!workingCopy(S::TollRestrict, e).empty()) continue;

@@ -36,6 +36,11 @@ namespace {
 
 const QColor kChangedColour(255, 0, 0);
 
+// A box whose declaration has no message of its own, refused by the model's check.
+constexpr const char* kNotAcceptedText =
+    "Value invalid.  It holds a character the controller cannot be sent (a line break, a character outside the "
+    "ones this setting takes) or is longer than the setting allows";
+
 QString controlName(const char* object, int n) {
   return n ? QString::fromLatin1(object) + QChar('_') + QString::number(n) : QString::fromLatin1(object);
 }
@@ -807,6 +812,21 @@ bool Page::checkDeclared(Binding& b) {
     }
     if (!ok) failed = row.message;
   }
+  // The model's check has the last word: a value the load would refuse (a line break, a
+  // character outside what the setting may hold, too long, a broken rule across settings)
+  // never passes, whatever the page's own check said. A part of a split setting is checked
+  // when its parts are put together.
+  // A character outside Latin-1 has no byte in the record (it would turn into "?").
+  bool latin1 = true;
+  if (b.kind == Kind::Text)
+    for (QChar c : static_cast<const QLineEdit*>(b.widget)->text()) latin1 = latin1 && c.unicode() <= 0xFF;
+  if (!failed && row.partNo == 0 && !row.bounds) {
+    const std::string& v = workingCopy(b.id, b.i, b.j);
+    if (!latin1 || !settingValid(workingRecord(), b.id, v, b.i, b.j)) {
+      failed = row.message;
+      if (!failed->text) failed = MessageDecl{*row.caption ? row.caption : "Invalid Value", kNotAcceptedText};
+    }
+  }
   if (!failed) return true;
   fieldMessage(expand(failed->title, b.i, b.j, lo, hi), expand(failed->text, b.i, b.j, lo, hi));
   return false;
@@ -900,6 +920,66 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+Settings Page::workingRecord() const {
+  Settings s = ctx_.cfg;
+  for (const auto& [key, value] : working_) {
+    const auto& [id, i, j] = key;
+    const SettingDef& def = settingDef(id);
+    // Parts of a split setting live at second indexes the setting does not have.
+    if (j != 0 && def.count2 == 0) continue;
+    if ((def.count1 == 0) != (i == 0)) continue;
+    settingValue(s, id, i, j) = value;
+  }
+  return s;
+}
+
+bool Page::recheckChanged() {
+  auto fail = [this](QWidget* w) {
+    if (w) keepFocus(w);
+    ctx_.ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "APPLY FAIL",
+                     "Changes were NOT applied due to errors"});
+    return false;
+  };
+  // Every box whose value differs from the record, not only the one edited last: a focus
+  // change the box did not see must not let a refused value through.
+  for (auto& b : bindings_) {
+    if (b.kind != Kind::Text || !b.row || b.row->partNo != 0) continue;
+    if (b.chooser && b.port != 0 && b.port != currentPort_) continue;
+    if (workingCopy(b.id, b.i, b.j) == referenceValue(b.id, b.i, b.j)) continue;
+    if (!validate(b)) return fail(b.widget);
+  }
+  return true;
+}
+
+bool Page::recheckModel() {
+  auto fail = [this](QWidget* w) {
+    if (w) keepFocus(w);
+    ctx_.ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "APPLY FAIL",
+                     "Changes were NOT applied due to errors"});
+    return false;
+  };
+  // Every element the page edits, against the model's check on the working copy as a
+  // whole (elements behind a chooser, rules across settings): what Apply stores, the load
+  // accepts.
+  const Settings s = workingRecord();
+  for (SettingId id : editedSettings()) {
+    const bool tied = settingSpec(id).tied;
+    for (auto [i, j] : elementsOf(id)) {
+      const std::string& v = settingValue(s, id, i, j);
+      if (!tied && v == recordValue(id, i, j)) continue;
+      if (settingValid(s, id, v, i, j)) continue;
+      for (auto& b : bindings_)
+        if (b.kind == Kind::Text && b.row && b.id == id && b.i == i && b.j == j && b.row->partNo == 0 &&
+            !validate(b))
+          return fail(b.widget);
+      fieldMessage("APPLY FAIL", "Changes were NOT applied due to errors" + std::string(kCrLf) + kCrLf +
+                                     datKey(settingDef(id), i, j) + " holds '" + v + "', which is not valid");
+      return false;
+    }
+  }
+  return true;
+}
+
 Page::Binding* Page::recheckTarget(int m) {
   for (auto& b : bindings_) {
     if (b.kind != Kind::Text || b.fieldNo != m) continue;
@@ -932,7 +1012,10 @@ bool Page::DoApply() {
       return false;
     }
   }
+  if (!recheckChanged()) return false;
+  // The page's own rules across fields speak first, with their own messages.
   if (!checkBeforeStore()) return false;
+  if (!recheckModel()) return false;
   storeChanges();
   // Pages that count flags left over from earlier Applies mark unsaved afterwards.
   if (!markUnsavedAtOnce_ && pageFlagsPending()) ctx_.cfg.Saved = false;

@@ -258,6 +258,15 @@ class Page : public QWidget {
   static void setChangedColour(QWidget* w, bool changed);
   void colour(Binding& b);
   Binding* recheckTarget(int marker);
+  // Apply's re-check of every changed box, then (after the page's own rules across fields)
+  // of every edited element against the model; false (the user has been told) stops Apply.
+  bool recheckChanged();
+  bool recheckModel();
+ protected:
+  // The record as Apply would leave it: every working value laid over the record's.
+  Settings workingRecord() const;
+
+ private:
 
   // Building.
   Chooser* tabChooser_ = nullptr;  // the chooser declared last on the tab being built

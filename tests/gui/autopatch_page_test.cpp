@@ -1,6 +1,7 @@
 // The Special codes and autopatch page on the page framework, driven through its real
 // widgets.
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -371,6 +372,71 @@ TEST_F(AutopatchPageTest, CancelChangesSentenceAndUnappliedMessage) {
             "Yes to proceed, No to return to editing without cancelling");
   EXPECT_TRUE(page->CheckUnappliedChanges());
   EXPECT_EQ(script->boxes.back().title, "Unapplied Special Codes/Autopatch Changes");
+}
+
+// A pasted number with line breaks, a number the tones cannot dial, a character outside
+// Latin-1: the phone number box refuses each with its message and nothing reaches the
+// record or the file.
+TEST_F(AutopatchPageTest, APhoneNumberTheLinksCannotDialIsRefusedPastedOrTyped) {
+  Configuration& cfg = window->cfg();
+  QLineEdit* number = edit("AutoDialNumberSet");
+  combo("AutoDialSlotSet")->setCurrentIndex(2);
+  for (const QString& text : {QStringLiteral("12\n[X]\nLock=9"), QStringLiteral("555-1212"),
+                              QStringLiteral("12\u20ac3"), QStringLiteral("C\u00e9")}) {
+    SCOPED_TRACE(text.toStdString());
+    script->boxes.clear();
+    QApplication::clipboard()->setText(text);
+    activate();
+    number->setFocus(Qt::MouseFocusReason);
+    number->selectAll();
+    QTest::keyClick(number, Qt::Key_V, Qt::ControlModifier);
+    leaveBox(number);
+    ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
+    EXPECT_EQ(script->boxes[0].title, "Phone Number");
+    EXPECT_EQ(script->boxes[0].text,
+              "Autopatch: Phone Number invalid.  Must be at most 24 DTMF characters (0-9, A-D, * and #)");
+    EXPECT_EQ(window->focusWidget(), number);
+    apply();
+    EXPECT_EQ(script->boxes.back().title, "APPLY FAIL");
+    EXPECT_EQ(cfg.AutoDial[3], "");
+    EXPECT_FALSE(cfg.AutoDialPending[3]);
+  }
+  // A number both links dial alike goes in.
+  script->boxes.clear();
+  typeInto(number, "*1#5551212d");
+  leaveBox(number);
+  apply();
+  EXPECT_TRUE(script->boxes.empty()) << script->titles();
+  EXPECT_EQ(cfg.AutoDial[3], "*1#5551212D");
+  EXPECT_TRUE(cfg.AutoDialPending[3]);
+}
+
+TEST_F(AutopatchPageTest, ATollRestrictionTheLinksCannotDialIsNotAdded) {
+  Configuration& cfg = window->cfg();
+  for (const QString& text : {QStringLiteral("1-900"), QStringLiteral("9 00"), QStringLiteral("9\u00e900")}) {
+    SCOPED_TRACE(text.toStdString());
+    script->boxes.clear();
+    // Pasted: the test keyboard types only ASCII.
+    QApplication::clipboard()->setText(text);
+    QLineEdit* entry = edit("TollRestrictSet");
+    activate();
+    entry->setFocus(Qt::MouseFocusReason);
+    entry->selectAll();
+    QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
+    click("TollAdd");
+    ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
+    EXPECT_EQ(script->boxes[0].title, "Toll Restrict");
+    EXPECT_EQ(script->boxes[0].text,
+              "Toll restriction invalid.  Must be at most 24 DTMF characters (0-9, A-D, * and #)");
+    EXPECT_EQ(tollList()->count(), 0);
+    EXPECT_EQ(marker(), -1);
+  }
+  // Lower-case letters are the tones' upper-case ones.
+  script->boxes.clear();
+  addToll("1900a");
+  EXPECT_TRUE(script->boxes.empty()) << script->titles();
+  apply();
+  EXPECT_EQ(cfg.TollRestrict[1], "1900A");
 }
 
 }  // namespace

@@ -302,5 +302,60 @@ TEST_F(TimersPageTest, CancelChangesAsksAndNoKeepsTheEdits) {
   EXPECT_EQ(window->cfg().HangTime[1], "50");
 }
 
+// The speech timer was accepted against the pending ID timer; lowering the pending ID
+// timer afterwards makes the pair one the load would refuse: Apply says so and stores nothing.
+TEST_F(TimersPageTest, LoweringThePendingIdTimerBelowTheSpeechTimerStopsApply) {
+  Configuration& cfg = window->cfg();
+  showPortTab(1);
+  QLineEdit* speech = edit("IDSpeakTimer", 1);
+  QLineEdit* pending = edit("PIDTimer", 1);
+  typeInto(speech, "600");  // 10 minutes: just allowed
+  leaveBox(speech);
+  ASSERT_TRUE(script->boxes.empty()) << script->titles();
+  typeInto(pending, "5");
+  // Back to the box before it, so that no box of the pair holds the focus at Apply.
+  QTest::keyClick(pending, Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_TRUE(script->boxes.empty()) << script->titles();
+  ASSERT_NE(window->focusWidget(), speech);
+  apply();
+  ASSERT_EQ(script->boxes.size(), 2u) << script->titles();
+  EXPECT_EQ(script->boxes[0].title, "Port 1: Pending ID Speech Timer");
+  EXPECT_EQ(script->boxes[1].title, "APPLY FAIL");
+  EXPECT_EQ(cfg.PIDTime[1], "10");
+  EXPECT_EQ(cfg.IDSpeakTime[1], "600");
+  EXPECT_FALSE(cfg.PIDTimePending[1]);
+  EXPECT_EQ(window->focusWidget(), speech);
+  // Putting the speech timer right lets both through.
+  script->boxes.clear();
+  typeInto(speech, "300");
+  leaveBox(speech);
+  apply();
+  EXPECT_TRUE(script->boxes.empty()) << script->titles();
+  EXPECT_EQ(cfg.PIDTime[1], "5");
+  EXPECT_EQ(cfg.IDSpeakTime[1], "300");
+}
+
+// A refused value whose box lost the focus in a way its check did not see (no window
+// manager, a shortcut) is still refused at Apply, even after a list was changed since.
+TEST_F(TimersPageTest, ARefusedValueThatSlippedPastItsBoxIsCaughtAtApply) {
+  Configuration& cfg = window->cfg();
+  showPortTab(1);
+  QLineEdit* hang = edit("HangTimer", 1);
+  typeInto(hang, "256");
+  // The focus moves without the box being told by a user's action.
+  QComboBox* reset = combo("TOTResetSet", 1);
+  ASSERT_NE(reset, nullptr);
+  reset->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(script->boxes.empty()) << script->titles();
+  QTest::keyClick(reset, Qt::Key_Down);
+  EXPECT_EQ(marker(), 0);
+  apply();
+  ASSERT_EQ(script->boxes.size(), 2u) << script->titles();
+  EXPECT_EQ(script->boxes[0].title, "Port 1: Hang Timer");
+  EXPECT_EQ(script->boxes[1].title, "APPLY FAIL");
+  EXPECT_EQ(cfg.HangTime[1], "50");
+  EXPECT_EQ(cfg.TOTReset[1], "0");
+}
+
 }  // namespace
 }  // namespace korvo::test
