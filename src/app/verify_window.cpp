@@ -16,12 +16,23 @@
 #include "model/configuration.h"
 #include "pages/page_words.h"
 #include "pages/qt_text.h"
+#include "platform/printable.h"
 
 namespace korvo {
 
 namespace {
 
-QString recordText(const std::string& v) { return toQ(PrintableText(v)); }
+// The record holds Latin-1 text: its letters are shown as they are, control bytes as \xNN.
+QString recordText(const std::string& v) {
+  QString out;
+  for (const QChar c : toQ(v)) {
+    if (c.unicode() < 32 || c.unicode() == 127)
+      out += QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    else
+      out += c;
+  }
+  return out;
+}
 
 }  // namespace
 

@@ -264,22 +264,4 @@ int MarkForUpdate(Configuration& cfg, const std::vector<VerifyDifference>& diffe
   return marked;
 }
 
-std::string PrintableText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 32 || c == 127 || (c >= 0x80 && c < 0xA0)) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    } else if (c == '\\') {
-      out += "\\\\";
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
 }  // namespace korvo

@@ -8,6 +8,7 @@
 
 #include "download/read_back.h"
 #include "model/settings.h"
+#include "platform/printable.h"
 
 namespace korvo {
 
@@ -64,9 +65,5 @@ VerifyOutcome VerifyAgainstController(const Configuration& record, ControllerLin
 // Sets the upload-pending flag of every differing element, so that the selective update
 // sends exactly them; answers how many elements had a flag to set.
 int MarkForUpdate(Configuration& cfg, const std::vector<VerifyDifference>& differences);
-
-// Bytes below 32 (and DEL) shown as \xNN, and a backslash doubled: a value from a file or
-// a controller cannot move a terminal's cursor or hide text.
-std::string PrintableText(const std::string& text);
 
 }  // namespace korvo

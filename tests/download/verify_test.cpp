@@ -52,21 +52,6 @@ std::string lastLineHeard(const ControllerSimulator& sim, const std::string& awa
   return lines.empty() ? std::string() : lines.back();
 }
 
-TEST(Verify, PrintableTextKeepsControlBytesOffTheTerminal) {
-  const struct {
-    std::string in, out;
-  } cases[] = {
-      {"HANG TIME", "HANG TIME"},
-      {"a\rb\nc", "a\\x0Db\\x0Ac"},
-      {std::string("\x1b[2J", 4), "\\x1B[2J"},
-      {"back\\slash", "back\\\\slash"},
-      {std::string("del\x7f", 4), "del\\x7F"},
-      {std::string("csi\x9b", 4), "csi\\x9B"},
-      {std::string("e\xe9", 2), std::string("e\xe9", 2)},  // a Latin-1 letter stays
-  };
-  for (const auto& c : cases) EXPECT_EQ(PrintableText(c.in), c.out) << c.in;
-}
-
 // The comparison alone: held settings that differ are listed with both values; what the
 // memories cannot hold, or a board that was not read, is named instead of compared.
 TEST(Verify, ComparisonListsHeldDifferencesAndNamesTheRest) {
