@@ -10,6 +10,7 @@
 namespace korvo {
 
 class ControllerLink;
+class LinkSession;
 class Ui;
 class Clock;
 class SerialPort;
@@ -57,7 +58,7 @@ class DownloadTransfers {
   std::string readChunk();
   void write(const std::string& text);
   void writeLockSequence();
-  void cleanUp(std::ofstream& capture, bool progressShown, Ticks& ticks);
+  void cleanUp(LinkSession& session, std::ofstream& capture, bool progressShown, Ticks& ticks);
   bool cancelled();
   // The idle and overall time-outs: shows the box and answers true when one has run out.
   bool timedOut(Ticks& ticks, long overallLimit, const std::string& board, std::string* step = nullptr);

@@ -33,8 +33,10 @@ int64_t lockSequenceMs(const ControllerLink& link, size_t digits) {
 
 std::string DialledText(const std::vector<std::string>& codes) { return dialled(codes); }
 
+bool OverCable(const ControllerLink& link) { return link.SerialMode(); }
+
 bool RequireCableLink(ControllerLink& link) {
-  if (link.SerialMode()) return true;
+  if (OverCable(link)) return true;
   MessageBoxSpec box;
   box.icon = Icon::None;
   box.buttons = Buttons::Ok;

@@ -592,10 +592,9 @@ void SendReset(ControllerLink& link, const std::function<void(const std::string&
   if (!session.open()) return;
   session.unlock(1);
   // Over the cable the controller resets without answering.
-  session.sendUnanswered(reset.serial + "\r");
-  session.send({}, reset.tones);
-  // A controller that resets comes back locked.
-  session.forgetUnlock();
+  const bool sent = session.sendUnanswered(reset.serial + "\r") && session.send({}, reset.tones);
+  // A controller that resets comes back locked; one whose reset was cut short is locked here.
+  if (sent) session.forgetUnlock();
 }
 
 void Uploader::sendReset() {
