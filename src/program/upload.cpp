@@ -566,7 +566,8 @@ bool Uploader::fSendUpdate(bool complete) {
   }
   // The end, whatever happened.
   try {
-    if (session.locks() && session.isOpen()) {
+    // A walk that stopped locks only where it left the controller unlocked.
+    if (session.locks() && session.isOpen() && (result || session.unlocked())) {
       w.trace("group", "End of the upload");
       session.lock();
     }
