@@ -158,5 +158,26 @@ TEST_F(UploadCli, CtrlCOfAToneUploadStillPlaysTheLockSequence) {
   EXPECT_EQ(heard.substr(heard.size() - lock.size()), lock) << heard;
 }
 
+TEST_F(UploadCli, TheFilesVoiceRecorderChoiceIsHonoured) {
+  // The dry run and the upload itself send the voice recorder track tables exactly when
+  // the file says DVRWrite=1, as the desktop program does.
+  auto plain = runProgram({KORVO_CLI_PATH, "upload", dat, "--dry-run", "--no-reset"}, {home});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  IniDocument doc = IniDocument::load(dat);
+  doc.WriteSetting("Version", "DVRWrite", "1");
+  doc.save(dat);
+  auto withTracks = runProgram({KORVO_CLI_PATH, "upload", dat, "--dry-run", "--no-reset"}, {home});
+  ASSERT_EQ(withTracks.exitCode, 0) << withTracks.err;
+  const auto lines = [](const std::string& out) { return std::count(out.begin(), out.end(), '\n'); };
+  EXPECT_GT(lines(withTracks.out), lines(plain.out));
+
+  ControllerSimulator sim;
+  SimulatorServer server(sim);
+  auto r = runProgram({KORVO_CLI_PATH, "upload", dat, "--port", server.devicePath(), "--no-reset"}, {home});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // Every line the dry run listed went out (the estimate line aside).
+  EXPECT_EQ(static_cast<long>(sim.lines().size()), static_cast<long>(lines(withTracks.out)) - 1);
+}
+
 }  // namespace
 }  // namespace korvo
