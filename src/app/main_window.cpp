@@ -643,8 +643,7 @@ void KorvoMain::reload(bool setCaption) {
 
 void KorvoMain::syncDvrWithMenu() {
   // The DVR menu shows the file's choice; the upload follows what the menu shows.
-  if (cfg_.Menus.dvrWrite) cfg_.DVRWrite = true;
-  if (cfg_.Menus.dvrNoWrite) cfg_.DVRWrite = false;
+  TakeDvrChoice(cfg_);
 }
 
 void KorvoMain::afterLoad(bool setCaption) {

@@ -324,9 +324,6 @@ class Loader {
     cfg_.Menus.dvrNoWrite = dvr == "0";
     cfg_.Menus.dvrWrite = dvr == "1";
     cfg_.Menus.dvrEnabled = true;
-    // The file's choice is the upload's, whichever program loads it.
-    if (cfg_.Menus.dvrWrite) cfg_.DVRWrite = true;
-    if (cfg_.Menus.dvrNoWrite) cfg_.DVRWrite = false;
 
     MacroFunctions();  // built before the macro checks need it
     step_.clear();

@@ -652,6 +652,11 @@ bool Uploader::SelectiveUpdate() {
   }
 }
 
+void TakeDvrChoice(Configuration& cfg) {
+  if (cfg.Menus.dvrWrite) cfg.DVRWrite = true;
+  if (cfg.Menus.dvrNoWrite) cfg.DVRWrite = false;
+}
+
 bool UploadPreconditions(const Configuration& cfg, Ui& ui) {
   if (!cfg.ConfigurationLoaded) {
     ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "Controller Update Error",
