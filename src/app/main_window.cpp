@@ -102,6 +102,7 @@ KorvoMain::KorvoMain(const AppServices& s, QWidget* parent)
       link_(s.ui, s.clock, s.port, s.sound, cfg_),
       pageContext_{cfg_, s.ui, link_, s.clock} {
   setObjectName(QStringLiteral("KorvoMain"));
+  pageContext_.openUnlockCodes = [this] { openUnlockWindow(); };
   link_.settingsFile = settingsFile();
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName(QStringLiteral("MDIArea"));
