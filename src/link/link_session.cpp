@@ -228,6 +228,11 @@ void LinkSession::pause(int64_t ms, PauseOn on) {
 
 void LinkSession::close() {
   if (closed_) return;
+  if (!open_) {
+    // Never opened (or its opening failed and let go already): nothing of the link is ours.
+    closed_ = true;
+    return;
+  }
   try {
     if (open_ && unlocked_) lock();
   } catch (const std::exception&) {
