@@ -105,6 +105,7 @@ KorvoMain::KorvoMain(const AppServices& s, QWidget* parent)
       link_(s.ui, s.clock, s.port, s.sound, cfg_),
       pageContext_{cfg_, s.ui, link_, s.clock} {
   setObjectName(QStringLiteral("KorvoMain"));
+  pageContext_.openUnlockCodes = [this] { openUnlockWindow(); };
   link_.settingsFile = settingsFile();
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName(QStringLiteral("MDIArea"));
@@ -653,8 +654,7 @@ void KorvoMain::reload(bool setCaption) {
 
 void KorvoMain::syncDvrWithMenu() {
   // The DVR menu shows the file's choice; the upload follows what the menu shows.
-  if (cfg_.Menus.dvrWrite) cfg_.DVRWrite = true;
-  if (cfg_.Menus.dvrNoWrite) cfg_.DVRWrite = false;
+  TakeDvrChoice(cfg_);
 }
 
 void KorvoMain::afterLoad(bool setCaption) {

@@ -70,6 +70,8 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
     std::fprintf(stderr, "upload: %s was not loaded; nothing was sent\n", o.file.c_str());
     return kExitFailed;
   }
+  // As in the desktop program, the file's DVRWrite decides whether the track tables go out.
+  TakeDvrChoice(cfg);
   if (counts.errors || counts.warnings)
     std::fprintf(stderr, "upload: the load replaced or warned about %d value(s); see %s\n",
                  counts.errors + counts.warnings, errorLogPath(appDir).c_str());

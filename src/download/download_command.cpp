@@ -10,6 +10,7 @@
 #include "download/memory_map.h"
 #include "download/option_memories.h"
 #include "link/controller_link.h"
+#include "link/link_session.h"
 #include "model/configuration.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -143,7 +144,7 @@ CommandOutcome mnuQuellDownload_Click(Configuration& cfg, ControllerLink& link, 
     if (!unsavedChangesAllowGoingOn(
             cfg, ui, hooks, "Do you want to save the current .DAT file before downloading from the controller?"))
       return out;
-    if (!link.SerialMode()) {
+    if (!OverCable(link)) {
       exclamation(ui, "Unable to download in DTMF Mode",
                   joinLines({"You may not download from the Quell by radio (DTMF Mode)",
                              "Please connect directly by cable (Serial Port Mode) and try again"}));

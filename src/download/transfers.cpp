@@ -7,6 +7,7 @@
 #include "download/memory_map.h"
 #include "download/option_memories.h"
 #include "link/controller_link.h"
+#include "link/link_session.h"
 #include "model/configuration.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -99,7 +100,7 @@ DownloadTransfers::DownloadTransfers(ControllerLink& link, Configuration& cfg, C
       options_(options) {}
 
 // The clean-up every capture ends with: each step runs whatever happened before it.
-void DownloadTransfers::cleanUp(std::ofstream& capture, bool progressShown, Ticks& ticks) {
+void DownloadTransfers::cleanUp(LinkSession& session, std::ofstream& capture, bool progressShown, Ticks& ticks) {
   try {
     capture.close();
   } catch (const std::exception&) {
@@ -111,7 +112,7 @@ void DownloadTransfers::cleanUp(std::ofstream& capture, bool progressShown, Tick
   ticks.zeroBoth();
   ticks.disable();
   try {
-    link_.ClosePort();
+    session.close();
   } catch (const std::exception&) {
   }
 }
@@ -173,14 +174,13 @@ bool DownloadTransfers::timedOut(Ticks& ticks, long overallLimit, const std::str
 }
 
 int DownloadTransfers::QuellDownload() {
+  LinkSession session(link_);
   int result = kTransferFailed;
   Ticks ticks(clock_);
   std::ofstream capture;
   bool progressShown = false;
   try {
-    link_.portOpenFailed = false;
-    if (!port_.isOpen()) link_.OpenSerialPort();
-    if (!link_.portOpenFailed) {
+    if (session.open()) {
       openCapture(capture, paths_.main);
       ui_.progressShow(transferProgress("Downloading From Quell", kEramSize));
       progressShown = true;
@@ -241,19 +241,18 @@ int DownloadTransfers::QuellDownload() {
     result = kTransferFailed;
   }
   // Clean-up: every step runs whatever happened before it.
-  cleanUp(capture, progressShown, ticks);
+  cleanUp(session, capture, progressShown, ticks);
   return result;
 }
 
 int DownloadTransfers::APDownload() {
+  LinkSession session(link_);
   int result = kTransferFailed;
   Ticks ticks(clock_);
   std::ofstream capture;
   bool progressShown = false;
   try {
-    link_.portOpenFailed = false;
-    if (!port_.isOpen()) link_.OpenSerialPort();
-    if (!link_.portOpenFailed) {
+    if (session.open()) {
       openCapture(capture, paths_.ap);
       ui_.progressShow(transferProgress("Downloading From Autopatch", 10));
       progressShown = true;
@@ -301,20 +300,19 @@ int DownloadTransfers::APDownload() {
     result = kTransferFailed;
   }
   writeLockSequence();
-  cleanUp(capture, progressShown, ticks);
+  cleanUp(session, capture, progressShown, ticks);
   return result;
 }
 
 int DownloadTransfers::RTCDownload() {
+  LinkSession session(link_);
   int result = kTransferFailed;
   Ticks ticks(clock_);
   std::ofstream capture;
   bool progressShown = false;
   std::string step = "open port";
   try {
-    link_.portOpenFailed = false;
-    if (!port_.isOpen()) link_.OpenSerialPort();
-    if (!link_.portOpenFailed) {
+    if (session.open()) {
       step = "open output file and set progress bar";
       openCapture(capture, paths_.rtc);
       ui_.progressShow(transferProgress("Downloading From RTC", 50));
@@ -368,20 +366,19 @@ int DownloadTransfers::RTCDownload() {
     result = kTransferFailed;
   }
   writeLockSequence();
-  cleanUp(capture, progressShown, ticks);
+  cleanUp(session, capture, progressShown, ticks);
   return result;
 }
 
 int DownloadTransfers::VersionDownload() {
+  LinkSession session(link_);
   int result = kTransferFailed;
   Ticks ticks(clock_);
   std::string step = "Proc Begin";
   try {
     cfg_.FirmwareVersion.clear();
-    link_.portOpenFailed = false;
     step = "Open Port";
-    if (!port_.isOpen()) link_.OpenSerialPort();
-    if (!link_.portOpenFailed) {
+    if (session.open()) {
       ticks.enable();
       step = "Send version query command";
       write("1GetVersion\r");
@@ -417,7 +414,7 @@ int DownloadTransfers::VersionDownload() {
   }
   writeLockSequence();
   try {
-    link_.ClosePort();
+    session.close();
   } catch (const std::exception&) {
   }
   ticks.zeroIdle();

@@ -11,6 +11,7 @@
 namespace korvo {
 
 class ControllerLink;
+class LinkSession;
 class Ui;
 class Clock;
 class SerialPort;
@@ -65,7 +66,7 @@ class DownloadTransfers {
   std::string readChunk();
   void write(const std::string& text);
   void writeLockSequence();
-  void cleanUp(std::ofstream& capture, bool progressShown, Ticks& ticks);
+  void cleanUp(LinkSession& session, std::ofstream& capture, bool progressShown, Ticks& ticks);
   bool cancelled();
   void setBar(long value, long maximum);
   // The idle and overall time-outs: shows the box and answers true when one has run out.

@@ -33,8 +33,10 @@ int64_t lockSequenceMs(const ControllerLink& link, size_t digits) {
 
 std::string DialledText(const std::vector<std::string>& codes) { return dialled(codes); }
 
+bool OverCable(const ControllerLink& link) { return link.SerialMode(); }
+
 bool RequireCableLink(ControllerLink& link) {
-  if (link.SerialMode()) return true;
+  if (OverCable(link)) return true;
   MessageBoxSpec box;
   box.icon = Icon::None;
   box.buttons = Buttons::Ok;
@@ -226,6 +228,11 @@ void LinkSession::pause(int64_t ms, PauseOn on) {
 
 void LinkSession::close() {
   if (closed_) return;
+  if (!open_) {
+    // Never opened (or its opening failed and let go already): nothing of the link is ours.
+    closed_ = true;
+    return;
+  }
   try {
     if (open_ && unlocked_) lock();
   } catch (const std::exception&) {

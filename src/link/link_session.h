@@ -18,6 +18,8 @@ namespace korvo {
 // The tone digit codes as dialled ("11" shows as the star), for traces and messages.
 std::string DialledText(const std::vector<std::string>& codes);
 
+// Whether the link in force is the cable (some operations exist only there).
+bool OverCable(const ControllerLink& link);
 // For what only the cable can do: on the tone link the user is told so and the answer is false.
 bool RequireCableLink(ControllerLink& link);
 

@@ -12,9 +12,7 @@
 
 #include <cstdio>
 
-#include "app/qt_ui.h"
 #include "datfile/app_settings.h"
-#include "app/unlock_window.h"
 #include "model/checks.h"
 #include "model/configuration.h"
 #include "model/setting_specs.h"
@@ -349,11 +347,7 @@ void AutopatchPage::TollDelete_Click() {
 
 void AutopatchPage::cmdUnlock_Click() {
   // The window sends or keeps the codes itself; nothing on this page changes.
-  UnlockWindow window(ctx_.cfg, ctx_.link, ctx_.ui, this);
-  if (auto* qt = dynamic_cast<QtUi*>(&ctx_.ui))
-    qt->runModal(&window);
-  else
-    window.exec();
+  if (ctx_.openUnlockCodes) ctx_.openUnlockCodes();
 }
 
 }  // namespace korvo

@@ -91,6 +91,9 @@ struct PageContext {
   Ui& ui;
   ControllerLink& link;
   Clock& clock;
+  // Opens the unlock codes window, modal; the desktop program sets it, so that no page
+  // needs to know the program's windows.
+  std::function<void()> openUnlockCodes = {};
 };
 
 // The fixed facts of one page, in the main window's tab order.

@@ -566,7 +566,8 @@ bool Uploader::fSendUpdate(bool complete) {
   }
   // The end, whatever happened.
   try {
-    if (session.locks() && session.isOpen()) {
+    // A walk that stopped locks only where it left the controller unlocked.
+    if (session.locks() && session.isOpen() && (result || session.unlocked())) {
       w.trace("group", "End of the upload");
       session.lock();
     }
@@ -592,10 +593,9 @@ void SendReset(ControllerLink& link, const std::function<void(const std::string&
   if (!session.open()) return;
   session.unlock(1);
   // Over the cable the controller resets without answering.
-  session.sendUnanswered(reset.serial + "\r");
-  session.send({}, reset.tones);
-  // A controller that resets comes back locked.
-  session.forgetUnlock();
+  const bool sent = session.sendUnanswered(reset.serial + "\r") && session.send({}, reset.tones);
+  // A controller that resets comes back locked; one whose reset was cut short is locked here.
+  if (sent) session.forgetUnlock();
 }
 
 void Uploader::sendReset() {
@@ -667,6 +667,11 @@ bool Uploader::SelectiveUpdate() {
     ReportError(ui_, "Update", "Update_Click", "", "", e);
     return false;
   }
+}
+
+void TakeDvrChoice(Configuration& cfg) {
+  if (cfg.Menus.dvrWrite) cfg.DVRWrite = true;
+  if (cfg.Menus.dvrNoWrite) cfg.DVRWrite = false;
 }
 
 bool UploadPreconditions(const Configuration& cfg, Ui& ui) {

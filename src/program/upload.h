@@ -61,6 +61,10 @@ class Uploader {
 void SendReset(ControllerLink& link,
                const std::function<void(const std::string& kind, const std::string& text)>& trace = {});
 
+// The upload follows the DVR choice the file was loaded with (DVRWrite 1 or 0); a file
+// that says neither leaves the record's setting as it is.
+void TakeDvrChoice(Configuration& cfg);
+
 // The upload menu command's checks before the window opens: a file must be loaded, and a
 // firmware version other than this program's needs the user's yes.
 bool UploadPreconditions(const Configuration& cfg, Ui& ui);

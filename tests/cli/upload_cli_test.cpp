@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <thread>
+
 #include "datfile/app_settings.h"
+#include "datfile/ini_file.h"
+#include "platform/pty.h"
 #include "link/link_test_helpers.h"
 #include "sim/simulator.h"
 #include "support/test_support.h"
@@ -111,6 +116,67 @@ TEST(ToneUploadCli, FreshFolderIsHeardDigitForDigitAndAUserZeroIsKept) {
     ASSERT_GT(bytes.size(), 44 + quiet + 480 * 4);
     EXPECT_EQ(bytes.find_first_not_of('\0', 44), 44 + quiet + 4) << "silent until the first tone (whose frame 0 is 0)";
   }
+}
+
+TEST_F(UploadCli, CtrlCOfAToneUploadStillPlaysTheLockSequence) {
+  // A real upload keying a transmitter runs in real time; it is stopped once the recording
+  // holds a few tones.
+  PseudoTerminal ptt;
+  const auto wav = dir / "c.wav";
+  std::vector<std::string> args = {KORVO_CLI_PATH, "upload", dat, "--dtmf", "--ptt", ptt.slavePath(),
+                                   "--audio-out", wav.string(), "--no-reset"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStore = {home};
+  for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  const uintmax_t fewTones = 44 + 6 * 1920;
+  std::error_code ec;
+  for (int i = 0; i < 1200 && !(std::filesystem::exists(wav, ec) && std::filesystem::file_size(wav, ec) >= fewTones);
+       ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  const IniDocument doc = IniDocument::load(dat);
+  const std::string lock = doc.ReadSetting("Unlock", "Lock") + doc.ReadSetting("Unlock", "Terminator");
+  ASSERT_FALSE(lock.empty());
+  const std::string heard = test::decodeDtmf(wav);
+  ASSERT_GT(heard.size(), lock.size());
+  EXPECT_EQ(heard.substr(heard.size() - lock.size()), lock) << heard;
+}
+
+TEST_F(UploadCli, TheFilesVoiceRecorderChoiceIsHonoured) {
+  // The dry run and the upload itself send the voice recorder track tables exactly when
+  // the file says DVRWrite=1, as the desktop program does.
+  auto plain = runProgram({KORVO_CLI_PATH, "upload", dat, "--dry-run", "--no-reset"}, {home});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  IniDocument doc = IniDocument::load(dat);
+  doc.WriteSetting("Version", "DVRWrite", "1");
+  doc.save(dat);
+  auto withTracks = runProgram({KORVO_CLI_PATH, "upload", dat, "--dry-run", "--no-reset"}, {home});
+  ASSERT_EQ(withTracks.exitCode, 0) << withTracks.err;
+  const auto lines = [](const std::string& out) { return std::count(out.begin(), out.end(), '\n'); };
+  EXPECT_GT(lines(withTracks.out), lines(plain.out));
+
+  ControllerSimulator sim;
+  SimulatorServer server(sim);
+  auto r = runProgram({KORVO_CLI_PATH, "upload", dat, "--port", server.devicePath(), "--no-reset"}, {home});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // Every line the dry run listed went out (the estimate line aside).
+  EXPECT_EQ(static_cast<long>(sim.lines().size()), static_cast<long>(lines(withTracks.out)) - 1);
 }
 
 }  // namespace

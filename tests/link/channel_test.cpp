@@ -453,5 +453,32 @@ TEST_F(ToneLinkTest, RecordedSequenceDecodesToExactlyTheDigitsPlayed) {
   EXPECT_EQ(test::decodeDtmf(sound.file()), "*3#9D*10005D0000D");
 }
 
+
+TEST_F(ChannelTest, ADoubledAnswerIsNotTakenForTheNextLines) {
+  openForData();
+  // The controller answers the first line twice; the second "+" is still waiting when the
+  // next line goes out, and that line is then refused.
+  ASSERT_TRUE(link.SendStr("1*2000\r"));
+  EXPECT_EQ(pty.readUntil('\r', 2000), "1*2000\r");
+  reply("+");
+  link.CheckInput("1*2000");
+  EXPECT_FALSE(link.commandError);
+  reply("+");
+  ASSERT_TRUE(link.SendStr("1*2001\r"));
+  EXPECT_EQ(pty.readUntil('\r', 2000), "1*2001\r");
+  bool refused = false;
+  ui.onProcessEvents = [&] {
+    if (!refused) reply("-");
+    refused = true;
+  };
+  link.CheckInput("1*2001");
+  EXPECT_TRUE(link.commandError) << "the refusal belongs to the second line";
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_NE(ui.messages()[0].text.find("\r\n1*2001\r\n"), std::string::npos) << ui.messages()[0].text;
+  ASSERT_TRUE(link.lastFailure());
+  EXPECT_EQ(link.lastFailure()->kind, LinkFailureKind::Refused);
+  EXPECT_EQ(link.lastFailure()->command, "1*2001");
+}
+
 }  // namespace
 }  // namespace korvo
