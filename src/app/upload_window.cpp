@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "link/link_session.h"
 #include "app/upload_preview_window.h"
 #include "app/verify_window.h"
 #include "app/window_geometry.h"
@@ -77,7 +78,7 @@ UploadWindow::UploadWindow(Configuration& cfg, ControllerLink& link, QtUi& ui, s
   connect(VerifyAfterUpload, &QCheckBox::toggled, this,
           [this](bool on) { WriteSetting(ui_, "Update", kVerifyKey, on ? "1" : "0", settingsFile_); });
   layout->addWidget(VerifyAfterUpload);
-  if (!link_.SerialMode()) {
+  if (!OverCable(link_)) {
     VerifyAfterUpload->setEnabled(false);
     VerifyAfterUpload->setToolTip(QStringLiteral("Reading the controller back needs the serial cable (Serial Port "
                                                  "Mode)"));
@@ -130,7 +131,7 @@ void UploadWindow::setButtonsForRun(bool running) {
   Close->setEnabled(!running);
   Preview->setEnabled(!running);
   // Reading back needs the cable.
-  VerifyAfterUpload->setEnabled(!running && link_.SerialMode());
+  VerifyAfterUpload->setEnabled(!running && OverCable(link_));
   Interrupt->setEnabled(true);
   Status->hide();
 }
@@ -156,7 +157,7 @@ void UploadWindow::runUpload(const char* procedure, Run run) {
     ReportError(ui_, "Update", procedure, "", "", e);
   }
   const bool stoppedByUser = interrupted_ && !ok;
-  const bool verify = ok && !interrupted_ && verifyAfterUpload() && link_.SerialMode();
+  const bool verify = ok && !interrupted_ && verifyAfterUpload() && OverCable(link_);
   delete question_;  // a question still open has nothing left to stop
   delete waitBox_;
   setButtonsForRun(false);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 
+#include "link/link_session.h"
 #include "app/qt_ui.h"
 #include "link/controller_link.h"
 #include "model/configuration.h"
@@ -138,7 +139,7 @@ void VerifyWindow::MarkForUpdate_Click() {
 
 void VerifyAgainstControllerCommand(Configuration& cfg, ControllerLink& link, QtUi& ui,
                                     const std::filesystem::path& appDir, QWidget* parent, bool askFirst) {
-  if (!link.SerialMode()) {
+  if (!OverCable(link)) {
     ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "Unable to verify in DTMF Mode",
                 joinLines({"You may not read the Quell back by radio (DTMF Mode)",
                            "Please connect directly by cable (Serial Port Mode) and try again"})});

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "link/link_session.h"
 #include "download/memory_map.h"
 #include "download/option_memories.h"
 #include "link/controller_link.h"
@@ -97,7 +98,7 @@ class TimeLeft {
 void lockQuietly(ControllerLink& link, const std::string& lock, const std::string& terminator) {
   SerialPort& port = link.port();
   try {
-    if (!port.isOpen() && link.SerialMode()) port.open(link.deviceFor(link.settings.ComPort));
+    if (!port.isOpen() && OverCable(link)) port.open(link.deviceFor(link.settings.ComPort));
     if (port.isOpen() && !lock.empty()) port.write(lock + terminator + "\r");
   } catch (const std::exception&) {
     // nothing more can be done on a line that is gone
