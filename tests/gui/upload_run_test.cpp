@@ -119,29 +119,29 @@ TEST_F(UploadRunTest, ToneUploadStopsAndEndsWithTheLockSequence) {
 }
 
 // "Update Changes Only" stops the same way: Interrupt clicked as the first item goes out.
+// The question does not hold the walk, so an item may still start while it is answered;
+// none may start after the user said Yes.
 TEST_F(UploadRunTest, SelectiveUpdateStopsAfterTheItemUnderWay) {
   auto* recorder = new WavRecorder(dir.path() / "selective.wav");
   soundOverride.reset(recorder);
+  sim.options().pace9600 = true;  // the cable's own pace, so the walk cannot outrun the answer
   startWithController();
   Configuration& cfg = window->cfg();
   ControllerLink& link = window->link();
   link.keyingEnabled = false;
   const std::string t = cfg.Terminator;
-  struct Case {
-    const char* name;
-    int comPort;
-    std::vector<std::string> lines;  // on the cable
-    std::string digits;              // by tones
-  } cases[] = {
-      {"serial", 1, {"1*1000" + cfg.HangTime[1]}, ""},
-      {"tones", 0, {}, cfg.CurrentPortUnlock[1] + t + "*1000" + cfg.HangTime[1] + t + cfg.Lock + t},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    link.settings.ComPort = c.comPort;
+  std::vector<std::string> itemLines;
+  for (int p = 1; p <= 3; ++p) itemLines.push_back(std::to_string(p) + "*1000" + cfg.HangTime[p]);
+  for (const int comPort : {1, 0}) {
+    SCOPED_TRACE(comPort ? "serial" : "tones");
+    link.settings.ComPort = comPort;
     for (int p = 1; p <= 3; ++p) cfg.HangTimePending[p] = true;
     script->boxes.clear();
     const size_t before = sim.lines().size();
+    size_t startedAtYes = 1;  // items under way or done when the user said Yes (by tones: the first)
+    script->onBox = [&](const ShownBox& box) {
+      if (box.title == "Wait" && comPort) startedAtYes = sim.lines().size() - before + 1;
+    };
     script->windows.push_back([](QDialog* d) {
       auto* interrupt = d->findChild<QPushButton*>("Interrupt");
       // Pressed at the walk's first look at the events, before its first item is done.
@@ -150,13 +150,25 @@ TEST_F(UploadRunTest, SelectiveUpdateStopsAfterTheItemUnderWay) {
     });
     script->answers = {Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok};
     trigger("mnuQuellUpload");
+    script->onBox = nullptr;
     std::vector<std::string> titles;
     for (const auto& b : script->boxes) titles.push_back(b.title);
     EXPECT_EQ(titles, (std::vector<std::string>{"Interrupt Update", "Wait", "Update Error", "Upload Interrupted"}));
-    EXPECT_EQ(linesSince(before), c.lines);
-    if (c.comPort == 0) EXPECT_EQ(playedDigits(*recorder), c.digits);
-    EXPECT_FALSE(cfg.HangTimePending[1]);
-    EXPECT_TRUE(cfg.HangTimePending[2] && cfg.HangTimePending[3]) << "left for the next update";
+    // The items that went out are the first ones, the last of them the one under way at Yes.
+    size_t sent = 0;
+    if (comPort) {
+      const auto lines = linesSince(before);
+      sent = lines.size();
+      EXPECT_EQ(lines, std::vector<std::string>(itemLines.begin(), itemLines.begin() + std::min<size_t>(sent, 3)));
+    } else {
+      // Each digit takes its time: the answer comes while port 1's item is played.
+      EXPECT_EQ(playedDigits(*recorder), cfg.CurrentPortUnlock[1] + t + "*1000" + cfg.HangTime[1] + t + cfg.Lock + t);
+      sent = 1;
+    }
+    EXPECT_GE(sent, 1u);
+    EXPECT_LE(sent, startedAtYes) << "nothing starts after Yes";
+    EXPECT_LT(sent, 3u) << "the walk stopped early";
+    for (size_t p = 1; p <= 3; ++p) EXPECT_EQ(cfg.HangTimePending[p], p > sent) << "port " << p;
   }
 }
 
