@@ -6,7 +6,8 @@
 // - otherwise the file holds every key of the record once, under its own section, with
 //   the value written (never a key or a section that a value made up);
 // - what the load then keeps is what its checks accept: a second save and load reports
-//   nothing and gives the same record.
+//   no error (a warning, such as a remote base memory only partly entered, stays with
+//   the value it warns of) and gives the same record.
 #include <unistd.h>
 
 #include <cstdint>
@@ -158,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int k = 0; k < 16; ++k) ui4.answers.push_back(Answer::Yes);
   LoadCounts counts2;
   if (FileLoad(again, ui4, clock, log, {}, &counts2) != LoadResult::Loaded) fail("the second save did not load");
-  if (counts2.errors != 0 || counts2.warnings != 0) fail("the loaded record has values to replace:\n" + counts2.report);
+  if (counts2.errors != 0) fail("the loaded record has values to replace:\n" + counts2.report);
   if (static_cast<const Settings&>(again) != static_cast<const Settings&>(loaded)) fail("the record changed");
   return 0;
 }
