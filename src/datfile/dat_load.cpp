@@ -13,6 +13,7 @@
 #include "model/version.h"
 #include "model/vocabulary.h"
 #include "platform/clock.h"
+#include "platform/error_report.h"
 #include "platform/ui.h"
 
 namespace korvo {

@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "datfile/error_log.h"
 #include "datfile/ini_file.h"
-#include "platform/errors.h"
 #include "model/configuration.h"
 #include "model/version.h"
+#include "platform/error_report.h"
+#include "platform/errors.h"
 #include "platform/ui.h"
 
 namespace korvo {

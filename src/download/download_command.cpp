@@ -5,7 +5,6 @@
 
 #include "datfile/app_settings.h"
 #include "datfile/dat_writer.h"
-#include "datfile/error_log.h"
 #include "datfile/ini_file.h"
 #include "download/memory_map.h"
 #include "download/option_memories.h"
@@ -13,6 +12,7 @@
 #include "link/link_session.h"
 #include "model/configuration.h"
 #include "platform/clock.h"
+#include "platform/error_report.h"
 #include "platform/errors.h"
 #include "platform/ui.h"
 

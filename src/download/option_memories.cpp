@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <functional>
 
-#include "datfile/error_log.h"
 #include "datfile/ini_file.h"
 #include "model/configuration.h"
 #include "model/vocabulary.h"
+#include "platform/error_report.h"
 #include "platform/errors.h"
 #include "platform/ui.h"
 

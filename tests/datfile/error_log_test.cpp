@@ -1,4 +1,5 @@
 #include "datfile/error_log.h"
+#include "platform/error_report.h"
 
 #include <gtest/gtest.h>
 
