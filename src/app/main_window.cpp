@@ -779,7 +779,7 @@ ShellHooks KorvoMain::shellHooks() {
 }
 
 void KorvoMain::mnuQuellDownload_Click() {
-  korvo::mnuQuellDownload_Click(cfg_, link_, appDir_, shellHooks());
+  DownloadFromController(cfg_, link_, appDir_, AskedDownloadChoices(ui_), shellHooks());
   setOptionMenus();
 }
 
@@ -794,7 +794,7 @@ void KorvoMain::mnuQuellVerify_Click() {
 }
 
 void KorvoMain::mnuImportLinux_Click() {
-  korvo::mnuImportLinux_Click(cfg_, ui_, clock_, appDir_, shellHooks());
+  ImportMemoryFiles(cfg_, ui_, clock_, appDir_, AskedImportChoices(ui_, appDir_), shellHooks());
   setOptionMenus();
 }
 

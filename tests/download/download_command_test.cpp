@@ -88,7 +88,7 @@ class DownloadCommandTest : public ::testing::Test {
   }
 
   CommandOutcome download(const ShellHooks& hooks = {}) {
-    return mnuQuellDownload_Click(cfg, link, dir.path(), hooks, options);
+    return DownloadFromController(cfg, link, dir.path(), AskedDownloadChoices(ui), hooks, options);
   }
 
   test::TempDir dir;
@@ -345,7 +345,7 @@ class ImportTest : public ::testing::Test {
     test::writeFile(dir / "ap.mem", ap + "Complete\n");
   }
 
-  CommandOutcome import() { return mnuImportLinux_Click(cfg, ui, clock, dir.path()); }
+  CommandOutcome import() { return ImportMemoryFiles(cfg, ui, clock, dir.path(), AskedImportChoices(ui, dir.path())); }
 
   test::TempDir dir;
   ScriptedUi ui;
