@@ -61,22 +61,29 @@ void importDecodeError(Ui& ui, const std::string& file) {
                          "byte) and import it again"}));
 }
 
-void writeHasRtc(Ui& ui, Configuration& cfg, bool hasRtc) {
-  cfg.HasRTC = hasRtc;
-  WriteSetting(ui, "Version", "HasRTC", hasRtc ? "1" : "0", cfg.DatFilePath);
-}
-
-// Steps shared by both commands once the record is complete: write, tell, load.
+// Steps shared by both commands once the record is complete: the record is checked as the
+// DAT file will hold it, the file is written once, the user is told, the pages shown.
 void writeAndLoad(Configuration& cfg, Ui& ui, Clock& clock, const std::filesystem::path& appDir,
                   const ShellHooks& hooks, const std::string& stamp, CommandOutcome& out) {
-  if (!FileWrite(cfg, ui)) return;  // reported; the file on disk was not replaced
+  IniDocument doc;
+  try {
+    writeRecord(cfg, doc);
+  } catch (const std::exception& e) {
+    ReportError(ui, "Declarations", "FileWrite", "", "", e);
+    return;
+  }
+  out.load = CheckDatDocument(cfg, doc, ui, clock, errorLogPath(appDir), &out.counts);
+  if (!FileWrite(cfg, ui, doc)) {  // reported
+    cfg.ConfigurationLoaded = false;
+    out.load = LoadResult::Failed;
+    return;
+  }
   out.end = CommandEnd::Written;
   ui.message({Icon::Information, Buttons::Ok, std::nullopt, "Download from Quell",
               "Your data has been downloaded and saved to file: " + std::string(kCrLf) + cfg.DatFilePath +
                   kCrLf + kCrLf + "where " + stamp +
                   " is the date/time of the download in year month day hour minute (yyyymmdd_hhmm) format" + kCrLf +
                   kCrLf + "The data will now be loaded into Korvo"});
-  out.load = FileLoad(cfg, ui, clock, errorLogPath(appDir), {}, &out.counts);
   if (!cfg.ConfigurationLoaded) return;
   out.end = CommandEnd::Loaded;
   if (hooks.showForms) hooks.showForms();
@@ -255,7 +262,7 @@ CommandOutcome DownloadFromController(Configuration& cfg, ControllerLink& link, 
     cfg.LoadFromDownload = true;
 
     if (choices.hasRtc && choices.hasRtc()) {
-      writeHasRtc(ui, cfg, true);
+      cfg.HasRTC = true;
       std::string problem;
       if (transfers.RTCDownload() != kTransferOk)
         problem = joinLines({"The RTC Option data could NOT be downloaded", "",
@@ -268,7 +275,7 @@ CommandOutcome DownloadFromController(Configuration& cfg, ControllerLink& link, 
         exclamation(ui, kDownloadErrorTitle, problem);
       }
     } else {
-      writeHasRtc(ui, cfg, false);
+      cfg.HasRTC = false;
     }
 
     if (choices.hasAutopatch && choices.hasAutopatch()) {
@@ -290,30 +297,6 @@ CommandOutcome DownloadFromController(Configuration& cfg, ControllerLink& link, 
     ReportError(ui, kModule, "DownloadFromController", "", "Error during Quell download", e);
   }
   return out;
-}
-
-std::string convert_Linux(Ui& ui, const std::string& path) {
-  const std::string copy = path + ".win";
-  try {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) throw fileError(ENOENT, "Cannot open", path);
-    const std::string text = readWholeFile(path, kMaxOptionFileBytes);
-    // Every line feed without its carriage return gets one; lines that already end in
-    // CR LF stay as they are, so a file of either kind keeps all its records.
-    std::string out;
-    out.reserve(text.size() + text.size() / 8 + 2);
-    for (size_t k = 0; k < text.size(); ++k) {
-      if (text[k] == '\n' && (k == 0 || text[k - 1] != '\r')) out += '\r';
-      out += text[k];
-    }
-    out += "\r\n";
-    writeFileAtomically(copy, out);
-    return copy;
-  } catch (const std::exception& e) {
-    ReportError(ui, kModule, "convert_Linux", "", "Error while converting file " + path + " from Linux to Windows",
-                e);
-    return {};
-  }
 }
 
 CommandOutcome ImportMemoryFiles(Configuration& cfg, Ui& ui, Clock& clock, const std::filesystem::path& appDir,
@@ -348,7 +331,7 @@ CommandOutcome ImportMemoryFiles(Configuration& cfg, Ui& ui, Clock& clock, const
       const std::function<std::optional<std::string>()>* file;
       const char* name;     // "RTC", "AP"
       const char* theData;  // how the decode failure names what is left out
-      int (*decode)(Configuration&, Ui&, const std::filesystem::path&);
+      int (*decode)(Configuration&, Ui&, const std::filesystem::path&, RecordLineEnds);
       bool isRtc;
     };
     const Option options[] = {
@@ -357,7 +340,7 @@ CommandOutcome ImportMemoryFiles(Configuration& cfg, Ui& ui, Clock& clock, const
     };
     for (const Option& o : options) {
       const std::optional<std::string> chosen = *o.file ? (*o.file)() : std::nullopt;
-      if (o.isRtc) writeHasRtc(ui, cfg, chosen.has_value());
+      if (o.isRtc) cfg.HasRTC = chosen.has_value();
       if (!chosen) continue;
       const std::string file = trimSpaceTab(*chosen);
       const std::string name = o.name;
@@ -366,10 +349,10 @@ CommandOutcome ImportMemoryFiles(Configuration& cfg, Ui& ui, Clock& clock, const
       if (file.empty()) {
         problem = joinLines({"The Linux " + name + " mem file was not selected", "", proceed});
       } else {
-        const std::string copy = convert_Linux(ui, file);
-        if (copy.empty())
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec))
           problem = joinLines({"The Linux " + name + " mem file was not found", "", proceed});
-        else if (o.decode(cfg, ui, copy) != kTransferOk)
+        else if (o.decode(cfg, ui, file, RecordLineEnds::Lf) != kTransferOk)
           problem = joinLines({"An error occurred while decoding the " + std::string(o.theData) + " data", "",
                                "The program will proceed without the " + std::string(o.theData) + " data"});
       }

@@ -79,10 +79,6 @@ CommandOutcome DownloadFromController(Configuration& cfg, ControllerLink& link, 
                                       const DownloadChoices& choices, const ShellHooks& hooks = {},
                                       const TransferOptions& options = {});
 
-// A copy of an option file with CR LF line ends, at the file's path + ".win"; the empty
-// text when it could not be made (reported).
-std::string convert_Linux(Ui& ui, const std::string& path);
-
 // The memory files the user chose for an import, each taken when the import reaches it.
 struct ImportChoices {
   std::function<std::string()> mainFile;  // empty: none chosen, the import stops
