@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "model/settings.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "support/test_support.h"
 
 namespace korvo {
