@@ -11,7 +11,7 @@
 #include "model/configuration.h"
 #include "model/settings.h"
 #include "model/version.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 
 namespace {
 

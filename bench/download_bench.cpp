@@ -10,7 +10,7 @@
 #include "model/settings.h"
 #include "platform/clock.h"
 #include "platform/posix_serial.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "platform/sound_output.h"
 #include "sim/simulator.h"
 

@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 #include "platform/posix_serial.h"
 #include "platform/pty.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "platform/wav_recorder.h"
 
 namespace korvo {

@@ -14,7 +14,7 @@
 #include "datfile/dat_writer.h"
 #include "model/configuration.h"
 #include "platform/clock.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 
 namespace fs = std::filesystem;
 using namespace korvo;

@@ -25,7 +25,7 @@
 #include "model/settings.h"
 #include "model/version.h"
 #include "platform/clock.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 
 namespace fs = std::filesystem;
 using namespace korvo;

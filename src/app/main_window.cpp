@@ -32,21 +32,22 @@
 #include "app/upload_window.h"
 #include "app/verify_window.h"
 #include "datfile/dat_load.h"
-#include "download/download_command.h"
 #include "datfile/dat_writer.h"
 #include "datfile/error_log.h"
 #include "datfile/ini_file.h"
+#include "download/download_command.h"
+#include "link/link_session.h"
 #include "model/choice_tables.h"
 #include "model/version.h"
-#include "link/link_session.h"
-#include "program/clock_setting.h"
 #include "pages/page_registry.h"
 #include "platform/clock.h"
+#include "platform/error_report.h"
+#include "platform/printable.h"
 #include "platform/serial_port.h"
 #include "platform/ui.h"
+#include "program/clock_setting.h"
 #include "program/commands.h"
 #include "program/upload.h"
-#include "platform/printable.h"
 
 namespace korvo {
 
@@ -778,7 +779,7 @@ ShellHooks KorvoMain::shellHooks() {
 }
 
 void KorvoMain::mnuQuellDownload_Click() {
-  korvo::mnuQuellDownload_Click(cfg_, link_, appDir_, shellHooks());
+  DownloadFromController(cfg_, link_, appDir_, AskedDownloadChoices(ui_), shellHooks());
   setOptionMenus();
 }
 
@@ -793,7 +794,7 @@ void KorvoMain::mnuQuellVerify_Click() {
 }
 
 void KorvoMain::mnuImportLinux_Click() {
-  korvo::mnuImportLinux_Click(cfg_, ui_, clock_, appDir_, shellHooks());
+  ImportMemoryFiles(cfg_, ui_, clock_, appDir_, AskedImportChoices(ui_, appDir_), shellHooks());
   setOptionMenus();
 }
 

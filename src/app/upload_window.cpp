@@ -14,10 +14,10 @@
 #include "app/upload_preview_window.h"
 #include "app/verify_window.h"
 #include "app/window_geometry.h"
-#include "datfile/error_log.h"
 #include "datfile/ini_file.h"
 #include "link/controller_link.h"
 #include "model/configuration.h"
+#include "platform/error_report.h"
 #include "program/upload.h"
 
 namespace korvo {

@@ -3,8 +3,8 @@
 #include <QWidget>
 
 #include "datfile/app_settings.h"
-#include "datfile/error_log.h"
 #include "datfile/ini_file.h"
+#include "platform/error_report.h"
 
 namespace korvo {
 

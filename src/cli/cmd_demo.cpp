@@ -149,12 +149,10 @@ int runDemo(const DemoOptions& o, CliContext& ctx) {
 
   // 4. The download back into a new DAT file.
   say("Step 2 of 3: download from the simulated controller");
-  ui.answersByTitle[kConfirmDownloadTitle] = Answer::Yes;
-  ui.answersByTitle[kDownloadRtcTitle] = source.HasRTC ? Answer::Yes : Answer::No;
-  ui.answersByTitle[kDownloadOvixTitle] = Answer::Yes;
   Configuration downloaded;
   auto downLink = makeLink(downloaded);
-  const CommandOutcome outcome = mnuQuellDownload_Click(downloaded, *downLink, work);
+  const CommandOutcome outcome =
+      DownloadFromController(downloaded, *downLink, work, FixedDownloadChoices(source.HasRTC, true, false));
   if (outcome.end != CommandEnd::Loaded) {
     std::fprintf(stderr, "demo: the download failed\n");
     return kExitFailed;

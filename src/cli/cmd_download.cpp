@@ -7,6 +7,7 @@
 #include "datfile/app_settings.h"
 #include "datfile/dat_writer.h"
 #include "download/download_command.h"
+#include "download/memory_map.h"
 #include "link/controller_link.h"
 #include "link/link_settings.h"
 #include "model/configuration.h"
@@ -62,12 +63,12 @@ int runDownload(const DownloadCliOptions& o, CliContext& ctx) {
   link.portDevice = [device](int) { return device; };
 
   // The command line already said yes to the download and which options are fitted.
-  ctx.ui.answersByTitle[kConfirmDownloadTitle] = Answer::Yes;
-  ctx.ui.answersByTitle[kDownloadRtcTitle] = o.rtc ? Answer::Yes : Answer::No;
-  ctx.ui.answersByTitle[kDownloadOvixTitle] = o.ap ? Answer::Yes : Answer::No;
-  ctx.ui.answersByTitle[kAddressCheckTitle] = o.ignoreAddresses ? Answer::Yes : Answer::No;
-
-  const CommandOutcome outcome = mnuQuellDownload_Click(cfg, link, appDir);
+  DownloadChoices choices = FixedDownloadChoices(o.rtc, o.ap, o.ignoreAddresses);
+  choices.loadMisplacedLines = [&o](const std::filesystem::path& file, const EramAddressMismatch& mismatch) {
+    std::fprintf(stderr, "download: %s\n", AddressMismatchText(file, mismatch).c_str());
+    return o.ignoreAddresses;
+  };
+  const CommandOutcome outcome = DownloadFromController(cfg, link, appDir, choices);
   switch (outcome.end) {
     case CommandEnd::Stopped:
     case CommandEnd::Failed:

@@ -2,12 +2,12 @@
 // desktop program's import command does, and loads it with every check.
 #include <cstdio>
 #include <filesystem>
-#include <map>
 
 #include "cli/commands.h"
 #include "datfile/app_settings.h"
 #include "datfile/dat_writer.h"
 #include "download/download_command.h"
+#include "download/memory_map.h"
 #include "model/configuration.h"
 #include "platform/app_folder.h"
 #include "platform/clock.h"
@@ -20,19 +20,6 @@ struct ImportCliOptions {
   bool ignoreAddresses = false;
 };
 
-// The terminal Ui whose file dialogs are answered by the command's options.
-class ImportUi : public TerminalUi {
- public:
-  std::map<std::string, std::string> files;
-  std::optional<std::string> openFileDialog(const std::string& title, const std::string&,
-                                            const std::string&) override {
-    auto it = files.find(title);
-    std::fprintf(stderr, "[file] %s\n-> %s\n", title.c_str(), it == files.end() ? "cancelled" : it->second.c_str());
-    if (it == files.end()) return std::nullopt;
-    return it->second;
-  }
-};
-
 int runImport(const ImportCliOptions& o, CliContext& ctx) {
   std::filesystem::path appDir;
   try {
@@ -41,19 +28,15 @@ int runImport(const ImportCliOptions& o, CliContext& ctx) {
     std::fprintf(stderr, "import: %s\n", e.what());
     return kExitFailed;
   }
-  ImportUi ui;
-  ui.quiet = ctx.ui.quiet;
-  ui.answersByTitle = ctx.ui.answersByTitle;
-  ui.files[kImportMainDialogTitle] = o.main;
-  ui.answersByTitle[kDownloadRtcTitle] = o.rtcFile.empty() ? Answer::No : Answer::Yes;
-  ui.answersByTitle[kDownloadOvixTitle] = o.apFile.empty() ? Answer::No : Answer::Yes;
-  ui.answersByTitle[kAddressCheckTitle] = o.ignoreAddresses ? Answer::Yes : Answer::No;
-  if (!o.rtcFile.empty()) ui.files[kImportRtcDialogTitle] = o.rtcFile;
-  if (!o.apFile.empty()) ui.files[kImportApDialogTitle] = o.apFile;
-
+  TerminalUi& ui = ctx.ui;
   Configuration cfg;
   SystemClock clock;
-  const CommandOutcome outcome = mnuImportLinux_Click(cfg, ui, clock, appDir);
+  ImportChoices choices = FixedImportChoices(o.main, o.rtcFile, o.apFile, o.ignoreAddresses);
+  choices.loadMisplacedLines = [&o](const std::filesystem::path& file, const EramAddressMismatch& mismatch) {
+    std::fprintf(stderr, "import: %s\n", AddressMismatchText(file, mismatch).c_str());
+    return o.ignoreAddresses;
+  };
+  const CommandOutcome outcome = ImportMemoryFiles(cfg, ui, clock, appDir, choices);
   if (outcome.addressesRefused)
     std::fprintf(stderr, "import: a line of the memory file is out of place; --ignore-addresses imports it anyway\n");
   if (outcome.end != CommandEnd::Loaded) {

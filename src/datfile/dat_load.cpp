@@ -13,6 +13,7 @@
 #include "model/version.h"
 #include "model/vocabulary.h"
 #include "platform/clock.h"
+#include "platform/error_report.h"
 #include "platform/ui.h"
 
 namespace korvo {
@@ -279,8 +280,9 @@ const std::vector<Step>& checkingOrder();
 
 class Loader {
  public:
-  Loader(Configuration& cfg, Ui& ui, Clock& clock, const std::filesystem::path& logPath, const LoadOptions& options)
-      : cfg_(cfg), ui_(ui), clock_(clock), log_(logPath), options_(options) {}
+  Loader(Configuration& cfg, Ui& ui, Clock& clock, const std::filesystem::path& logPath, const LoadOptions& options,
+         IniDocument* given = nullptr)
+      : cfg_(cfg), ui_(ui), clock_(clock), log_(logPath), options_(options), given_(given) {}
 
   LoadResult run(LoadCounts* counts) {
     ClearConfiguration(cfg_);
@@ -294,6 +296,8 @@ class Loader {
       ReportError(ui_, "Declarations", "FileLoad", step_, fileLoadFailureText(cfg_.DatFilePath), e);
       result = LoadResult::Failed;
     }
+    // The keys the load wrote back go with the document to whoever writes it.
+    if (given_) *given_ = doc_;
     counts_.report = log_.written();
     if (counts) *counts = counts_;
     return result;
@@ -305,7 +309,7 @@ class Loader {
  private:
   LoadResult load() {
     step_ = "Firmware Version";
-    doc_ = IniDocument::load(cfg_.DatFilePath);
+    doc_ = given_ ? *given_ : IniDocument::load(cfg_.DatFilePath);
     // Read as it stands, such a file would lose every value to its default.
     if (doc_.crOnlyLineEnds()) {
       ui_.message({Icon::Exclamation, Buttons::Ok, std::nullopt, kLineEndsTitle,
@@ -371,7 +375,7 @@ class Loader {
   void writeBack(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
     doc_.WriteSetting(section, key, value);
     valuesRead_ = false;  // read again after a change
-    if (!options_.writeBack || !doc_.modified()) return;
+    if (given_ || !options_.writeBack || !doc_.modified()) return;
     try {
       doc_.save(cfg_.DatFilePath);
     } catch (const std::exception& e) {
@@ -656,6 +660,7 @@ class Loader {
   Clock& clock_;
   ErrorLog log_;
   LoadOptions options_;
+  IniDocument* given_ = nullptr;  // a record not yet in a file: checked as it stands in memory
   IniDocument doc_;
   std::vector<std::string_view> values_;
   bool valuesRead_ = false;
@@ -1098,6 +1103,12 @@ std::string fileLoadFailureText(const std::string& datPath) {
 LoadResult FileLoad(Configuration& cfg, Ui& ui, Clock& clock, const std::filesystem::path& errorLogPath,
                     const LoadOptions& options, LoadCounts* counts) {
   Loader loader(cfg, ui, clock, errorLogPath, options);
+  return loader.run(counts);
+}
+
+LoadResult CheckDatDocument(Configuration& cfg, IniDocument& doc, Ui& ui, Clock& clock,
+                            const std::filesystem::path& errorLogPath, LoadCounts* counts) {
+  Loader loader(cfg, ui, clock, errorLogPath, {}, &doc);
   return loader.run(counts);
 }
 

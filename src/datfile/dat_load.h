@@ -9,6 +9,7 @@ namespace korvo {
 
 class Ui;
 class Clock;
+class IniDocument;
 struct Configuration;
 
 enum class LoadResult {
@@ -36,6 +37,11 @@ struct LoadCounts {
 
 LoadResult FileLoad(Configuration& cfg, Ui& ui, Clock& clock, const std::filesystem::path& errorLogPath,
                     const LoadOptions& options = {}, LoadCounts* counts = nullptr);
+
+// The same load and checks for a DAT file's text still in memory (cfg.DatFilePath names the
+// file it is meant for): keys the load writes back go into `doc`, for its one write.
+LoadResult CheckDatDocument(Configuration& cfg, IniDocument& doc, Ui& ui, Clock& clock,
+                            const std::filesystem::path& errorLogPath, LoadCounts* counts = nullptr);
 
 // The text of the run-time error report of a load.
 std::string fileLoadFailureText(const std::string& datPath);

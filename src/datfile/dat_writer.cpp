@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "datfile/error_log.h"
 #include "datfile/ini_file.h"
-#include "platform/errors.h"
 #include "model/configuration.h"
 #include "model/version.h"
+#include "platform/error_report.h"
+#include "platform/errors.h"
 #include "platform/ui.h"
 
 namespace korvo {
@@ -145,17 +145,23 @@ std::string fileWriteFailureText(const std::string& path, const std::string& rea
   return joinLines(lines);
 }
 
-bool FileWrite(Configuration& cfg, Ui& ui) {
+namespace {
+
+bool writeDatFile(Configuration& cfg, Ui& ui, const IniDocument* written) {
   ui.showPleaseWait(kSavingCaption, kSavingText);
   try {
     // A device, a pipe or a folder is no place for a DAT file: the save would read it for
     // the keys it keeps and rename a file over it.
     if (const std::string why = notARegularFile(cfg.DatFilePath); !why.empty())
       throw KorvoError(EINVAL, "Cannot write " + cfg.DatFilePath + ": " + why);
-    // Keys this writer does not own (DVRWrite, anything unknown) are kept as they are.
-    IniDocument doc = IniDocument::load(cfg.DatFilePath);
-    writeRecord(cfg, doc, [&] { ui.processEvents(); });
-    doc.save(cfg.DatFilePath);
+    if (written) {
+      written->save(cfg.DatFilePath);
+    } else {
+      // Keys this writer does not own (DVRWrite, anything unknown) are kept as they are.
+      IniDocument doc = IniDocument::load(cfg.DatFilePath);
+      writeRecord(cfg, doc, [&] { ui.processEvents(); });
+      doc.save(cfg.DatFilePath);
+    }
     cfg.Saved = true;
     ui.hidePleaseWait();
     return true;
@@ -171,5 +177,11 @@ bool FileWrite(Configuration& cfg, Ui& ui) {
     return false;
   }
 }
+
+}  // namespace
+
+bool FileWrite(Configuration& cfg, Ui& ui) { return writeDatFile(cfg, ui, nullptr); }
+
+bool FileWrite(Configuration& cfg, Ui& ui, const IniDocument& written) { return writeDatFile(cfg, ui, &written); }
 
 }  // namespace korvo

@@ -30,6 +30,8 @@ void writeRecord(Configuration& cfg, IniDocument& doc, const std::function<void(
 // returns true; on failure reports it, says that the file on disk was left as it was (it
 // is: the save replaces it only once the new text is whole), and returns false.
 bool FileWrite(Configuration& cfg, Ui& ui);
+// The same for a document the record was already written into (and checked).
+bool FileWrite(Configuration& cfg, Ui& ui, const IniDocument& written);
 
 // "Please wait" window texts and the failure box text.
 inline constexpr const char* kSavingCaption = "Saving Database";

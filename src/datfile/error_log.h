@@ -1,7 +1,5 @@
 #pragma once
-// The error reporter every procedure's handler calls, and the validation report
-// ("error.log") that each load writes.
-#include <exception>
+// The validation report ("error.log") that each load writes.
 #include <filesystem>
 #include <string>
 
@@ -9,21 +7,7 @@
 
 namespace korvo {
 
-class Ui;
 struct Configuration;
-
-inline constexpr const char* kSystemErrorTitle = "***** KORVO SYSTEM ERROR *****";
-
-// Shows the critical box: error number and text, location module: procedure[: detail],
-// the caller's text and the request to keep the information.
-void ReportError(Ui& ui, const std::string& module, const std::string& procedure, const std::string& detail,
-                 const std::string& text, int errorNumber, const std::string& errorText);
-// The same for a caught exception (a KorvoError carries its number; others report 0).
-void ReportError(Ui& ui, const std::string& module, const std::string& procedure, const std::string& detail,
-                 const std::string& text, const std::exception& error);
-// The box text alone, for tests and for the command line's standard error.
-std::string ReportErrorText(const std::string& module, const std::string& procedure, const std::string& detail,
-                            const std::string& text, int errorNumber, const std::string& errorText);
 
 // "error.log": the report of the most recent load. Lines end in CR LF.
 class ErrorLog {

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <unordered_map>
 
-#include "datfile/error_log.h"
+#include "platform/error_report.h"
 #include "platform/errors.h"
 #include "platform/ui.h"
 

@@ -5,7 +5,6 @@
 
 #include "datfile/app_settings.h"
 #include "datfile/dat_writer.h"
-#include "datfile/error_log.h"
 #include "datfile/ini_file.h"
 #include "download/memory_map.h"
 #include "download/option_memories.h"
@@ -13,6 +12,7 @@
 #include "link/link_session.h"
 #include "model/configuration.h"
 #include "platform/clock.h"
+#include "platform/error_report.h"
 #include "platform/errors.h"
 #include "platform/ui.h"
 
@@ -61,22 +61,29 @@ void importDecodeError(Ui& ui, const std::string& file) {
                          "byte) and import it again"}));
 }
 
-void writeHasRtc(Ui& ui, Configuration& cfg, bool hasRtc) {
-  cfg.HasRTC = hasRtc;
-  WriteSetting(ui, "Version", "HasRTC", hasRtc ? "1" : "0", cfg.DatFilePath);
-}
-
-// Steps shared by both commands once the record is complete: write, tell, load.
+// Steps shared by both commands once the record is complete: the record is checked as the
+// DAT file will hold it, the file is written once, the user is told, the pages shown.
 void writeAndLoad(Configuration& cfg, Ui& ui, Clock& clock, const std::filesystem::path& appDir,
                   const ShellHooks& hooks, const std::string& stamp, CommandOutcome& out) {
-  if (!FileWrite(cfg, ui)) return;  // reported; the file on disk was not replaced
+  IniDocument doc;
+  try {
+    writeRecord(cfg, doc);
+  } catch (const std::exception& e) {
+    ReportError(ui, "Declarations", "FileWrite", "", "", e);
+    return;
+  }
+  out.load = CheckDatDocument(cfg, doc, ui, clock, errorLogPath(appDir), &out.counts);
+  if (!FileWrite(cfg, ui, doc)) {  // reported
+    cfg.ConfigurationLoaded = false;
+    out.load = LoadResult::Failed;
+    return;
+  }
   out.end = CommandEnd::Written;
   ui.message({Icon::Information, Buttons::Ok, std::nullopt, "Download from Quell",
               "Your data has been downloaded and saved to file: " + std::string(kCrLf) + cfg.DatFilePath +
                   kCrLf + kCrLf + "where " + stamp +
                   " is the date/time of the download in year month day hour minute (yyyymmdd_hhmm) format" + kCrLf +
                   kCrLf + "The data will now be loaded into Korvo"});
-  out.load = FileLoad(cfg, ui, clock, errorLogPath(appDir), {}, &out.counts);
   if (!cfg.ConfigurationLoaded) return;
   out.end = CommandEnd::Loaded;
   if (hooks.showForms) hooks.showForms();
@@ -89,7 +96,9 @@ void writeAndLoad(Configuration& cfg, Ui& ui, Clock& clock, const std::filesyste
 
 // A capture that lost or gained a line reads every later value into the wrong setting:
 // the user decides whether to go on. True to go on.
-bool addressesAccepted(Ui& ui, const std::filesystem::path& memFile, CommandOutcome& out) {
+bool addressesAccepted(const std::filesystem::path& memFile,
+                       const std::function<bool(const std::filesystem::path&, const EramAddressMismatch&)>& choice,
+                       CommandOutcome& out) {
   std::string text;
   try {
     text = readWholeFile(memFile, kMaxMemoryFileBytes);
@@ -98,26 +107,100 @@ bool addressesAccepted(Ui& ui, const std::filesystem::path& memFile, CommandOutc
   }
   const auto mismatch = FindAddressMismatch(text);
   if (!mismatch) return true;
-  const std::string at = std::to_string(mismatch->address);
-  const bool goOn =
-      ui.message({Icon::Exclamation, Buttons::YesNo, Answer::No, kAddressCheckTitle,
-                  joinLines({"Line " + std::to_string(mismatch->address + 1) + " of the memory file " +
-                                 memFile.string() + " is marked as address " + mismatch->label +
-                                 ", but it stands at address " + at + ".",
-                             "",
-                             "A line was probably lost or doubled while the memory was captured: every value from "
-                             "there on would be read into the wrong setting.",
-                             "", "Do you want to go on anyway?"})}) == Answer::Yes;
+  const bool goOn = choice && choice(memFile, *mismatch);
   if (!goOn) out.addressesRefused = true;
   return goOn;
 }
 
+bool askAddressCheck(Ui& ui, const std::filesystem::path& memFile, const EramAddressMismatch& mismatch) {
+  return ui.message({Icon::Exclamation, Buttons::YesNo, Answer::No, kAddressCheckTitle,
+                     joinLines({AddressMismatchText(memFile, mismatch), "",
+                                "A line was probably lost or doubled while the memory was captured: every value from "
+                                "there on would be read into the wrong setting.",
+                                "", "Do you want to go on anyway?"})}) == Answer::Yes;
+}
+
 std::string chosenFile(Ui& ui, const char* title, const std::filesystem::path& appDir) {
   auto answer = ui.openFileDialog(title, kMemFilter, appDir.string());
-  return answer ? trimSpaceTab(*answer) : std::string();
+  return answer ? *answer : std::string();
 }
 
 }  // namespace
+
+std::string AddressMismatchText(const std::filesystem::path& memFile, const EramAddressMismatch& mismatch) {
+  return "Line " + std::to_string(mismatch.address + 1) + " of the memory file " + memFile.string() +
+         " is marked as address " + mismatch.label + ", but it stands at address " +
+         std::to_string(mismatch.address) + ".";
+}
+
+DownloadChoices FixedDownloadChoices(bool hasRtc, bool hasAutopatch, bool loadMisplacedLines) {
+  DownloadChoices c;
+  c.goAhead = [] { return true; };
+  c.hasRtc = [hasRtc] { return hasRtc; };
+  c.hasAutopatch = [hasAutopatch] { return hasAutopatch; };
+  c.loadMisplacedLines = [loadMisplacedLines](const std::filesystem::path&, const EramAddressMismatch&) {
+    return loadMisplacedLines;
+  };
+  return c;
+}
+
+DownloadChoices AskedDownloadChoices(Ui& ui) {
+  DownloadChoices c;
+  c.goAhead = [&ui] {
+    return ui.message({Icon::Question, Buttons::YesNo, std::nullopt, kConfirmDownloadTitle,
+                       "Downloading will cause other operations of the Quell to stop until the download is "
+                       "complete. Are you sure you want to do this?"}) == Answer::Yes;
+  };
+  c.hasRtc = [&ui] {
+    return askYesNoDefaultNo(ui, kDownloadRtcTitle,
+                             "Download Complete! Do you have the RTC (Real Time Clock) Option installed?");
+  };
+  c.hasAutopatch = [&ui] {
+    return askYesNoDefaultNo(ui, kDownloadOvixTitle,
+                             "Download Complete! Do you have the Ovix (Autopatch) Option installed?");
+  };
+  c.loadMisplacedLines = [&ui](const std::filesystem::path& file, const EramAddressMismatch& m) {
+    return askAddressCheck(ui, file, m);
+  };
+  return c;
+}
+
+ImportChoices FixedImportChoices(const std::string& mainFile, const std::string& rtcFile, const std::string& apFile,
+                                 bool loadMisplacedLines) {
+  auto optionFile = [](const std::string& file) {
+    return [file]() -> std::optional<std::string> {
+      if (file.empty()) return std::nullopt;
+      return file;
+    };
+  };
+  ImportChoices c;
+  c.mainFile = [mainFile] { return mainFile; };
+  c.rtcFile = optionFile(rtcFile);
+  c.apFile = optionFile(apFile);
+  c.loadMisplacedLines = [loadMisplacedLines](const std::filesystem::path&, const EramAddressMismatch&) {
+    return loadMisplacedLines;
+  };
+  return c;
+}
+
+ImportChoices AskedImportChoices(Ui& ui, const std::filesystem::path& appDir) {
+  auto optionFile = [&ui, appDir](const char* title, const char* question, const char* dialogTitle) {
+    return [&ui, appDir, title, question, dialogTitle]() -> std::optional<std::string> {
+      if (!askYesNoDefaultNo(ui, title, question)) return std::nullopt;
+      return chosenFile(ui, dialogTitle, appDir);
+    };
+  };
+  ImportChoices c;
+  c.mainFile = [&ui, appDir] { return chosenFile(ui, kImportMainDialogTitle, appDir); };
+  c.rtcFile = optionFile(kDownloadRtcTitle, "Do you have the RTC (Real Time Clock) Option installed?",
+                         kImportRtcDialogTitle);
+  c.apFile = optionFile(kDownloadOvixTitle, "Do you have the Ovix (Autopatch) Option installed?",
+                        kImportApDialogTitle);
+  c.loadMisplacedLines = [&ui](const std::filesystem::path& file, const EramAddressMismatch& m) {
+    return askAddressCheck(ui, file, m);
+  };
+  return c;
+}
 
 std::string DownloadTimeStamp(const LocalDateTime& w) {
   char buf[32];
@@ -134,8 +217,9 @@ std::filesystem::path DownloadDatPath(const std::filesystem::path& appDir, const
   return path;
 }
 
-CommandOutcome mnuQuellDownload_Click(Configuration& cfg, ControllerLink& link, const std::filesystem::path& appDir,
-                                      const ShellHooks& hooks, const TransferOptions& options) {
+CommandOutcome DownloadFromController(Configuration& cfg, ControllerLink& link, const std::filesystem::path& appDir,
+                                      const DownloadChoices& choices, const ShellHooks& hooks,
+                                      const TransferOptions& options) {
   CommandOutcome out;
   Ui& ui = link.ui();
   Clock& clock = link.clock();
@@ -150,10 +234,7 @@ CommandOutcome mnuQuellDownload_Click(Configuration& cfg, ControllerLink& link, 
                              "Please connect directly by cable (Serial Port Mode) and try again"}));
       return out;
     }
-    if (ui.message({Icon::Question, Buttons::YesNo, std::nullopt, kConfirmDownloadTitle,
-                    "Downloading will cause other operations of the Quell to stop until the download is complete. "
-                    "Are you sure you want to do this?"}) != Answer::Yes)
-      return out;
+    if (!choices.goAhead || !choices.goAhead()) return out;
 
     if (hooks.unloadForms) hooks.unloadForms();
     ClearConfiguration(cfg);
@@ -173,16 +254,15 @@ CommandOutcome mnuQuellDownload_Click(Configuration& cfg, ControllerLink& link, 
       return out;
     }
     WriteSetting(ui, "Main", "MemFile", paths.main.string(), settingsFilePath(appDir));
-    if (!addressesAccepted(ui, paths.main, out)) return out;
+    if (!addressesAccepted(paths.main, choices.loadMisplacedLines, out)) return out;
     if (LoadEram(cfg, ui, paths.main) != kTransferOk) {
       eramDecodeError(ui);
       return out;
     }
     cfg.LoadFromDownload = true;
 
-    if (askYesNoDefaultNo(ui, kDownloadRtcTitle,
-                          "Download Complete! Do you have the RTC (Real Time Clock) Option installed?")) {
-      writeHasRtc(ui, cfg, true);
+    if (choices.hasRtc && choices.hasRtc()) {
+      cfg.HasRTC = true;
       std::string problem;
       if (transfers.RTCDownload() != kTransferOk)
         problem = joinLines({"The RTC Option data could NOT be downloaded", "",
@@ -195,11 +275,10 @@ CommandOutcome mnuQuellDownload_Click(Configuration& cfg, ControllerLink& link, 
         exclamation(ui, kDownloadErrorTitle, problem);
       }
     } else {
-      writeHasRtc(ui, cfg, false);
+      cfg.HasRTC = false;
     }
 
-    if (askYesNoDefaultNo(ui, kDownloadOvixTitle,
-                          "Download Complete! Do you have the Ovix (Autopatch) Option installed?")) {
+    if (choices.hasAutopatch && choices.hasAutopatch()) {
       std::string problem;
       if (transfers.APDownload() != kTransferOk)
         problem = "The Autopatch Option data could NOT be downloaded";
@@ -215,44 +294,20 @@ CommandOutcome mnuQuellDownload_Click(Configuration& cfg, ControllerLink& link, 
     transfers.VersionDownload();  // without an answer the file simply has no version
     writeAndLoad(cfg, ui, clock, appDir, hooks, stamp, out);
   } catch (const std::exception& e) {
-    ReportError(ui, kModule, "mnuQuellDownload_Click", "", "Error during Quell download", e);
+    ReportError(ui, kModule, "DownloadFromController", "", "Error during Quell download", e);
   }
   return out;
 }
 
-std::string convert_Linux(Ui& ui, const std::string& path) {
-  const std::string copy = path + ".win";
-  try {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) throw fileError(ENOENT, "Cannot open", path);
-    const std::string text = readWholeFile(path, kMaxOptionFileBytes);
-    // Every line feed without its carriage return gets one; lines that already end in
-    // CR LF stay as they are, so a file of either kind keeps all its records.
-    std::string out;
-    out.reserve(text.size() + text.size() / 8 + 2);
-    for (size_t k = 0; k < text.size(); ++k) {
-      if (text[k] == '\n' && (k == 0 || text[k - 1] != '\r')) out += '\r';
-      out += text[k];
-    }
-    out += "\r\n";
-    writeFileAtomically(copy, out);
-    return copy;
-  } catch (const std::exception& e) {
-    ReportError(ui, kModule, "convert_Linux", "", "Error while converting file " + path + " from Linux to Windows",
-                e);
-    return {};
-  }
-}
-
-CommandOutcome mnuImportLinux_Click(Configuration& cfg, Ui& ui, Clock& clock, const std::filesystem::path& appDir,
-                                    const ShellHooks& hooks) {
+CommandOutcome ImportMemoryFiles(Configuration& cfg, Ui& ui, Clock& clock, const std::filesystem::path& appDir,
+                                 const ImportChoices& choices, const ShellHooks& hooks) {
   CommandOutcome out;
   try {
     if (hooks.checkUnappliedChanges && hooks.checkUnappliedChanges()) return out;
     if (!unsavedChangesAllowGoingOn(cfg, ui, hooks,
                                     "Do you want to save the current .DAT file before opening a different .DAT file?"))
       return out;
-    const std::string mainFile = chosenFile(ui, kImportMainDialogTitle, appDir);
+    const std::string mainFile = choices.mainFile ? trimSpaceTab(choices.mainFile()) : std::string();
     if (mainFile.empty()) {
       ui.beep();
       return out;
@@ -265,7 +320,7 @@ CommandOutcome mnuImportLinux_Click(Configuration& cfg, Ui& ui, Clock& clock, co
     out.datPath = cfg.DatFilePath;
     out.end = CommandEnd::Failed;
 
-    if (!addressesAccepted(ui, mainFile, out)) return out;
+    if (!addressesAccepted(mainFile, choices.loadMisplacedLines, out)) return out;
     if (LoadEram(cfg, ui, mainFile) != kTransferOk) {
       importDecodeError(ui, mainFile);
       return out;
@@ -273,36 +328,31 @@ CommandOutcome mnuImportLinux_Click(Configuration& cfg, Ui& ui, Clock& clock, co
     cfg.LoadFromDownload = true;
 
     struct Option {
-      const char* question;
-      const char* dialogTitle;
+      const std::function<std::optional<std::string>()>* file;
       const char* name;     // "RTC", "AP"
       const char* theData;  // how the decode failure names what is left out
-      int (*decode)(Configuration&, Ui&, const std::filesystem::path&);
+      int (*decode)(Configuration&, Ui&, const std::filesystem::path&, RecordLineEnds);
       bool isRtc;
     };
     const Option options[] = {
-        {"Do you have the RTC (Real Time Clock) Option installed?", kImportRtcDialogTitle, "RTC", "RTC", LoadRTCEram,
-         true},
-        {"Do you have the Ovix (Autopatch) Option installed?", kImportApDialogTitle, "AP", "AP", LoadAPEram, false},
+        {&choices.rtcFile, "RTC", "RTC", LoadRTCEram, true},
+        {&choices.apFile, "AP", "AP", LoadAPEram, false},
     };
     for (const Option& o : options) {
-      const std::string title = o.isRtc ? kDownloadRtcTitle : kDownloadOvixTitle;
-      if (!askYesNoDefaultNo(ui, title, o.question)) {
-        if (o.isRtc) writeHasRtc(ui, cfg, false);
-        continue;
-      }
-      if (o.isRtc) writeHasRtc(ui, cfg, true);
+      const std::optional<std::string> chosen = *o.file ? (*o.file)() : std::nullopt;
+      if (o.isRtc) cfg.HasRTC = chosen.has_value();
+      if (!chosen) continue;
+      const std::string file = trimSpaceTab(*chosen);
       const std::string name = o.name;
       const std::string proceed = "The program will proceed without the " + name + " Option data";
       std::string problem;
-      const std::string file = chosenFile(ui, o.dialogTitle, appDir);
       if (file.empty()) {
         problem = joinLines({"The Linux " + name + " mem file was not selected", "", proceed});
       } else {
-        const std::string copy = convert_Linux(ui, file);
-        if (copy.empty())
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec))
           problem = joinLines({"The Linux " + name + " mem file was not found", "", proceed});
-        else if (o.decode(cfg, ui, copy) != kTransferOk)
+        else if (o.decode(cfg, ui, file, RecordLineEnds::Lf) != kTransferOk)
           problem = joinLines({"An error occurred while decoding the " + std::string(o.theData) + " data", "",
                                "The program will proceed without the " + std::string(o.theData) + " data"});
       }
@@ -314,7 +364,7 @@ CommandOutcome mnuImportLinux_Click(Configuration& cfg, Ui& ui, Clock& clock, co
 
     writeAndLoad(cfg, ui, clock, appDir, hooks, stamp, out);
   } catch (const std::exception& e) {
-    ReportError(ui, kModule, "mnuImportLinux_Click", "", "Error during Quell download", e);
+    ReportError(ui, kModule, "ImportMemoryFiles", "", "Error during Quell download", e);
   }
   return out;
 }

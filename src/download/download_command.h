@@ -5,6 +5,7 @@
 // what only the desktop has (pages, Save As, the unlock window) comes in as hooks.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "datfile/dat_load.h"
@@ -17,6 +18,7 @@ class Clock;
 class Ui;
 struct Configuration;
 struct LocalDateTime;
+struct EramAddressMismatch;
 
 struct ShellHooks {
   // The visible page about its unapplied edits: true when the command must stop.
@@ -54,20 +56,48 @@ struct CommandOutcome {
 std::string DownloadTimeStamp(const LocalDateTime& when);
 std::filesystem::path DownloadDatPath(const std::filesystem::path& appDir, const std::string& stamp);
 
-// The download command: questions, the main capture and decode, the option boards on the
-// user's word, the firmware version, the DAT file, and its load.
-CommandOutcome mnuQuellDownload_Click(Configuration& cfg, ControllerLink& link, const std::filesystem::path& appDir,
-                                      const ShellHooks& hooks = {}, const TransferOptions& options = {});
+// What the user chose for a download. Each choice is taken when the download reaches it,
+// so that a question can follow what it is about (the options once the main memory is in).
+struct DownloadChoices {
+  std::function<bool()> goAhead;       // the controller stops while it is read
+  std::function<bool()> hasRtc;        // read the clock board's memory too
+  std::function<bool()> hasAutopatch;  // read the autopatch board's memory too
+  // A line of the capture stands where its label says it should not: load it anyway?
+  std::function<bool(const std::filesystem::path& memFile, const EramAddressMismatch&)> loadMisplacedLines;
+};
+// "Line n of the memory file f is marked as address a, but it stands at address b."
+std::string AddressMismatchText(const std::filesystem::path& memFile, const EramAddressMismatch& mismatch);
 
-// A copy of an option file with CR LF line ends, at the file's path + ".win"; the empty
-// text when it could not be made (reported).
-std::string convert_Linux(Ui& ui, const std::string& path);
+// Choices made beforehand (the command line's options): go ahead, the boards given.
+DownloadChoices FixedDownloadChoices(bool hasRtc, bool hasAutopatch, bool loadMisplacedLines);
+// Choices asked of the user in the download's boxes, each when the download reaches it.
+DownloadChoices AskedDownloadChoices(Ui& ui);
 
-// The import command: the files come from file dialogs (the Ui answers them).
-CommandOutcome mnuImportLinux_Click(Configuration& cfg, Ui& ui, Clock& clock, const std::filesystem::path& appDir,
-                                    const ShellHooks& hooks = {});
+// The download: the main capture and decode, the option boards chosen, the firmware
+// version, the DAT file, and its load.
+CommandOutcome DownloadFromController(Configuration& cfg, ControllerLink& link, const std::filesystem::path& appDir,
+                                      const DownloadChoices& choices, const ShellHooks& hooks = {},
+                                      const TransferOptions& options = {});
 
-// Titles of the questions, for callers that answer them.
+// The memory files the user chose for an import, each taken when the import reaches it.
+struct ImportChoices {
+  std::function<std::string()> mainFile;  // empty: none chosen, the import stops
+  // nullopt: the board is not fitted; empty: fitted, but no file chosen.
+  std::function<std::optional<std::string>()> rtcFile;
+  std::function<std::optional<std::string>()> apFile;
+  std::function<bool(const std::filesystem::path& memFile, const EramAddressMismatch&)> loadMisplacedLines;
+};
+// Files named beforehand (the command line's options); an empty option file: no board.
+ImportChoices FixedImportChoices(const std::string& mainFile, const std::string& rtcFile, const std::string& apFile,
+                                 bool loadMisplacedLines);
+// Files asked of the user: the questions and the file dialogs.
+ImportChoices AskedImportChoices(Ui& ui, const std::filesystem::path& appDir);
+
+// The import: the main memory file, the option boards' files, the DAT file, and its load.
+CommandOutcome ImportMemoryFiles(Configuration& cfg, Ui& ui, Clock& clock, const std::filesystem::path& appDir,
+                                 const ImportChoices& choices, const ShellHooks& hooks = {});
+
+// Titles of the questions and dialogs.
 inline constexpr const char* kConfirmDownloadTitle = "Confirm Download";
 inline constexpr const char* kDownloadRtcTitle = "Download from RTC";
 inline constexpr const char* kDownloadOvixTitle = "Download from Ovix";

@@ -1,9 +1,9 @@
 #include <cerrno>
 
-#include "datfile/error_log.h"
 #include "datfile/ini_file.h"
 #include "download/memory_map.h"
 #include "download/option_memories.h"
+#include "platform/error_report.h"
 #include "platform/errors.h"
 #include "platform/ui.h"
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <functional>
 
-#include "datfile/error_log.h"
 #include "datfile/ini_file.h"
 #include "model/configuration.h"
 #include "model/vocabulary.h"
+#include "platform/error_report.h"
 #include "platform/errors.h"
 #include "platform/ui.h"
 
@@ -82,8 +82,20 @@ std::optional<std::string> numbered(std::string_view line, size_t index, int off
   return std::nullopt;
 }
 
-int loadRecords(Configuration& cfg, Ui& ui, const std::filesystem::path& file, const char* procedure,
-                const char* caption, const char* label, const char* errorText,
+// Every LF without its CR gets one; lines that already end in CR LF stay as they are, so
+// a file of either kind keeps all its records.
+std::string withCrLineEnds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\n' && (k == 0 || text[k - 1] != '\r')) out += '\r';
+    out += text[k];
+  }
+  return out;
+}
+
+int loadRecords(Configuration& cfg, Ui& ui, const std::filesystem::path& file, RecordLineEnds ends,
+                const char* procedure, const char* caption, const char* label, const char* errorText,
                 std::optional<std::string> (*decode)(std::string_view, Configuration&)) {
   int result = kTransferFailed;
   ProgressSpec spec;
@@ -97,7 +109,8 @@ int loadRecords(Configuration& cfg, Ui& ui, const std::filesystem::path& file, c
   try {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) throw fileError(ENOENT, "Cannot open", file.string());
-    const std::string text = readWholeFile(file, kMaxRecordFileBytes);
+    std::string text = readWholeFile(file, kMaxRecordFileBytes);
+    if (ends == RecordLineEnds::Lf) text = withCrLineEnds(text);
     if (auto error = decode(text, cfg)) throw KorvoError(kErrBadRecord, *error);
     result = kTransferOk;
   } catch (const std::exception& e) {
@@ -193,13 +206,13 @@ std::optional<std::string> DecodeRtcRecords(std::string_view fileText, Configura
   return decodeRecords(fileText, {{"T1", remote}, {"T2", message}, {"T3", dtmf}});
 }
 
-int LoadAPEram(Configuration& cfg, Ui& ui, const std::filesystem::path& file) {
-  return loadRecords(cfg, ui, file, "LoadAPEram", "Decode AP", "Decoding Autopatch Data",
+int LoadAPEram(Configuration& cfg, Ui& ui, const std::filesystem::path& file, RecordLineEnds ends) {
+  return loadRecords(cfg, ui, file, ends, "LoadAPEram", "Decode AP", "Decoding Autopatch Data",
                      "Error in Autopatch download", DecodeApRecords);
 }
 
-int LoadRTCEram(Configuration& cfg, Ui& ui, const std::filesystem::path& file) {
-  return loadRecords(cfg, ui, file, "LoadRTCEram", "Decode RTC", "Decoding RTC Data", "Error in RTC download",
+int LoadRTCEram(Configuration& cfg, Ui& ui, const std::filesystem::path& file, RecordLineEnds ends) {
+  return loadRecords(cfg, ui, file, ends, "LoadRTCEram", "Decode RTC", "Decoding RTC Data", "Error in RTC download",
                      DecodeRtcRecords);
 }
 

@@ -30,9 +30,15 @@ inline constexpr const char* kRtcEndRecord = "Complete";
 std::optional<std::string> DecodeApRecords(std::string_view fileText, Configuration& cfg);
 std::optional<std::string> DecodeRtcRecords(std::string_view fileText, Configuration& cfg);
 
+// How the lines of a record file end: as the program's capture writes them (CR), or as a
+// capture kept under Linux does (LF alone, read as the end of a line).
+enum class RecordLineEnds { Cr, Lf };
+
 // The whole decoders: progress window, file, error report. 0 success, 8 failure.
-int LoadAPEram(Configuration& cfg, Ui& ui, const std::filesystem::path& file);
-int LoadRTCEram(Configuration& cfg, Ui& ui, const std::filesystem::path& file);
+int LoadAPEram(Configuration& cfg, Ui& ui, const std::filesystem::path& file,
+               RecordLineEnds ends = RecordLineEnds::Cr);
+int LoadRTCEram(Configuration& cfg, Ui& ui, const std::filesystem::path& file,
+                RecordLineEnds ends = RecordLineEnds::Cr);
 
 // The records a controller holding `rec` sends, in order, without line ends and without
 // the end record. Autodial slots and toll entries above 99 have no two-digit number and

@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <fstream>
 
-#include "datfile/error_log.h"
 #include "download/memory_map.h"
 #include "download/option_memories.h"
 #include "link/controller_link.h"
 #include "link/link_session.h"
 #include "model/configuration.h"
 #include "platform/clock.h"
+#include "platform/error_report.h"
 #include "platform/errors.h"
 #include "platform/serial_port.h"
 #include "platform/ui.h"

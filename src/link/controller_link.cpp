@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <exception>
 
-#include "datfile/error_log.h"
 #include "datfile/ini_file.h"
 #include "link/tones.h"
 #include "model/configuration.h"
 #include "platform/cancel.h"
 #include "platform/clock.h"
+#include "platform/error_report.h"
 #include "platform/errors.h"
 #include "platform/serial_port.h"
 #include "platform/sound_output.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "datfile/error_log.h"
 #include "datfile/ini_file.h"
+#include "platform/error_report.h"
 
 namespace korvo {
 

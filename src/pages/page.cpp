@@ -22,12 +22,12 @@
 #include <cstring>
 
 #include "datfile/app_settings.h"
-#include "datfile/error_log.h"
 #include "model/checks.h"
 #include "model/configuration.h"
 #include "model/vocabulary.h"
 #include "pages/focus_guard.h"
 #include "pages/qt_text.h"
+#include "platform/error_report.h"
 #include "platform/ui.h"
 
 namespace korvo {

@@ -3,11 +3,11 @@
 #include <exception>
 #include <string>
 
-#include "datfile/error_log.h"
 #include "link/controller_link.h"
 #include "link/link_session.h"
 #include "model/configuration.h"
 #include "platform/clock.h"
+#include "platform/error_report.h"
 #include "platform/serial_port.h"
 #include "platform/ui.h"
 #include "program/commands.h"

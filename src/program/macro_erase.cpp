@@ -2,11 +2,11 @@
 
 #include <exception>
 
-#include "datfile/error_log.h"
 #include "link/controller_link.h"
 #include "link/link_session.h"
 #include "model/configuration.h"
 #include "model/vocabulary.h"
+#include "platform/error_report.h"
 #include "platform/ui.h"
 #include "program/commands.h"
 

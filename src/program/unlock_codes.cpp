@@ -3,7 +3,6 @@
 #include <exception>
 #include <utility>
 
-#include "datfile/error_log.h"
 #include "datfile/ini_file.h"
 #include "link/controller_link.h"
 #include "link/link_session.h"
@@ -11,6 +10,7 @@
 #include "model/configuration.h"
 #include "model/setting_specs.h"
 #include "model/vocabulary.h"
+#include "platform/error_report.h"
 #include "platform/serial_port.h"
 #include "platform/ui.h"
 #include "program/commands.h"

@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "datfile/error_log.h"
 #include "datfile/ini_file.h"
 #include "link/controller_link.h"
 #include "link/link_session.h"
@@ -15,6 +14,7 @@
 #include "model/version.h"
 #include "model/vocabulary.h"
 #include "platform/clock.h"
+#include "platform/error_report.h"
 #include "platform/serial_port.h"
 #include "platform/ui.h"
 #include "program/commands.h"

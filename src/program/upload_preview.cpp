@@ -9,9 +9,9 @@
 #include "link/tones.h"
 #include "model/configuration.h"
 #include "platform/clock.h"
-#include "platform/scripted_ui.h"
 #include "platform/serial_port.h"
 #include "platform/sound_output.h"
+#include "platform/ui.h"
 #include "program/upload.h"
 
 namespace korvo {
@@ -120,6 +120,36 @@ class ListeningOutput : public SoundOutput {
 
 }  // namespace
 
+namespace {
+
+// The preview shows nothing while it walks: every box takes its default answer, and the
+// walk is heard only through the session's trace.
+class UnseenUi : public Ui {
+ public:
+  Answer message(const MessageBoxSpec& box) override { return defaultAnswer(box); }
+  std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> openFileDialog(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> saveFileDialog(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  void beep() override {}
+  void showPleaseWait(const std::string&, const std::string&) override {}
+  void hidePleaseWait() override {}
+  void progressShow(const ProgressSpec&) override {}
+  void progressSetValue(long) override {}
+  void progressSetLabel(const std::string&) override {}
+  void progressHide() override {}
+  bool progressCancelled() override { return false; }
+  void processEvents() override {}
+  void openInEditor(const std::string&) override {}
+};
+
+}  // namespace
+
 UploadPreview PreviewUpload(const Configuration& cfg, const LinkSettings& settings, bool complete, bool reset) {
   // The walk clears flags and moves codes as it goes: it does so on a copy.
   Configuration copy = cfg;
@@ -129,7 +159,7 @@ UploadPreview PreviewUpload(const Configuration& cfg, const LinkSettings& settin
   WireClock clock;
   AcceptingLine line(clock, out);
   ListeningOutput sound(clock, out);
-  ScriptedUi ui;
+  UnseenUi ui;
   ControllerLink link(ui, clock, line, sound, copy);
   link.settings = settings;
   link.keyingEnabled = false;

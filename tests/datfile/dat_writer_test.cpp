@@ -4,7 +4,7 @@
 
 #include "datfile/ini_file.h"
 #include "model/configuration.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "support/test_support.h"
 
 namespace korvo {

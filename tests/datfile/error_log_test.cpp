@@ -1,10 +1,11 @@
 #include "datfile/error_log.h"
+#include "platform/error_report.h"
 
 #include <gtest/gtest.h>
 
 #include "model/configuration.h"
 #include "platform/errors.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "support/test_support.h"
 
 namespace korvo {

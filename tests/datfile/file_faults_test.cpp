@@ -19,7 +19,7 @@
 #include "model/version.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "support/test_support.h"
 
 namespace korvo {

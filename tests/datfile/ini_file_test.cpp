@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "platform/errors.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "support/test_support.h"
 
 namespace korvo {

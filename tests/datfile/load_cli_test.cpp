@@ -10,7 +10,7 @@
 #include "datfile/ini_file.h"
 #include "model/settings.h"
 #include "platform/clock.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "support/test_support.h"
 
 namespace korvo {

@@ -15,7 +15,7 @@
 #include "model/settings.h"
 #include "model/version.h"
 #include "platform/clock.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "support/test_support.h"
 
 namespace korvo {

@@ -63,7 +63,8 @@ TEST_F(DownloadCli, TheDefaultsGoUpAndComeBackWithoutADifference) {
   ASSERT_EQ(down.exitCode, 0) << down.err;
   EXPECT_NE(down.out.find((dir / "home" / "Dwnld_").string()), std::string::npos);
   EXPECT_NE(down.out.find(back), std::string::npos);
-  EXPECT_NE(down.err.find("[question] Confirm Download"), std::string::npos);
+  // The options answer the download's questions: none is asked.
+  EXPECT_EQ(down.err.find("Confirm Download"), std::string::npos);
   EXPECT_NE(down.err.find("Your data has been downloaded and saved to file: "), std::string::npos);
 
   auto diff = cli({"diff", defaults, back});
@@ -91,7 +92,8 @@ TEST_F(DownloadCli, ImportOfTheSampleCaptures) {
   auto r = cli({"import", (dir / "download.mem").string(), "--rtc-file", (dir / "rtcdownload.mem").string(),
                 "--ap-file", (dir / "apdownload.mem").string(), "--out", out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.err.find("[file] Open Linux Quell RTC memory download file"), std::string::npos);
+  // The options name the files: no dialog is asked for.
+  EXPECT_EQ(r.err.find("[file]"), std::string::npos);
   auto diff = cli({"diff", kExamples + "/sample.dat", out});
   // What the memories cannot hold, and the firmware version an import never asks for.
   EXPECT_EQ(diff.out,

@@ -18,7 +18,7 @@
 #include "platform/clock.h"
 #include "platform/posix_serial.h"
 #include "platform/pty.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "platform/sound_output.h"
 #include "program/upload.h"
 #include "sim/simulator.h"
@@ -88,7 +88,7 @@ class DownloadCommandTest : public ::testing::Test {
   }
 
   CommandOutcome download(const ShellHooks& hooks = {}) {
-    return mnuQuellDownload_Click(cfg, link, dir.path(), hooks, options);
+    return DownloadFromController(cfg, link, dir.path(), AskedDownloadChoices(ui), hooks, options);
   }
 
   test::TempDir dir;
@@ -345,7 +345,7 @@ class ImportTest : public ::testing::Test {
     test::writeFile(dir / "ap.mem", ap + "Complete\n");
   }
 
-  CommandOutcome import() { return mnuImportLinux_Click(cfg, ui, clock, dir.path()); }
+  CommandOutcome import() { return ImportMemoryFiles(cfg, ui, clock, dir.path(), AskedImportChoices(ui, dir.path())); }
 
   test::TempDir dir;
   ScriptedUi ui;
@@ -355,18 +355,20 @@ class ImportTest : public ::testing::Test {
 
 TEST_F(ImportTest, LinuxFilesGiveTheSameConfigurationAsADownload) {
   ui.inputs = {(dir / "main.mem").string(), (dir / "rtc.mem").string() + " ", (dir / "ap.mem").string()};
-  // RTC yes, Ovix yes, the closing message; then the load asks for the missing firmware
-  // version (no) and says so.
-  ui.answers = {Answer::Yes, Answer::Yes, Answer::Ok, Answer::No, Answer::Ok};
+  // RTC yes, Ovix yes; the check asks for the missing firmware version (no) and says so;
+  // then the closing message, once the file is written.
+  ui.answers = {Answer::Yes, Answer::Yes, Answer::No, Answer::Ok, Answer::Ok};
   const CommandOutcome out = import();
   ASSERT_EQ(out.end, CommandEnd::Loaded);
+  EXPECT_EQ(ui.messages().back().title, "Download from Quell");
   EXPECT_EQ(titles(ui, UiEvent::Kind::OpenFile),
             (std::vector<std::string>{"Open Linux Quell memory download file", "Open Linux Quell RTC memory download file",
                                       "Open Linux Quell AP memory download file"}));
   EXPECT_EQ(ui.messages()[0].text, "Do you have the RTC (Real Time Clock) Option installed?");
   EXPECT_EQ(ui.messages()[1].text, "Do you have the Ovix (Autopatch) Option installed?");
-  EXPECT_TRUE(fs::exists(dir / "rtc.mem.win"));
-  EXPECT_TRUE(fs::exists(dir / "ap.mem.win"));
+  // The files are read as they are: no copies beside them.
+  EXPECT_FALSE(fs::exists(dir / "rtc.mem.win"));
+  EXPECT_FALSE(fs::exists(dir / "ap.mem.win"));
   const auto diffs = CompareSettings(source, cfg);
   std::set<std::string> real;
   for (const auto& d : diffs)
@@ -376,6 +378,21 @@ TEST_F(ImportTest, LinuxFilesGiveTheSameConfigurationAsADownload) {
   EXPECT_EQ(out.datPath, (dir / "Dwnld_20261213_0905.dat").string());
   // The main file's path is not kept in korvo.ini by an import.
   EXPECT_EQ(IniDocument::load(settingsFilePath(dir.path())).ReadSetting("Main", "MemFile"), "");
+}
+
+TEST_F(ImportTest, TheCheckedRecordIsWrittenOnceWithWhatTheCheckAsked) {
+  // No options; the check asks for the firmware version, which is typed in; the closing message.
+  ui.inputs = {(dir / "main.mem").string(), std::string("552")};
+  ui.answers = {Answer::No, Answer::No, Answer::Yes, Answer::Ok};
+  const CommandOutcome out = import();
+  ASSERT_EQ(out.end, CommandEnd::Loaded);
+  EXPECT_EQ(cfg.FirmwareVersion, "552");
+  const std::string written = test::readFile(out.datPath);
+  EXPECT_NE(written.find("FirmwareVersion=552"), std::string::npos);
+  // The report names the file the record went to.
+  EXPECT_NE(out.counts.report.find("Download from controller into file: " + out.datPath), std::string::npos);
+  // The closing message comes once the file is there, after the check's questions.
+  EXPECT_EQ(ui.messages().back().title, "Download from Quell");
 }
 
 TEST_F(ImportTest, ACancelledFirstDialogOnlyBeeps) {
@@ -389,9 +406,9 @@ TEST_F(ImportTest, ACancelledFirstDialogOnlyBeeps) {
 
 TEST_F(ImportTest, OptionFilesThatAreNotThereAreLeftOut) {
   ui.inputs = {(dir / "main.mem").string(), std::nullopt, (dir / "gone.mem").string()};
-  // RTC yes, "not selected"; Ovix yes, the conversion's error report, "not found"; the
-  // closing message; no firmware version to type in, and the load's word about it.
-  ui.answers = {Answer::Yes, Answer::Ok, Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok, Answer::No, Answer::Ok};
+  // RTC yes, "not selected"; Ovix yes, "not found"; no firmware version to type in, and
+  // the check's word about it; the closing message.
+  ui.answers = {Answer::Yes, Answer::Ok, Answer::Yes, Answer::Ok, Answer::No, Answer::Ok, Answer::Ok};
   const CommandOutcome out = import();
   ASSERT_EQ(out.end, CommandEnd::Loaded);
   EXPECT_EQ(out.optionsLeftOut, 2);
@@ -415,8 +432,8 @@ TEST_F(ImportTest, TwoImportsInOneMinuteKeepBothFiles) {
     test::writeFile(dir / "main.mem", EramCaptureText(EncodeEram(changed)));
     ui.events.clear();
     ui.inputs = {(dir / "main.mem").string()};
-    // No options; the closing message; no firmware version to type in, and its word.
-    ui.answers = {Answer::No, Answer::No, Answer::Ok, Answer::No, Answer::Ok};
+    // No options; no firmware version to type in, and its word; the closing message.
+    ui.answers = {Answer::No, Answer::No, Answer::No, Answer::Ok, Answer::Ok};
     const CommandOutcome out = import();
     ASSERT_EQ(out.end, CommandEnd::Loaded);
     written.push_back(out.datPath);
@@ -474,7 +491,7 @@ TEST_F(ImportTest, ACaptureWithALineLostOrDoubledAsksBeforeGoingOn) {
       ui.inputs = {mem.string()};
       ui.answers.clear();
       if (!c.questionStart.empty()) ui.answers.push_back(goOn);
-      ui.answers.insert(ui.answers.end(), {Answer::No, Answer::No, Answer::Ok, Answer::No, Answer::Ok});
+      ui.answers.insert(ui.answers.end(), {Answer::No, Answer::No, Answer::No, Answer::Ok, Answer::Ok});
       cfg.Saved = true;
       const CommandOutcome out = import();
       const auto boxes = ui.messages();

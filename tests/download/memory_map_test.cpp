@@ -8,7 +8,7 @@
 
 #include "download/option_memories.h"
 #include "model/settings.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "support/test_support.h"
 
 namespace korvo {

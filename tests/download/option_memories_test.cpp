@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "download/download_command.h"
+#include <iterator>
+
 #include "model/settings.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "support/test_support.h"
 
 namespace korvo {
@@ -183,32 +184,38 @@ TEST(OptionRecords, LoadersShowTheirWindowAndReportWithTheirNames) {
   EXPECT_TRUE(quiet.messages().empty());
 }
 
-TEST(ConvertLinux, EveryLineEndsInCrLfAndOneMoreFollows) {
+TEST(OptionRecords, ACaptureKeptUnderLinuxIsReadWhereItLies) {
   test::TempDir dir;
   ScriptedUi ui;
-  struct Case {
-    std::string in, out;
-  };
-  const Case cases[] = {
-      {"T1011470003052431\nT201\x01\nComplete\n", "T1011470003052431\r\nT201\x01\r\nComplete\r\n\r\n"},
-      // Already CR LF: every record stays.
-      {"RS1\r\nRR2\r\nComplete\r\n", "RS1\r\nRR2\r\nComplete\r\n\r\n"},
-      {"", "\r\n"},
-  };
-  for (const Case& c : cases) {
-    const auto path = (dir / "rtc.mem").string();
-    test::writeFile(path, c.in);
-    EXPECT_EQ(convert_Linux(ui, path), path + ".win");
-    EXPECT_EQ(test::readFile(path + ".win"), c.out);
+  Configuration rec;
+  rec.HasRTC = true;
+  FillDefaults(rec);
+  rec.AutoDial[7] = "5551234";
+  rec.TollRestrict[3] = "1900";
+  rec.FreqString[33] = "1449001";
+  rec.CTCSS[33] = "7";
+  rec.CTCSSMode[33] = "1";
+  rec.RadioMode[33] = "5";
+  rec.MessageMacro[55] = "THIS IS ZERO DVR3";
+  rec.DTMF[44] = "1 2 * #";
+  // LF alone, CR LF, or both in one file: every record is read, and no copy is left.
+  for (const std::string end : {"\n", "\r\n", "\n\n"}) {
+    std::string ap, rtc;
+    for (const std::string& r : EncodeApRecords(rec)) ap += r + end;
+    for (const std::string& r : EncodeRtcRecords(rec)) rtc += r + "\n";
+    test::writeFile(dir / "ap.mem", ap);
+    test::writeFile(dir / "rtc.mem", rtc + "Complete\r\n");
+    Configuration back;
+    ASSERT_EQ(LoadAPEram(back, ui, dir / "ap.mem", RecordLineEnds::Lf), kTransferOk);
+    ASSERT_EQ(LoadRTCEram(back, ui, dir / "rtc.mem", RecordLineEnds::Lf), kTransferOk);
+    EXPECT_EQ(back.AutoDial[7], "5551234");
+    EXPECT_EQ(back.TollRestrict[3], "1900");
+    EXPECT_EQ(back.FreqString[33], "1449001");
+    EXPECT_EQ(back.MessageMacro[55], "THIS IS ZERO DVR3");
+    EXPECT_EQ(back.DTMF[44], "1 2 * #");
   }
   EXPECT_TRUE(ui.messages().empty());
-
-  EXPECT_EQ(convert_Linux(ui, (dir / "none.mem").string()), "");
-  ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_NE(ui.messages()[0].text.find("Location = KorvoMain: convert_Linux"), std::string::npos);
-  EXPECT_NE(ui.messages()[0].text.find("Error while converting file " + (dir / "none.mem").string() +
-                                       " from Linux to Windows"),
-            std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "platform/clock.h"
 #include "platform/posix_serial.h"
 #include "platform/pty.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "platform/sound_output.h"
 #include "support/test_support.h"
 

@@ -14,7 +14,7 @@
 #include "model/setting_specs.h"
 #include "platform/clock.h"
 #include "platform/posix_serial.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "platform/sound_output.h"
 #include "program/upload.h"
 #include "sim/simulator.h"

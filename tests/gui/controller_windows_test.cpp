@@ -16,7 +16,7 @@
 #include "datfile/ini_file.h"
 #include "gui/gui_support.h"
 #include "model/version.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "sim/simulator.h"
 
 namespace korvo::test {

@@ -16,7 +16,7 @@
 #include "datfile/dat_load.h"
 #include "gui/gui_support.h"
 #include "pages/page.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 
 namespace korvo::test {
 namespace {

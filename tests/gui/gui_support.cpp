@@ -10,7 +10,7 @@
 
 #include "datfile/dat_writer.h"
 #include "model/settings.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 
 namespace korvo::test {
 

@@ -20,7 +20,7 @@
 
 #include "datfile/dat_writer.h"
 #include "datfile/ini_file.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "gui/gui_support.h"
 #include "model/version.h"
 #include "pages/page.h"

@@ -30,7 +30,7 @@
 #include "link/controller_link.h"
 #include "model/settings.h"
 #include "platform/pty.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "support/fake_devices.h"
 
 using namespace korvo;

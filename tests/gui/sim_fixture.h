@@ -11,7 +11,7 @@
 
 #include "datfile/dat_load.h"
 #include "gui/gui_support.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "sim/simulator.h"
 
 namespace korvo::test {

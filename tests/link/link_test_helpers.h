@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "link/tones.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "platform/serial_port.h"
 #include "platform/wav_recorder.h"
 #include "support/test_support.h"

@@ -7,7 +7,7 @@
 #include "model/settings.h"
 #include "platform/clock.h"
 #include "platform/posix_serial.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "platform/wav_recorder.h"
 #include "program/upload.h"
 #include "support/test_support.h"

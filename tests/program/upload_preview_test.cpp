@@ -13,7 +13,7 @@
 #include "model/vocabulary.h"
 #include "platform/clock.h"
 #include "platform/posix_serial.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "platform/serial_port.h"
 #include "platform/wav_recorder.h"
 #include "program/sim_link_fixture.h"

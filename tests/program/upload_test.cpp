@@ -18,7 +18,7 @@
 #include "model/settings.h"
 #include "platform/clock.h"
 #include "platform/posix_serial.h"
-#include "platform/scripted_ui.h"
+#include "support/scripted_ui.h"
 #include "program/commands.h"
 #include "sim/simulator.h"
 #include "support/test_support.h"
