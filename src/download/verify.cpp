@@ -15,6 +15,7 @@
 #include "model/setting_specs.h"
 #include "model/vocabulary.h"
 #include "platform/clock.h"
+#include "platform/silent_ui.h"
 #include "platform/ui.h"
 
 namespace korvo {
@@ -89,7 +90,7 @@ std::string indexRanges(const std::vector<int>& xs) {
 
 // The read-back's load meets the controller's data: it goes on whatever version the
 // controller reports, asks nothing and offers no log.
-class ReadBackLoadUi : public Ui {
+class ReadBackLoadUi : public SilentUi {
  public:
   explicit ReadBackLoadUi(Ui& inner) : inner_(inner) {}
   Answer message(const MessageBoxSpec& box) override {
@@ -100,25 +101,7 @@ class ReadBackLoadUi : public Ui {
         if (offered == a) return a;
     return defaultAnswer(box);
   }
-  std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> openFileDialog(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> saveFileDialog(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  void beep() override {}
-  void showPleaseWait(const std::string&, const std::string&) override {}
-  void hidePleaseWait() override {}
-  void progressShow(const ProgressSpec&) override {}
-  void progressSetValue(long) override {}
-  void progressSetLabel(const std::string&) override {}
-  void progressHide() override {}
-  bool progressCancelled() override { return false; }
   void processEvents() override { inner_.processEvents(); }
-  void openInEditor(const std::string&) override {}
 
  private:
   Ui& inner_;

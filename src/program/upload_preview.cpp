@@ -10,6 +10,7 @@
 #include "model/configuration.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
+#include "platform/silent_ui.h"
 #include "platform/sound_output.h"
 #include "platform/ui.h"
 #include "program/upload.h"
@@ -120,35 +121,6 @@ class ListeningOutput : public SoundOutput {
 
 }  // namespace
 
-namespace {
-
-// The preview shows nothing while it walks: every box takes its default answer, and the
-// walk is heard only through the session's trace.
-class UnseenUi : public Ui {
- public:
-  Answer message(const MessageBoxSpec& box) override { return defaultAnswer(box); }
-  std::optional<std::string> input(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> openFileDialog(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> saveFileDialog(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  void beep() override {}
-  void showPleaseWait(const std::string&, const std::string&) override {}
-  void hidePleaseWait() override {}
-  void progressShow(const ProgressSpec&) override {}
-  void progressSetValue(long) override {}
-  void progressSetLabel(const std::string&) override {}
-  void progressHide() override {}
-  bool progressCancelled() override { return false; }
-  void processEvents() override {}
-  void openInEditor(const std::string&) override {}
-};
-
-}  // namespace
 
 UploadPreview PreviewUpload(const Configuration& cfg, const LinkSettings& settings, bool complete, bool reset) {
   // The walk clears flags and moves codes as it goes: it does so on a copy.
@@ -159,7 +131,7 @@ UploadPreview PreviewUpload(const Configuration& cfg, const LinkSettings& settin
   WireClock clock;
   AcceptingLine line(clock, out);
   ListeningOutput sound(clock, out);
-  UnseenUi ui;
+  SilentUi ui;
   ControllerLink link(ui, clock, line, sound, copy);
   link.settings = settings;
   link.keyingEnabled = false;
