@@ -1,6 +1,7 @@
 #include "pages/alarms_page.h"
 
 #include <QComboBox>
+#include <QRadioButton>
 
 #include "model/checks.h"
 #include "model/configuration.h"
@@ -188,6 +189,19 @@ bool AlarmsPage::checkBeforeStore() {
     ctx_.ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "Yaesu Type",
                      "Yaesu Type required with Radio Type: Yaesu"});
     if (QWidget* radio = control(S::RadioType)) radio->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+  // The record keeps a frequency and its offset digit as one value: a frequency without an
+  // offset has no form the file could hold, so it is not stored.
+  for (int m = 1; m <= memories(); ++m) {
+    if (temp(S::FreqString, m, kFrequency) == kNone || CheckWholeNumber(temp(S::FreqString, m, kOffset), 1, 3) == kValid)
+      continue;
+    if (QComboBox* list = chooser("OtherMemoryNum")) list->setCurrentIndex(m - 1);
+    ctx_.ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "Remote Base Offset",
+                     std::string("Remote Base Memory: Offset is required with a Frequency (- Minus, Simplex or + Plus)") +
+                         kCrLf + "Remote Base Memory " + std::to_string(m) + kCrLf + kCrLf +
+                         "Changes were NOT applied"});
+    if (auto* minus = findChild<QRadioButton*>(QStringLiteral("OtherMinus"))) minus->setFocus(Qt::OtherFocusReason);
     return false;
   }
   // A memory half entered is stored as it is, but the upload leaves it out: say so.

@@ -269,6 +269,7 @@ TEST_F(AlarmsPageTest, AHalfEnteredMemoryIsReportedAndStillApplied) {
   chooseMemory(12);
   typeInto(frequency(), "146520");
   leaveBox(frequency());
+  QTest::mouseClick(child<QRadioButton>("OtherPlus"), Qt::LeftButton);
   apply();
   ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
   EXPECT_EQ(script->boxes[0].title, "Remote Base Error");
@@ -276,13 +277,127 @@ TEST_F(AlarmsPageTest, AHalfEnteredMemoryIsReportedAndStillApplied) {
   EXPECT_EQ(script->boxes[0].text,
             "WARNING\n\nData for Remote Base Memories is inconsistent.  Some of the parameters for a memory have been "
             "entered and some have not been entered (value of 'NONE').\nFor example: \nRemote Base Memory = 12\n"
-            "  Freq = '146520'\n  Offset = 'NONE'\n  CTCSS = 'NONE'\n  CTCSS Mode = 'NONE'\n  Radio Mode = 'NONE'\n\n"
+            "  Freq = '146520'\n  Offset = '3'\n  CTCSS = 'NONE'\n  CTCSS Mode = 'NONE'\n  Radio Mode = 'NONE'\n\n"
             "Data for the following Remote Base Memories is inconsistent and data for these individual memories will "
             "not be uploaded to the controller:\n12");
-  EXPECT_EQ(window->cfg().FreqString[12].rfind("146520", 0), 0u) << window->cfg().FreqString[12];
+  EXPECT_EQ(window->cfg().FreqString[12], "1465203");
   EXPECT_TRUE(window->cfg().RemoteMemoryPending);
   EXPECT_EQ(marker(), -1);
 }
+
+// Every form a remote base memory can take, entered with the mouse and the keyboard,
+// applied, saved and opened again: what Apply stored comes back unchanged. A frequency
+// without its offset has no form the file can hold, and is refused.
+struct MemoryForm {
+  const char* name;
+  int memory;
+  const char* frequency;  // typed; nullptr: left as it is
+  const char* offset;     // the button clicked; nullptr: none
+  const char* ctcss;
+  const char* pl;
+  const char* mode;
+  // The record after Apply, and again after the file is opened anew; nullptr: refused.
+  const char* freqString;
+  const char* ctcssCode;
+  const char* ctcssMode;
+  const char* radioMode;
+  friend void PrintTo(const MemoryForm& f, std::ostream* os) { *os << f.name; }
+};
+
+class RemoteMemoryFormTest : public AlarmsPageTest, public ::testing::WithParamInterface<MemoryForm> {
+ protected:
+  void pickMemory(int n) {
+    // With the keyboard, as a user without a mouse picks it.
+    QComboBox* c = list("OtherMemoryNum");
+    activate();
+    c->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(c, Qt::Key_Home);
+    for (int k = 1; k < n; ++k) QTest::keyClick(c, Qt::Key_Down);
+    ASSERT_EQ(c->currentText().toInt(), n);
+  }
+  void click(const char* button) {
+    if (button) QTest::mouseClick(child<QRadioButton>(button), Qt::LeftButton);
+  }
+};
+
+TEST_P(RemoteMemoryFormTest, WhatApplyStoresOpensUnchanged) {
+  const MemoryForm& f = GetParam();
+  open({}, true);
+  const Configuration before = window->cfg();
+  pickMemory(f.memory);
+  if (f.frequency) {
+    typeInto(frequency(), f.frequency);
+    leaveBox(frequency());
+  }
+  click(f.offset);
+  if (f.ctcss) {
+    typeInto(ctcss(), f.ctcss);
+    leaveBox(ctcss());
+  }
+  click(f.pl);
+  click(f.mode);
+  QTest::mouseClick(child<QPushButton>("Apply"), Qt::LeftButton);
+  const Configuration& cfg = window->cfg();
+  if (!f.freqString) {
+    ASSERT_EQ(script->withTitle("Remote Base Offset").size(), 1u) << script->titles();
+    EXPECT_EQ(script->withTitle("Remote Base Offset")[0].text,
+              "Remote Base Memory: Offset is required with a Frequency (- Minus, Simplex or + Plus)\nRemote Base "
+              "Memory " + std::to_string(f.memory) + "\n\nChanges were NOT applied");
+    EXPECT_EQ(script->withTitle("Remote Base Error").size(), 0u) << "nothing is stored, so nothing is warned about";
+    EXPECT_EQ(cfg.FreqString[f.memory], before.FreqString[f.memory]);
+    EXPECT_FALSE(cfg.RemoteMemoryPending);
+    EXPECT_TRUE(cfg.Saved);
+    EXPECT_NE(marker(), -1);
+    EXPECT_EQ(list("OtherMemoryNum")->currentText().toInt(), f.memory) << "the memory to mend is shown";
+    EXPECT_EQ(window->focusWidget(), child<QRadioButton>("OtherMinus"));
+    return;
+  }
+  EXPECT_EQ(script->withTitle("APPLY FAIL").size(), 0u) << script->titles();
+  EXPECT_EQ(cfg.FreqString[f.memory], f.freqString);
+  EXPECT_EQ(cfg.CTCSS[f.memory], f.ctcssCode);
+  EXPECT_EQ(cfg.CTCSSMode[f.memory], f.ctcssMode);
+  EXPECT_EQ(cfg.RadioMode[f.memory], f.radioMode);
+  ASSERT_EQ(marker(), -1);
+
+  trigger("mnuFileSave");
+  const std::filesystem::path file = cfg.DatFilePath;
+  script->boxes.clear();
+  openFile(file);
+  ASSERT_TRUE(window->cfg().ConfigurationLoaded) << script->titles();
+  EXPECT_EQ(window->cfg().FreqString[f.memory], f.freqString);
+  EXPECT_EQ(window->cfg().CTCSS[f.memory], f.ctcssCode);
+  EXPECT_EQ(window->cfg().CTCSSMode[f.memory], f.ctcssMode);
+  EXPECT_EQ(window->cfg().RadioMode[f.memory], f.radioMode);
+  EXPECT_EQ(readText(dir.path() / "home" / "error.log").find("not valid"), std::string::npos)
+      << readText(dir.path() / "home" / "error.log");
+
+  // The page shows the memory as it was entered, every control black.
+  clickTab(kAlarmsTab);
+  page = window->page(kAlarmsTab);
+  pickMemory(f.memory);
+  const std::string stored = f.freqString;
+  EXPECT_EQ(frequency()->text().toStdString(), stored == "NONE" ? "" : stored.substr(0, stored.size() - 1));
+  if (f.offset) EXPECT_TRUE(child<QRadioButton>(f.offset)->isChecked()) << f.offset;
+  if (f.pl) EXPECT_TRUE(child<QRadioButton>(f.pl)->isChecked()) << f.pl;
+  if (f.mode) EXPECT_TRUE(child<QRadioButton>(f.mode)->isChecked()) << f.mode;
+  EXPECT_FALSE(Page::isMarkedChanged(frequency()));
+  EXPECT_EQ(marker(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, RemoteMemoryFormTest,
+    ::testing::Values(
+        MemoryForm{"every_field_of_memory_3", 3, "14652", "OtherPlus", "7", "OtherEncode", "USBSet", "0146523", "07",
+                   "1", "2"},
+        MemoryForm{"an_empty_memory_above_ten_filled", 15, "146940", "OtherMinus", "12", "OtherDecode", "FMSet",
+                   "1469401", "12", "2", "4"},
+        MemoryForm{"a_frequency_and_offset_alone", 12, "4462500", "OtherSimplex", nullptr, nullptr, nullptr,
+                   "44625002", "NONE", "NONE", "NONE"},
+        MemoryForm{"a_tone_without_a_frequency", 20, nullptr, nullptr, "5", "OtherEncode", "AMSet", "NONE", "05", "1",
+                   "5"},
+        MemoryForm{"a_frequency_without_its_offset", 14, "146520", nullptr, "10", "OtherNoPL", "FMSet", nullptr,
+                   nullptr, nullptr, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AlarmsPageTest, AnAlarmEditSurvivesAVisitAndApplysFlagsSendExactlyItsLines) {
   open();
