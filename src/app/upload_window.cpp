@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "link/link_session.h"
+#include "app/qt_ui.h"
 #include "app/upload_preview_window.h"
 #include "app/verify_window.h"
 #include "app/window_geometry.h"
@@ -49,6 +50,11 @@ UploadWindow::UploadWindow(Configuration& cfg, ControllerLink& link, QtUi& ui, s
                            this);
   intro->setWordWrap(true);
   layout->addWidget(intro);
+  // Which link the buttons below will use, so that nobody keys a transmitter unawares.
+  auto* linkLine = new QLabel(boxTextToQ(LinkInForceText(link_)), this);
+  linkLine->setObjectName(QStringLiteral("LinkInForce"));
+  linkLine->setWordWrap(true);
+  layout->addWidget(linkLine);
 
   auto* buttons = new QGridLayout;
   auto button = [this](const char* name, const QString& caption) {

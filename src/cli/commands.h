@@ -27,7 +27,6 @@ struct CliContext {
   int exitCode = kExitOk;
 };
 
-inline constexpr long kLongestDelayMs = 60000;
 // --delay and --key-up: whole milliseconds 0..60000; a text that is no number is told so.
 CLI::Validator MillisecondsCheck();
 // A --delay below the shortest safe gap gets the word the interdigit delay menu gives it.

@@ -48,6 +48,8 @@ inline constexpr int kDefaultDTMFDelayMs = 60;
 inline constexpr int kDefaultTxTempMs = 300;
 // Below this gap equal digits sent back to back may be heard as one.
 inline constexpr int kShortestSafeDTMFDelayMs = 40;
+// The longest tone delay (interdigit or key-up) the program takes.
+inline constexpr long kLongestDelayMs = 60000;
 
 struct LinkSettings {
   int ComPort = 0;      // 1..8: cable link on that port; 0: DTMF (radio) link

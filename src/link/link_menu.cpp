@@ -7,6 +7,7 @@
 #include "datfile/ini_file.h"
 #include "link/controller_link.h"
 #include "model/checks.h"
+#include "model/choice_tables.h"
 #include "platform/ui.h"
 
 namespace korvo {
@@ -17,17 +18,37 @@ void writeMain(ControllerLink& link, const char* key, const std::string& value) 
   WriteSetting(link.ui(), "Main", key, value, link.settingsFile);
 }
 
-// The two delay items that only differ in their key.
-void askDtmfDelay(ControllerLink& link, const char* key, int& target) {
-  link.settings.ComPort = 0;  // the radio link from now on; the file and the marks stay
-  std::string current = ReadSetting(link.ui(), "Main", key, link.settingsFile);
-  std::string entered =
-      link.ui().input("DTMF Interdigit Delay", "Enter the delay time in milliseconds", current).value_or("");
-  target = EnteredDelay(entered);
-  writeMain(link, key, entered);
+// The two delay items that only differ in their key. A delay belongs to the tone link but
+// chooses no link: the link in force stays the one the menus show. Only a whole number
+// of milliseconds is taken; a cancelled question changes nothing.
+bool askDtmfDelay(ControllerLink& link, const char* key, int& target) {
+  std::string preset = ReadSetting(link.ui(), "Main", key, link.settingsFile);
+  for (;;) {
+    const auto entered = link.ui().input("DTMF Interdigit Delay", "Enter the delay time in milliseconds", preset);
+    if (!entered) return false;
+    if (const auto ms = ParseDelayMs(*entered)) {
+      target = *ms;
+      writeMain(link, key, std::to_string(*ms));
+      return true;
+    }
+    link.ui().message({Icon::Exclamation, Buttons::Ok, std::nullopt, "DTMF Interdigit Delay", DelayRefusedText()});
+    preset = *entered;
+  }
 }
 
 }  // namespace
+
+std::optional<int> ParseDelayMs(std::string_view text) {
+  const std::string t = trimBlanks(std::string(text));
+  if (t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const long v = std::stol(t);
+  if (v > kLongestDelayMs) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+std::string DelayRefusedText() {
+  return "Value must be a whole number of milliseconds from 0 to " + std::to_string(kLongestDelayMs);
+}
 
 int EnteredDelay(std::string_view text) {
   auto v = numericValue(text);
@@ -157,7 +178,7 @@ void mnuSerialDelay_Click(ControllerLink& link) {
 }
 
 void mnuDTMFDelay_Click(ControllerLink& link) {
-  askDtmfDelay(link, "DTMFDelay", link.settings.DTMFDelay);
+  if (!askDtmfDelay(link, "DTMFDelay", link.settings.DTMFDelay)) return;
   // Any number is taken, but a short gap is worth one word: a decoder may merge equal digits.
   if (link.settings.DTMFDelay < kShortestSafeDTMFDelayMs) {
     MessageBoxSpec box;

@@ -1,6 +1,7 @@
 #pragma once
 // What the link items of the "Configure Korvo" menu do. The desktop program draws the
 // menu and calls these; the check marks are kept here so that every shell shows the same.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,9 +59,17 @@ void mnuUseDTMFDTR_Click(ControllerLink& link, LinkMenuChecks& checks);
 void mnuUseDTMFRTS_Click(ControllerLink& link, LinkMenuChecks& checks);
 // "DelayTime": the pause after every serial line, at most 1 ms.
 void mnuSerialDelay_Click(ControllerLink& link);
-// "Set Interdigit Delay" and "Set KeyUp Delay": both also switch to the radio link in memory.
+// "Set Interdigit Delay" and "Set KeyUp Delay": ask until a whole number of milliseconds
+// (0..kLongestDelayMs) is given, or the question is cancelled (nothing changes then).
+// They choose no link.
 void mnuDTMFDelay_Click(ControllerLink& link);
 void mnuConfigureTXDelay_Click(ControllerLink& link);
+
+// A tone delay as typed: a whole number of milliseconds, 0..kLongestDelayMs, blanks around
+// it allowed; nullopt for anything else.
+std::optional<int> ParseDelayMs(std::string_view text);
+// What a refused delay is told.
+std::string DelayRefusedText();
 
 // The information shown when the interdigit delay is set below the shortest safe gap.
 std::string ShortDtmfDelayText(int delayMs);

@@ -45,6 +45,21 @@ bool RequireCableLink(ControllerLink& link) {
   return false;
 }
 
+std::string LinkInForceText(const ControllerLink& link) {
+  const LinkSettings& s = link.settings;
+  auto port = [&link](int n) {
+    const std::string device = link.deviceFor(n);
+    return "Com" + std::to_string(n) + (device.empty() ? "" : " (" + device + ")");
+  };
+  if (link.SerialMode()) return "Sends over the serial cable on " + port(s.ComPort) + ".";
+  std::string text = "Sends by DTMF tones through the sound output; ";
+  if (!link.keyingEnabled) return text + "the transmitter is keyed by other means.";
+  if (s.DTMFComPort < 1 || s.DTMFComPort > kSerialPortCount)
+    return text + "no port is chosen for keying the transmitter (Configure Korvo --> Use DTMF).";
+  return text + "the transmitter is keyed by " + (s.WhichSend == 1 ? "DTR" : "RTS") + " of " + port(s.DTMFComPort) +
+         ".";
+}
+
 LinkSession::LinkSession(ControllerLink& link) : link_(link), serial_(link.SerialMode()) {}
 
 LinkSession::~LinkSession() {

@@ -22,6 +22,9 @@ std::string DialledText(const std::vector<std::string>& codes);
 bool OverCable(const ControllerLink& link);
 // For what only the cable can do: on the tone link the user is told so and the answer is false.
 bool RequireCableLink(ControllerLink& link);
+// The link the next conversation will use, in one sentence: the cable and its port, or the
+// tones and what keys the transmitter.
+std::string LinkInForceText(const ControllerLink& link);
 
 class LinkSession {
  public:

@@ -151,46 +151,70 @@ INSTANTIATE_TEST_SUITE_P(
                       SerialDelayCase{"cancel_writes_empty", {std::nullopt}, 0, "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LinkMenuTest, InterdigitDelaySwitchesToTonesInMemoryOnly) {
+// A delay belongs to the tone link but chooses no link: the cable stays in force, as the
+// menus show it.
+TEST_F(LinkMenuTest, InterdigitDelayKeepsTheLinkInForce) {
+  checks = InitialLinkMenuChecks(link.settings);
   ui.inputs.push_back("40");
   mnuDTMFDelay_Click(link);
   EXPECT_EQ(link.settings.DTMFDelay, 40);
-  EXPECT_EQ(link.settings.ComPort, 0);
-  EXPECT_FALSE(link.SerialMode());
+  EXPECT_EQ(link.settings.ComPort, 1);
+  EXPECT_TRUE(link.SerialMode());
+  EXPECT_EQ(checks, (LinkMenuChecks{1, 0, false, false})) << "the menus still show the cable, which is in force";
   EXPECT_EQ(stored("DTMFDelay"), "40");
-  EXPECT_EQ(stored("ComPort"), "1") << "the file keeps the cable link for the next start";
+  EXPECT_EQ(stored("ComPort"), "1");
   ASSERT_EQ(ui.inputPresets, std::vector<std::string>{"25"});
   EXPECT_EQ(ui.events[0].title, "DTMF Interdigit Delay");
   EXPECT_EQ(ui.events[0].text, "Enter the delay time in milliseconds");
 }
 
-// Any number is taken; below the shortest safe gap one information box says what it risks.
-TEST_F(LinkMenuTest, ShortInterdigitDelayIsTakenWithOneWarning) {
+// Whole milliseconds 0..60000 are taken (below the shortest safe gap with one warning);
+// anything else is refused and asked again with the text entered; Cancel changes nothing.
+TEST_F(LinkMenuTest, InterdigitDelayTakesOnlyWholeMilliseconds) {
   struct Case {
-    std::optional<std::string> answer;
-    int delay;
+    std::vector<std::optional<std::string>> answers;
+    int delay;            // in force afterwards
+    const char* stored;   // korvo.ini afterwards
+    int refusals;
     bool warned;
   } cases[] = {
-      {"60", 60, false}, {"40", 40, false}, {"39", 39, true}, {"0", 0, true},
-      {"-5", -5, true},  {"abc", 0, true},  {std::nullopt, 0, true},
+      {{"60"}, 60, "60", 0, false},
+      {{" 40 "}, 40, "40", 0, false},
+      {{"39"}, 39, "39", 0, true},
+      {{"0"}, 0, "0", 0, true},
+      {{"60000"}, 60000, "60000", 0, false},
+      {{"abc", "70"}, 70, "70", 1, false},
+      {{"-5", "2.5", "60001", "", "80"}, 80, "80", 4, false},
+      {{std::nullopt}, 80, "80", 0, false},
+      {{"abc", std::nullopt}, 80, "80", 1, false},
   };
   for (const auto& c : cases) {
     ui.events.clear();
-    ui.inputs.push_back(c.answer);
+    ui.inputPresets.clear();
+    for (const auto& a : c.answers) ui.inputs.push_back(a);
+    const std::string before = stored("DTMFDelay");
     mnuDTMFDelay_Click(link);
-    const std::string label = c.answer.value_or("(cancelled)");
+    const std::string label = c.answers.front().value_or("(cancelled)");
+    EXPECT_TRUE(ui.inputs.empty()) << label;
     EXPECT_EQ(link.settings.DTMFDelay, c.delay) << label;
-    EXPECT_EQ(stored("DTMFDelay"), c.answer.value_or("")) << "the entered text is stored as it is: " << label;
+    EXPECT_EQ(stored("DTMFDelay"), c.stored) << label;
     auto boxes = ui.messages();
-    ASSERT_EQ(boxes.size(), c.warned ? 1u : 0u) << label;
+    ASSERT_EQ(boxes.size(), static_cast<size_t>(c.refusals + (c.warned ? 1 : 0))) << label;
+    for (int k = 0; k < c.refusals; ++k) {
+      EXPECT_EQ(boxes[k].icon, Icon::Exclamation);
+      EXPECT_EQ(boxes[k].title, "DTMF Interdigit Delay");
+      EXPECT_EQ(boxes[k].text, "Value must be a whole number of milliseconds from 0 to 60000");
+    }
+    // The first question shows the delay stored, every repeat the text refused.
+    ASSERT_EQ(ui.inputPresets.size(), c.answers.size()) << label;
+    EXPECT_EQ(ui.inputPresets[0], before);
+    for (size_t k = 1; k < c.answers.size(); ++k) EXPECT_EQ(ui.inputPresets[k], c.answers[k - 1].value_or(""));
     if (!c.warned) continue;
-    EXPECT_EQ(boxes[0].icon, Icon::Information);
-    EXPECT_EQ(boxes[0].buttons, Buttons::Ok);
-    EXPECT_EQ(boxes[0].title, "DTMF Interdigit Delay");
-    EXPECT_EQ(boxes[0].text, ShortDtmfDelayText(c.delay));
-    EXPECT_NE(boxes[0].text.find("heard by the controller as one digit"), std::string::npos);
+    EXPECT_EQ(boxes.back().icon, Icon::Information);
+    EXPECT_EQ(boxes.back().title, "DTMF Interdigit Delay");
+    EXPECT_EQ(boxes.back().text, ShortDtmfDelayText(c.delay));
   }
-  // The key-up delay has no such limit: a short one asks nothing more.
+  // The key-up delay has no lower limit: a short one asks nothing more.
   ui.events.clear();
   ui.inputs.push_back("10");
   mnuConfigureTXDelay_Click(link);
@@ -202,16 +226,18 @@ TEST_F(LinkMenuTest, KeyUpDelayAsksUnderTheSameTitle) {
   ui.inputs.push_back(" 450 ");
   mnuConfigureTXDelay_Click(link);
   EXPECT_EQ(link.settings.TxTemp, 450);
-  EXPECT_EQ(link.settings.ComPort, 0);
+  EXPECT_EQ(link.settings.ComPort, 1) << "the link in force stays";
   EXPECT_EQ(ui.inputPresets, std::vector<std::string>{"300"});
   EXPECT_EQ(ui.events[0].title, "DTMF Interdigit Delay");
   EXPECT_EQ(stored("TxTemp"), "450");
 
-  ui.inputs.push_back(std::nullopt);  // cancelled: no delay, and the empty text is stored
+  ui.inputs.push_back("abc");
+  ui.inputs.push_back(std::nullopt);  // refused, then cancelled: nothing changes
   mnuConfigureTXDelay_Click(link);
-  EXPECT_EQ(link.settings.TxTemp, 0);
-  EXPECT_EQ(stored("TxTemp"), "");
-  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_EQ(link.settings.TxTemp, 450);
+  EXPECT_EQ(stored("TxTemp"), "450");
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, DelayRefusedText());
 }
 
 TEST(EnteredDelay, NumericValueRoundedHalfToEven) {
