@@ -62,6 +62,9 @@ UnlockWindow::UnlockWindow(Configuration& cfg, ControllerLink& link, Ui& ui, QWi
     new_[i]->setObjectName(QString::fromLatin1(kNewNames[i]));
     new_[i]->setMaxLength(i < 3 ? 8 : i == 3 ? 4 : 1);
     new_[i]->installEventFilter(this);
+    refuseOutsideLatin1(new_[i], [&ui, i] {
+      ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, kRowCaptions[i], kNotAcceptedText});
+    });
     const UnlockBox box = kRows[i];
     // Only the user's typing: the window's own refills are no edits.
     connect(new_[i], &QLineEdit::textEdited, this, [this, box](const QString& t) { edited(box, t); });

@@ -36,11 +36,6 @@ namespace {
 
 const QColor kChangedColour(255, 0, 0);
 
-// A box whose declaration has no message of its own, refused by the model's check.
-constexpr const char* kNotAcceptedText =
-    "Value invalid.  It holds a character the controller cannot be sent (a line break, a character outside the "
-    "ones this setting takes) or is longer than the setting allows";
-
 QString controlName(const char* object, int n) {
   return n ? QString::fromLatin1(object) + QChar('_') + QString::number(n) : QString::fromLatin1(object);
 }
@@ -282,7 +277,20 @@ void Page::build(const PageDecl& decl) {
   auto* cancel = new QPushButton(QString::fromLatin1(decl.cancelCaption), this);
   cancel->setObjectName(QStringLiteral("CancelChanges"));
   connect(apply, &QPushButton::clicked, this, [this] { runGuarded("Apply", [this] { DoApply(); }); });
-  connect(cancel, &QPushButton::clicked, this, [this] { runGuarded("CancelChanges", [this] { CancelChanges(); }); });
+  // Cancel Changes is the way out of a value the page refuses: reaching it checks no box.
+  // Answered No, the user goes back to the box being left.
+  enterWithoutCheck(cancel);
+  connect(cancel, &QPushButton::clicked, this, [this] {
+    runGuarded("CancelChanges", [this] {
+      Binding* leaving = leftUnchecked_;
+      leftUnchecked_ = nullptr;
+      CancelChanges();
+      if (leaving && marker() != -1) {
+        keepFocus(leaving->widget);
+        leftUnchecked_ = nullptr;
+      }
+    });
+  });
   buttons->addWidget(apply);
   buttons->addWidget(cancel);
   if (*decl.buttonsNote) buttons->addWidget(new QLabel(QString::fromLatin1(decl.buttonsNote), this));
@@ -513,6 +521,7 @@ QWidget* Page::makeControl(const RowDecl& row, int port, int item, QWidget* pare
   switch (kind) {
     case Kind::Text:
       connect(static_cast<QLineEdit*>(widget), &QLineEdit::textChanged, this, [this, b] { changed(*b); });
+      refuseOutsideLatin1(static_cast<QLineEdit*>(widget), [this, b] { tellNotAccepted(*b); });
       break;
     case Kind::MacroList:
     case Kind::TableList:
@@ -823,13 +832,23 @@ bool Page::checkDeclared(Binding& b) {
   if (!failed && row.partNo == 0 && !row.bounds) {
     const std::string& v = workingCopy(b.id, b.i, b.j);
     if (!latin1 || !settingValid(workingRecord(), b.id, v, b.i, b.j)) {
-      failed = row.message;
-      if (!failed->text) failed = MessageDecl{*row.caption ? row.caption : "Invalid Value", kNotAcceptedText};
+      tellNotAccepted(b);
+      return false;
     }
   }
   if (!failed) return true;
   fieldMessage(expand(failed->title, b.i, b.j, lo, hi), expand(failed->text, b.i, b.j, lo, hi));
   return false;
+}
+
+void Page::tellNotAccepted(const Binding& b) {
+  const RowDecl& row = *b.row;
+  const SettingSpec& spec = settingSpec(b.id);
+  const int lo = row.bounds ? row.bounds->first : spec.lo;
+  const int hi = row.bounds ? row.bounds->second : spec.hi;
+  MessageDecl m = row.message;
+  if (!m.text) m = MessageDecl{*row.caption ? row.caption : "Invalid Value", kNotAcceptedText};
+  fieldMessage(expand(m.title, b.i, b.j, lo, hi), expand(m.text, b.i, b.j, lo, hi));
 }
 
 void Page::keepFocus(QWidget* w) { keepFocusAfterFailedCheck(w, Qt::OtherFocusReason); }
@@ -875,12 +894,12 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (event->type() == QEvent::KeyPress && b->numericOnly) {
-    // Number-only typing: printable keys other than digits are refused. Pasted text is
+    // Number-only typing: printable keys other than digits are refused, with Alt or Meta
+    // held too (an access key no button took must not type its letter). Pasted text is
     // still caught by the check.
     auto* key = static_cast<QKeyEvent*>(event);
     const QString text = key->text();
-    if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && text.size() == 1 &&
-        text[0].isPrint() && !text[0].isDigit())
+    if (!(key->modifiers() & Qt::ControlModifier) && text.size() == 1 && text[0].isPrint() && !text[0].isDigit())
       return true;
   } else if (event->type() == QEvent::FocusIn) {
     if (leftUnchecked_ == b) leftUnchecked_ = nullptr;

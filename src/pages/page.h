@@ -257,6 +257,8 @@ class Page : public QWidget {
   // The validation handler: empty box -> "0", then the field's check.
   bool validate(Binding& b);
   bool checkDeclared(Binding& b);
+  // The field's message for a value the setting cannot hold at all (or the common one).
+  void tellNotAccepted(const Binding& b);
   void keepFocus(QWidget* w);
   static void setChangedColour(QWidget* w, bool changed);
   void colour(Binding& b);

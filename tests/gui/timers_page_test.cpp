@@ -1,5 +1,7 @@
 // The Timers page on the page framework, driven through its real widgets.
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -355,6 +357,79 @@ TEST_F(TimersPageTest, ARefusedValueThatSlippedPastItsBoxIsCaughtAtApply) {
   EXPECT_EQ(script->boxes[1].title, "APPLY FAIL");
   EXPECT_EQ(cfg.HangTime[1], "50");
   EXPECT_EQ(cfg.TOTReset[1], "0");
+}
+
+// While a box refuses its value, Cancel Changes is still the way out: by a mouse click and
+// by its access key, also after Apply has failed. No refusal stands in the way, No goes
+// back to the box, and an access key never types its letter into a digits-only box.
+TEST_F(TimersPageTest, CancelChangesIsTheWayOutOfARefusedValue) {
+  showPortTab(2);
+  QLineEdit* hang = edit("HangTimer", 2);
+  auto* cancel = timers->findChild<QPushButton*>("CancelChanges");
+  typeInto(hang, "256");
+  leaveBox(hang);
+  ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
+  ASSERT_EQ(window->focusWidget(), hang);
+
+  script->answers = {Answer::No};
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  ASSERT_EQ(script->boxes.size(), 2u) << script->titles();
+  EXPECT_EQ(script->boxes[1].title, "TIMER CANCEL CHANGES") << "the click reached the button: no refusal first";
+  EXPECT_EQ(window->focusWidget(), hang) << "No goes back to the box being left";
+  EXPECT_EQ(hang->text(), "256");
+  EXPECT_EQ(marker(), 1);
+
+  apply();
+  ASSERT_EQ(script->boxes.size(), 4u) << script->titles();
+  EXPECT_EQ(script->boxes[3].title, "APPLY FAIL");
+  activate();
+  ASSERT_EQ(window->focusWidget(), hang);
+  script->answers = {Answer::Yes};
+  QTest::keyClick(hang, Qt::Key_C, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return marker() == -1; }, 5000)) << script->titles();
+  ASSERT_EQ(script->boxes.size(), 5u) << script->titles();
+  EXPECT_EQ(script->boxes[4].title, "TIMER CANCEL CHANGES");
+  EXPECT_EQ(hang->text(), "50");
+  EXPECT_EQ(window->cfg().HangTime[2], "50");
+
+  // An Alt key that no button takes types nothing into the digits-only box either.
+  typeInto(hang, "7");
+  QTest::keyClick(hang, Qt::Key_J, Qt::AltModifier);
+  EXPECT_EQ(hang->text(), "7");
+}
+
+// Text with a character outside Latin-1 has no form in the record: every box refuses it as
+// it comes, keeps its text and says why, whatever the box holds (numbers, words, codes).
+TEST_F(TimersPageTest, APasteOutsideLatin1IsRefusedByEveryBoxOfEveryPage) {
+  QApplication::clipboard()->setText(QStringLiteral("7\u20AC\u03A9"));
+  int boxes = 0;
+  for (int tab = 0; tab < kPageCount; ++tab) {
+    clickTab(tab);
+    ASSERT_EQ(window->currentTab(), tab);
+    Page* p = window->page(tab);
+    for (QLineEdit* e : p->findChildren<QLineEdit*>()) {
+      if (!e->isEnabled() || e->isReadOnly()) continue;
+      const QString before = e->text();
+      const size_t shown = script->boxes.size();
+      QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+      const std::string name = p->objectName().toStdString() + "/" + e->objectName().toStdString();
+      EXPECT_EQ(e->text(), before) << name;
+      ASSERT_EQ(script->boxes.size(), shown + 1) << name << " " << script->titles();
+      EXPECT_EQ(script->boxes.back().icon, Icon::Exclamation) << name;
+      ++boxes;
+    }
+    EXPECT_EQ(marker(), -1);
+    EXPECT_EQ(window->cfg().UnappliedMarker[tab + 1], -1) << "nothing was taken: the page is not edited";
+  }
+  EXPECT_GT(boxes, 100);
+  // A box's message is its field's own.
+  clickTab(0);
+  showPortTab(1);
+  script->boxes.clear();
+  QTest::keyClick(edit("HangTimer", 1), Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(script->boxes.size(), 1u);
+  EXPECT_EQ(script->boxes[0].title, "Port 1: Hang Timer");
+  EXPECT_EQ(script->boxes[0].text, "Invalid Hang Timer, must be whole number between 0 and 255");
 }
 
 }  // namespace
