@@ -49,15 +49,25 @@ VerifyWindow::VerifyWindow(Configuration& cfg, VerifyOutcome outcome, QWidget* p
   Summary = new QLabel(this);
   Summary->setObjectName(QStringLiteral("Summary"));
   Summary->setWordWrap(true);
-  Summary->setText(diffs.empty()
-                       ? QStringLiteral("The controller holds every compared setting as the file says.")
-                       : QStringLiteral("The controller does not hold %1 setting(s) as the file says:").arg(diffs.size()));
+  // The comparison is with the record in the program, which holds changes not saved yet
+  // when there are any: the window says which it compared.
+  QString summary = diffs.empty()
+                        ? QStringLiteral("The controller holds every compared setting as the program has it.")
+                        : QStringLiteral("The controller does not hold %1 setting(s) as the program has them:")
+                              .arg(diffs.size());
+  if (!cfg_.Saved)
+    summary = QStringLiteral("The program holds changes not saved to the DAT file yet: they were compared, not "
+                             "the file.\n") +
+              summary;
+  Summary->setText(summary);
   layout->addWidget(Summary);
 
   Differences = new QTreeWidget(this);
   Differences->setObjectName(QStringLiteral("Differences"));
   Differences->setColumnCount(3);
-  Differences->setHeaderLabels({QStringLiteral("Setting"), QStringLiteral("In the file"),
+  Differences->setHeaderLabels({QStringLiteral("Setting"),
+                                cfg_.Saved ? QStringLiteral("In the program (as saved)")
+                                           : QStringLiteral("In the program (not saved)"),
                                 QStringLiteral("In the controller")});
   Differences->setRootIsDecorated(true);
   Differences->setAlternatingRowColors(true);
@@ -109,7 +119,11 @@ VerifyWindow::VerifyWindow(Configuration& cfg, VerifyOutcome outcome, QWidget* p
   MarkForUpdate->setObjectName(QStringLiteral("MarkForUpdate"));
   MarkForUpdate->setToolTip(QStringLiteral("Mark exactly these settings as changed, so that \"Update Changes Only\" "
                                            "in the upload window sends them"));
-  MarkForUpdate->setEnabled(!diffs.empty());
+  // Only settings with an upload-pending flag can be marked.
+  MarkForUpdate->setEnabled(CountMarkable(diffs) > 0);
+  if (!diffs.empty() && !MarkForUpdate->isEnabled())
+    MarkForUpdate->setToolTip(QStringLiteral("None of these settings can be marked: only \"Send Complete Config\" "
+                                             "sends them"));
   MarkForUpdate->setAutoDefault(false);
   Close = new QPushButton(QStringLiteral("&Close"), this);
   Close->setObjectName(QStringLiteral("Close"));

@@ -237,6 +237,13 @@ VerifyOutcome VerifyAgainstController(const Configuration& record, ControllerLin
   return out;
 }
 
+int CountMarkable(const std::vector<VerifyDifference>& differences) {
+  PendingFlags scratch;
+  int n = 0;
+  for (const VerifyDifference& d : differences) n += pendingFlag(scratch, d.id, d.i, d.j) != nullptr;
+  return n;
+}
+
 int MarkForUpdate(Configuration& cfg, const std::vector<VerifyDifference>& differences) {
   int marked = 0;
   for (const VerifyDifference& d : differences)

@@ -65,5 +65,7 @@ VerifyOutcome VerifyAgainstController(const Configuration& record, ControllerLin
 // Sets the upload-pending flag of every differing element, so that the selective update
 // sends exactly them; answers how many elements had a flag to set.
 int MarkForUpdate(Configuration& cfg, const std::vector<VerifyDifference>& differences);
+// How many of the differences have a flag to set (the rest only a complete upload sends).
+int CountMarkable(const std::vector<VerifyDifference>& differences);
 
 }  // namespace korvo

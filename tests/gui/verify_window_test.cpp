@@ -3,6 +3,7 @@
 // Changes Only" putting them right; and a verify from the Quell menu cancelled midway.
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -149,7 +150,7 @@ TEST_F(VerifyWindowTest, UploadVerifyMarkUpdateAndVerifyAgain) {
   EXPECT_TRUE(second.pages.empty());
   EXPECT_FALSE(second.treeShown);
   EXPECT_FALSE(second.markEnabled);
-  EXPECT_NE(second.summary.find("every compared setting as the file says"), std::string::npos) << second.summary;
+  EXPECT_NE(second.summary.find("every compared setting as the program has it"), std::string::npos) << second.summary;
   EXPECT_FALSE(port.isOpen());
 }
 
@@ -181,6 +182,58 @@ TEST_F(VerifyWindowTest, CancelFromTheProgressWindowEndsTheConversation) {
   for (int k = 0; k < 200 && sim.lines().back() != window->cfg().Lock + window->cfg().Terminator; ++k)
     QTest::qWait(10);
   EXPECT_EQ(sim.lines().back(), window->cfg().Lock + window->cfg().Terminator) << "ended locked";
+}
+
+// The columns say what they show: the program's record, saved or not; with unsaved changes
+// the window says they were compared. Differences that no flag can carry leave "Mark for
+// Update" disabled.
+TEST_F(VerifyWindowTest, ColumnsNameTheProgramsRecordAndUnmarkableDifferencesLeaveMarkDisabled) {
+  const auto file = writeConfig("dvr.dat", [](Configuration& c) { c.DVRSeconds[3] = "12"; });
+  openWithController(file);
+  Configuration held = sim.record();
+  held.DVRSeconds[3] = "0";
+  sim.setRecord(held);
+  struct Seen {
+    std::string header, summary, markTip;
+    bool markEnabled = false;
+    std::vector<std::string> places;
+  };
+  auto looked = [](QDialog* d, Seen& s) {
+    auto* tree = d->findChild<QTreeWidget*>("Differences");
+    s.header = tree->headerItem()->text(1).toStdString();
+    s.summary = d->findChild<QLabel*>("Summary")->text().toStdString();
+    auto* mark = d->findChild<QPushButton*>("MarkForUpdate");
+    s.markEnabled = mark->isEnabled();
+    s.markTip = mark->toolTip().toStdString();
+    for (int p = 0; p < tree->topLevelItemCount(); ++p)
+      for (int c = 0; c < tree->topLevelItem(p)->childCount(); ++c)
+        s.places.push_back(tree->topLevelItem(p)->child(c)->toolTip(0).toStdString());
+    QTest::mouseClick(d->findChild<QPushButton*>("Close"), Qt::LeftButton);
+  };
+  Seen saved, unsaved;
+  script->windows.push_back([&](QDialog* d) { looked(d, saved); });
+  script->answers = {Answer::No, Answer::Yes};
+  trigger("mnuQuellVerify");
+  EXPECT_EQ(saved.places, std::vector<std::string>{"DVRSeconds(3)"}) << script->titles();
+  EXPECT_EQ(saved.header, "In the program (as saved)");
+  EXPECT_EQ(saved.summary, "The controller does not hold 1 setting(s) as the program has them:");
+  EXPECT_FALSE(saved.markEnabled) << "only a complete upload sends the recorder's tables";
+  EXPECT_NE(saved.markTip.find("None of these settings can be marked"), std::string::npos) << saved.markTip;
+
+  // An applied, unsaved change is what the window compares, and it says so.
+  auto* timers = window->page(0);
+  typeInto(timers->findChild<QLineEdit*>("HangTimer_1"), "60");
+  QTest::mouseClick(timers->findChild<QPushButton*>("Apply"), Qt::LeftButton);
+  ASSERT_FALSE(window->cfg().Saved);
+  script->windows.push_back([&](QDialog* d) { looked(d, unsaved); });
+  script->answers = {Answer::No, Answer::Yes};
+  trigger("mnuQuellVerify");
+  EXPECT_EQ(unsaved.places, (std::vector<std::string>{"HangTime(1)", "DVRSeconds(3)"})) << script->titles();
+  EXPECT_EQ(unsaved.header, "In the program (not saved)");
+  EXPECT_EQ(unsaved.summary,
+            "The program holds changes not saved to the DAT file yet: they were compared, not the file.\nThe "
+            "controller does not hold 2 setting(s) as the program has them:");
+  EXPECT_TRUE(unsaved.markEnabled);
 }
 
 }  // namespace
