@@ -103,6 +103,12 @@ std::string KeyingPortErrorText(int dtmfComPort, const std::string& detail) {
                          detail);
 }
 
+std::string NoKeyingPortText() {
+  return joinLines({"No port is chosen for keying the transmitter.", "",
+                    "Choose the serial port whose RTS or DTR line keys the transmitter: Configure Korvo --> Use "
+                    "DTMF --> Use Com# for PTT."});
+}
+
 std::string ComPortMissingText(int port, const std::string& detail) {
   std::string text = joinLines({"ComPort " + std::to_string(port) + " does not currently exist on this system.", "",
                                 "This is normal in Windows if you are using a USB cable and you do not currently "
@@ -184,6 +190,18 @@ void ControllerLink::OpenSerialPort() {
 void ControllerLink::KeyTransmitter(bool on) {
   if (!keyingEnabled) {
     portOpenFailed = false;
+    return;
+  }
+  if (on && !port_.isOpen() && (settings.DTMFComPort < 1 || settings.DTMFComPort > kSerialPortCount)) {
+    // No port was chosen: there is no "COM0" to blame, only a choice to make.
+    MessageBoxSpec box;
+    box.icon = Icon::Exclamation;
+    box.buttons = Buttons::Ok;
+    box.title = "Com Port for PTT Port Error";
+    box.text = NoKeyingPortText();
+    ui_.message(box);
+    fail(LinkFailureKind::CouldNotOpen, &box, "");
+    portOpenFailed = true;
     return;
   }
   std::string detail;

@@ -150,6 +150,8 @@ class ControllerLink {
 std::string SerialPortErrorText(int comPort, const std::string& detail);
 std::string KeyingPortErrorText(int dtmfComPort, const std::string& detail);
 std::string ComPortMissingText(int port, const std::string& detail);
+// The box when the transmitter is to be keyed and no port is chosen for it.
+std::string NoKeyingPortText();
 std::string CommunicationsErrorText(const std::string& reason, const std::string& commandText,
                                     const std::string& lastResponse, const std::string& location);
 std::string ControlCharacterText(const std::string& text, size_t position);

@@ -304,28 +304,26 @@ TEST_F(ChannelTest, KeyTransmitterOnAnOpenPortOnlySetsTheLine) {
   EXPECT_EQ(link.portNumber(), 2);
 }
 
-TEST_F(ChannelTest, KeyingWithoutAnyPortNamesCom0) {
+// With no port chosen for keying there is no port to blame: the box says what to choose and
+// where, and no line of any port is touched.
+TEST_F(ChannelTest, KeyingWithoutAChosenPortSaysWhereToChooseOne) {
   link.settings.ComPort = 0;
   link.settings.DTMFComPort = 0;
-  link.portDevice = nullptr;  // korvo.ini's devices: port 0 has none
+  link.portDevice = nullptr;
+  port.log.clear();
   link.KeyTransmitter(true);
   EXPECT_TRUE(link.portOpenFailed);
+  EXPECT_TRUE(port.log.empty()) << port.log.front();
   ASSERT_EQ(ui.messages().size(), 1u);
   const auto box = ui.messages()[0];
   EXPECT_EQ(box.icon, Icon::Exclamation);
   EXPECT_EQ(box.title, "Com Port for PTT Port Error");
   EXPECT_EQ(box.text,
-            "COM0 could not be opened to key the transmitter\r\n\r\n"
-            "This is most likely caused by one of the following reasons:\r\n"
-            "1. Your serial cable (or USB cable) is not connected to the computer\r\n"
-            "2. You have configured Korvo with the wrong DTMF port (Configure Korvo --> Use DTMF --> Com # For PTT)\r\n"
-            "3. You are using a USB cable and have not loaded the drivers for the USB-to-serial adapter\r\n"
-            "4. You do not have power to the Quell\r\n"
-            "5. Your USB-to-serial adapter is not working properly (often happens with less expensive adapters "
-            "based on the 'Prolific' adapter chip)\r\n"
-            "6. The serial port is in use by another program\r\n\r\n"
-            "Please check your connections and try again\r\n\r\n"
-            "No device is set for this port number (korvo.ini, section Ports, keys Com1 to Com8).");
+            "No port is chosen for keying the transmitter.\r\n\r\n"
+            "Choose the serial port whose RTS or DTR line keys the transmitter: Configure Korvo --> Use DTMF --> "
+            "Use Com# for PTT.");
+  ASSERT_TRUE(link.lastFailure().has_value());
+  EXPECT_EQ(link.lastFailure()->kind, LinkFailureKind::CouldNotOpen);
 }
 
 TEST_F(ChannelTest, KeyingCanBeLeftToOtherMeans) {
