@@ -1,10 +1,13 @@
 #include "app/manual_send_window.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -31,11 +34,19 @@ ManualSendWindow::ManualSendWindow(ControllerLink& link, Ui& ui, std::filesystem
   mono.setFamily(QStringLiteral("monospace"));
   mono.setStyleHint(QFont::Monospace);
   ManualSendData->setFont(mono);
-  // Only typed characters reach the line, so it holds nothing but DTMF characters.
+  // Only typed characters and pastes that pass the typing rule reach the line, so it holds
+  // nothing but DTMF characters.
   ManualSendData->setContextMenuPolicy(Qt::NoContextMenu);
+  ManualSendData->setAcceptDrops(false);
   ManualSendData->installEventFilter(this);
   layout->addWidget(ManualSendData);
   prompt->setBuddy(ManualSendData);
+  // What became of the last line: the controller's answer, or why nothing went out.
+  SendStatus = new QLabel(this);
+  SendStatus->setObjectName(QStringLiteral("SendStatus"));
+  SendStatus->setWordWrap(true);
+  SendStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(SendStatus);
   auto* buttons = new QHBoxLayout;
   cmdSend = new QPushButton(QStringLiteral("&Send"), this);
   cmdSend->setObjectName(QStringLiteral("cmdSend"));
@@ -53,9 +64,33 @@ ManualSendWindow::ManualSendWindow(ControllerLink& link, Ui& ui, std::filesystem
   RestoreWindowGeometry(*this, settingsFile_, "Manualsend");
 }
 
+void ManualSendWindow::paste(QClipboard::Mode mode) {
+  const QString text = QGuiApplication::clipboard()->text(mode);
+  if (text.isEmpty()) return;
+  // A character outside Latin-1 has no byte to send: it is refused like any other.
+  QString latin1 = text;
+  for (QChar& c : latin1)
+    if (c.unicode() > 0xFF) c = QChar('?');
+  const ManualPaste p = ManualSendPaste(fromQ(latin1));
+  if (!p.refusal.empty()) {
+    ui_.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "Manual Send Data", p.refusal});
+    return;
+  }
+  ManualSendData->insert(toQ(p.line));
+}
+
 bool ManualSendWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ManualSendData && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
+    if (QGuiApplication::clipboard()->supportsSelection()) paste(QClipboard::Selection);
+    return true;
+  }
   if (watched != ManualSendData || event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
+  if (key->matches(QKeySequence::Paste)) {
+    paste(QClipboard::Clipboard);
+    return true;
+  }
   const QString text = key->text();
   if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
     cmdSend_Click();
@@ -76,8 +111,10 @@ bool ManualSendWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void ManualSendWindow::cmdSend_Click() {
   std::string line = fromQ(ManualSendData->text());
-  SendManualLine(link_, line);
+  const std::string typed = line;
+  const bool sent = SendManualLine(link_, line);
   ManualSendData->clear();
+  SendStatus->setText(toQ(ManualSendReport(link_, typed, sent)));
 }
 
 void ManualSendWindow::Close_Click() {

@@ -2,6 +2,7 @@
 // Sending one typed command line by hand, over the cable or as tones.
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace korvo {
 
@@ -16,5 +17,18 @@ std::optional<char> ManualSendKeyChar(char typed);
 // DTMF mode: keys the transmitter, waits the key-up delay, plays the line, releases it. The link's flags are
 // cleared afterwards; the answer says whether the line went out (and was accepted).
 bool SendManualLine(ControllerLink& link, std::string& line);
+
+// Text pasted into the manual send box, under the typing rule: the characters to insert
+// (letters upper-cased), or why the whole paste is refused (more than one line, or
+// characters that are no DTMF characters). A line break at its end is no second line.
+struct ManualPaste {
+  std::string line;
+  std::string refusal;  // empty: taken
+};
+ManualPaste ManualSendPaste(std::string_view text);
+
+// What became of a line sent by hand, in one sentence for the window: accepted with "+",
+// refused, played as tones, or not sent. `sent` is SendManualLine's answer.
+std::string ManualSendReport(const ControllerLink& link, const std::string& line, bool sent);
 
 }  // namespace korvo
