@@ -2,10 +2,12 @@
 // the order the writer stores them.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "cli/commands.h"
 #include "datfile/dat_writer.h"
 #include "datfile/ini_file.h"
+#include "model/setting_specs.h"
 #include "model/settings.h"
 #include "platform/printable.h"
 
@@ -16,23 +18,25 @@ struct DiffOptions {
   std::string a, b;
 };
 
-// Calls fn(section, key) for every key the writer stores, in its order, with the slots of
-// the clock option when `hasRtc`; the header items come first.
+// Calls fn(section, key, setting) for every key the writer stores, in its order, with the
+// slots of the clock option when `hasRtc`; the header items (no setting) come first.
 template <class Fn>
 void forEachKeyInWriterOrder(bool hasRtc, Fn&& fn) {
-  for (const char* key : {"FirmwareVersion", "HasRTC", "DVRWrite"}) fn("Version", std::string(key));
+  for (const char* key : {"FirmwareVersion", "HasRTC", "DVRWrite"})
+    fn("Version", std::string(key), std::optional<SettingId>());
   for (const WriteStep& step : writerSteps()) {
     const SettingDef& first = settingDef(step.keys.front());
     if (first.count1 == 0) {
-      for (SettingId id : step.keys) fn(settingDef(id).section, datKey(settingDef(id)));
+      for (SettingId id : step.keys) fn(settingDef(id).section, datKey(settingDef(id)), std::optional(id));
     } else if (first.count2 == 0) {
       const int n = slotCount(first, hasRtc);
       for (int i = 1; i <= n; ++i)
-        for (SettingId id : step.keys) fn(settingDef(id).section, datKey(settingDef(id), i));
+        for (SettingId id : step.keys) fn(settingDef(id).section, datKey(settingDef(id), i), std::optional(id));
     } else {
       for (int tone = 1; tone <= first.count2; ++tone)
         for (int port = 1; port <= first.count1; ++port)
-          for (SettingId id : step.keys) fn(settingDef(id).section, datKey(settingDef(id), port, tone));
+          for (SettingId id : step.keys)
+            fn(settingDef(id).section, datKey(settingDef(id), port, tone), std::optional(id));
     }
   }
 }
@@ -58,10 +62,11 @@ int diff(const DiffOptions& opts) {
   // Slots above the smaller capacity count when either file has the clock option.
   const bool hasRtc = a->ReadSetting("Version", "HasRTC") == "1" || b->ReadSetting("Version", "HasRTC") == "1";
   int differing = 0;
-  forEachKeyInWriterOrder(hasRtc, [&](const char* section, const std::string& key) {
-    // Read as the load reads them: a missing key and an empty one are the same.
+  forEachKeyInWriterOrder(hasRtc, [&](const char* section, const std::string& key, std::optional<SettingId> id) {
+    // Read as the load reads them: a missing key and an empty one are the same; one number
+    // in two forms ("7" and "07") is no difference.
     const std::string va = a->ReadSetting(section, key), vb = b->ReadSetting(section, key);
-    if (va == vb) return;
+    if (va == vb || (id && valuesAgree(*id, va, vb))) return;
     ++differing;
     std::printf("%s: \"%s\" -> \"%s\"\n", key.c_str(), PrintableText(va).c_str(), PrintableText(vb).c_str());
   });
@@ -76,7 +81,7 @@ int diff(const DiffOptions& opts) {
 const bool registered = registerCommand(70, [](CLI::App& app, CliContext& ctx) {
   auto opts = std::make_shared<DiffOptions>();
   auto* cmd = app.add_subcommand(
-      "diff", "List the settings whose stored values differ between two DAT files (values as stored, unchecked)");
+      "diff", "List the settings whose stored values differ between two DAT files (values as stored, unchecked; one number in two forms, such as 7 and 07, is no difference)");
   cmd->add_option("A", opts->a, "first DAT file")->required();
   cmd->add_option("B", opts->b, "second DAT file")->required();
   cmd->callback([opts, &ctx] { ctx.exitCode = diff(*opts); });

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "model/choice_tables.h"
+#include "model/setting_specs.h"
 #include "model/vocabulary.h"
 
 namespace korvo {
@@ -600,6 +601,9 @@ class EramDecoder {
       case E::FunctionList: target(f) = functionList(b, f.width); break;
       case E::MacroCode: target(f) = macroCode(b); break;
     }
+    // Written as the pages and the load write it: a macro number 7 is "07".
+    std::string& t = target(f);
+    t = storedForm(*f.setting, t);
     return std::nullopt;
   }
 

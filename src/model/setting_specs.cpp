@@ -1,6 +1,7 @@
 #include "model/setting_specs.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -279,6 +280,26 @@ const SettingSpec& settingSpec(SettingId id) { return byId()[static_cast<size_t>
 bool* pendingFlag(PendingFlags& flags, SettingId id, int i, int j) {
   const SettingSpec& s = settingSpec(id);
   return s.flag ? &s.flag(flags, i, j) : nullptr;
+}
+
+std::string storedForm(SettingId id, std::string_view value) {
+  const SettingSpec& s = settingSpec(id);
+  const bool number = s.kind == ValueKind::Whole || s.kind == ValueKind::MacroNumber;
+  if (s.twoDigits && number && value.size() == 1 && withinRange(id, value)) return "0" + std::string(value);
+  return std::string(value);
+}
+
+bool valuesAgree(SettingId id, std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  const ValueKind kind = settingSpec(id).kind;
+  if (kind != ValueKind::Whole && kind != ValueKind::WholeLong && kind != ValueKind::MacroNumber) return false;
+  // Past nine digits the text itself is the value: no number is compared.
+  auto number = [](std::string_view v) -> std::optional<long> {
+    if (v.empty() || v.size() > 9 || !allDigits(v)) return std::nullopt;
+    return std::stol(std::string(v));
+  };
+  const auto na = number(a), nb = number(b);
+  return na && nb && *na == *nb;
 }
 
 bool withinRange(SettingId id, std::string_view value) {

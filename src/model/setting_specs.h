@@ -70,6 +70,13 @@ bool settingValid(const Settings& s, SettingId id, std::string_view value, int i
 // The character test alone: no control character and no DEL.
 bool printableText(std::string_view value);
 
+// The one form a value is written in: a number of a setting kept as two digits gets its
+// leading zero ("7" -> "07") when it is in the setting's range; anything else stays as it is.
+std::string storedForm(SettingId id, std::string_view value);
+// Whether two stored values of a setting say the same: equal, or the same number written in
+// two forms ("7" and "07" for a macro number, "050" and "50" for a whole number).
+bool valuesAgree(SettingId id, std::string_view a, std::string_view b);
+
 // The rules across settings, also asked by the pages and the load on their own.
 // The pending ID speech timer of port `port` against that port's pending ID timer.
 bool speechTimerValid(const Settings& s, std::string_view value, int port, int = 0);

@@ -180,6 +180,30 @@ TEST(CliDiff, ListsTheDifferingSettingsInTheWritersOrder) {
   EXPECT_EQ(cli(f.home, {"diff", a.string()}).status, 2);
 }
 
+// Files written before every value had one form hold "7" where the pages write "07": diff
+// compares such numbers by their value, and still finds a number that really differs.
+TEST(CliDiff, OneNumberInTwoFormsIsNoDifference) {
+  Files f;
+  fs::path a = f.edited(f.defaults("a.dat", "no"), "pages.dat",
+                        {{"Alarms", "AlarmLowMacroNum(2)", "07"},
+                         {"Timers", "InActivityMacro(1)", "05"},
+                         {"Scheduler", "Minutes(3)", "07"},
+                         {"Timers", "HangTime(1)", "50"}});
+  fs::path b = f.edited(a, "old.dat",
+                        {{"Alarms", "AlarmLowMacroNum(2)", "7"},
+                         {"Timers", "InActivityMacro(1)", "5"},
+                         {"Scheduler", "Minutes(3)", "7"},
+                         {"Timers", "HangTime(1)", "050"}});
+  CliRun same = cli(f.home, {"diff", a.string(), b.string()});
+  EXPECT_EQ(same.status, 0) << same.out << same.err;
+  EXPECT_EQ(same.out, "");
+
+  fs::path c = f.edited(b, "other.dat", {{"Alarms", "AlarmLowMacroNum(2)", "8"}, {"Unlock", "Lock", "c"}});
+  CliRun differ = cli(f.home, {"diff", a.string(), c.string()});
+  EXPECT_EQ(differ.status, 1) << differ.err;
+  EXPECT_EQ(differ.out, "AlarmLowMacroNum(2): \"07\" -> \"8\"\nLock: \"C\" -> \"c\"\n");
+}
+
 TEST(CliDiff, SlotsAboveTheSmallerCapacityCountWhenEitherFileHasTheClock) {
   Files f;
   fs::path plain = f.defaults("plain.dat", "no");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <functional>
 
 namespace korvo {
@@ -180,6 +182,29 @@ TEST(SettingSpecs, PendingCodeFaults) {
     }
     EXPECT_EQ(got, c.faults) << c.name;
   }
+}
+
+// One written form per value: a number of a two-digit setting gets its zero when it is in
+// range (a 0 the load turns into a default stays as it is); other values stay.
+TEST(StoredForm, TwoDigitNumbersInRangeGetTheirZero) {
+  using S = SettingId;
+  struct Case {
+    S id;
+    const char* value;
+    const char* stored;
+  } cases[] = {
+      {S::AlarmLowMacroNum, "7", "07"}, {S::AlarmLowMacroNum, "0", "0"},   {S::AlarmLowMacroNum, "42", "42"},
+      {S::DTMFSpeech, "0", "00"},       {S::Minutes, "5", "05"},           {S::InActivityMacro, "9", "09"},
+      {S::RcvMacroActive, "7", "7"},    {S::HangTime, "7", "7"},           {S::Hours, "7", "7"},
+      {S::AlarmLowMacroNum, "", ""},    {S::AlarmLowMacroNum, "x", "x"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(storedForm(c.id, c.value), c.stored) << settingDef(c.id).key << " '" << c.value << "'";
+  for (const auto& [id, a, b, agree] : std::vector<std::tuple<S, const char*, const char*, bool>>{
+           {S::AlarmLowMacroNum, "7", "07", true}, {S::HangTime, "050", "50", true}, {S::HangTime, "50", "51", false},
+           {S::Lock, "c", "C", false},              {S::AlarmLowMacroNum, "", "0", false},
+           {S::Hours, "7", "07", false},            {S::HangTime, "0000000000050", "50", false}})
+    EXPECT_EQ(valuesAgree(id, a, b), agree) << settingDef(id).key << " '" << a << "' '" << b << "'";
 }
 
 }  // namespace
