@@ -165,7 +165,10 @@ void KorvoMain::buildMenus() {
   file->addSeparator();
   add(file, "mnuErrorLog", QStringLiteral("View Error Log"), [this] { mnuErrorLog_Click(); });
   file->addSeparator();
-  add(file, "mnuFileExit", QStringLiteral("E&xit"), [this] { mnuFileExit_Click(); }, QKeySequence(Qt::CTRL | Qt::Key_X));
+  QAction* exit =
+      add(file, "mnuFileExit", QStringLiteral("E&xit"), [this] { mnuFileExit_Click(); }, QKeySequence(Qt::CTRL | Qt::Key_X));
+  // Ctrl+X stays the program's Exit, but a box's own Cut wins in a box; Ctrl+Q quits anywhere.
+  exit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_Q)});
   mnuFilesListSeparator_ = file->addSeparator();
   mnuFilesListSeparator_->setObjectName(QStringLiteral("mnuFilesList_0"));
   for (int i = 1; i <= 4; ++i) {
@@ -248,7 +251,8 @@ void KorvoMain::buildToolbars() {
        [this] { mnuFileOpen_Click(); });
   tool("tbSave", QStringLiteral("Save"), QStringLiteral("Save DAT File"), st->standardIcon(QStyle::SP_DialogSaveButton),
        [this] { mnuFileSave_Click(); });
-  Toolbar1->addSeparator();
+  // Positions 3 to 5: a wide gap between the file and the controller.
+  for (int k = 0; k < 3; ++k) Toolbar1->addSeparator();
   tool("tbDownload", QStringLiteral("Download"), QStringLiteral("Download from Controller"),
        st->standardIcon(QStyle::SP_ArrowDown), [this] { mnuQuellDownload_Click(); });
   tool("tbUpload", QStringLiteral("Upload"), QStringLiteral("Upload to Controller"),
@@ -595,10 +599,16 @@ void KorvoMain::mnuFileSave_Click() {
   // With nothing loaded there is nothing to save; writing the empty record would
   // overwrite the file named by the last (refused or failed) load.
   if (!cfg_.ConfigurationLoaded) {
-    ui_.beep();
+    tellNothingToSave();
     return;
   }
   FileWrite(cfg_, ui_);
+}
+
+void KorvoMain::tellNothingToSave() {
+  ui_.message({Icon::Information, Buttons::Ok, std::nullopt, "Nothing to Save",
+               joinLines({"No DAT file is open, so there is nothing to save.", "",
+                          "Open one with File --> Open (or download from the controller) first."})});
 }
 
 void KorvoMain::mnuFileSaveAs_Click() {
@@ -608,7 +618,7 @@ void KorvoMain::mnuFileSaveAs_Click() {
 
 bool KorvoMain::saveAs() {
   if (!cfg_.ConfigurationLoaded) {
-    ui_.beep();
+    tellNothingToSave();
     return false;
   }
   const std::string path = trimBlanks(

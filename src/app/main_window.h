@@ -130,6 +130,8 @@ class KorvoMain : public QMainWindow {
   void openChosenFile(const std::string& path, std::string& step);
   // Save As without the page check; true when the file was written.
   bool saveAs();
+  // Save or Save As with no file open: says why nothing happens.
+  void tellNothingToSave();
   // The unsaved-changes question before the record is replaced; false: the user cancelled.
   bool askToSaveFirst(const std::string& lastLine);
   // Drops the pages, loads DatFilePath and, when it loaded, shows the pages again.

@@ -1,5 +1,7 @@
 // The windows that talk to the controller (upload, manual send, DTMF dialer), with the
 // simulated controller on a pseudo-terminal at the far end of the serial line.
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -10,6 +12,8 @@
 #include <QTest>
 
 #include <QTreeWidget>
+
+#include <sstream>
 
 #include "app/upload_preview_window.h"
 #include "datfile/dat_load.h"
@@ -238,6 +242,72 @@ TEST_F(ControllerWindowTest, ManualSendTypesOnlyDtmfCharactersAndSendsTheLine) {
   EXPECT_NE(IniDocument::load(home / "korvo.ini").find("Manualsend", "Window Width"), std::nullopt);
 }
 
+// A paste is taken whole under the typing rule or refused whole with the reason; every
+// line sent says what became of it, the controller's "+" above all.
+TEST_F(ControllerWindowTest, ManualSendTakesPastesAndSaysWhatBecameOfEachLine) {
+  const size_t before = sim.lines().size();
+  std::vector<std::string> statuses, shownAfterPaste;
+  auto pasteInto = [&](QLineEdit* box, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    shownAfterPaste.push_back(box->text().toStdString());
+  };
+  script->windows.push_back([&](QDialog* d) {
+    auto* box = d->findChild<QLineEdit*>("ManualSendData");
+    auto* status = d->findChild<QLabel*>("SendStatus");
+    pasteInto(box, QStringLiteral("1*21999\n2*100033\n"));
+    pasteInto(box, QStringLiteral("2*1000 33 x"));
+    pasteInto(box, QStringLiteral("2*1000\u20AC"));
+    pasteInto(box, QStringLiteral("2*100033\n"));
+    QTest::keyClick(box, Qt::Key_Return);
+    statuses.push_back(status->text().toStdString());
+    sim.options().nackAfter = 0;
+    QTest::keyClicks(box, "2*100044");
+    QTest::mouseClick(d->findChild<QPushButton*>("cmdSend"), Qt::LeftButton);
+    statuses.push_back(status->text().toStdString());
+    QTest::mouseClick(d->findChild<QPushButton*>("cmdSend"), Qt::LeftButton);
+    statuses.push_back(status->text().toStdString());
+    d->findChild<QPushButton*>("Close")->click();
+  });
+  script->answers = {Answer::Ok, Answer::Ok, Answer::Ok, Answer::Ok};
+  trigger("MnuManualData");
+  EXPECT_EQ(shownAfterPaste, (std::vector<std::string>{"", "", "", "2*100033"}));
+  const auto refusals = script->withTitle("Manual Send Data");
+  ASSERT_EQ(refusals.size(), 3u) << script->titles();
+  EXPECT_EQ(refusals[0].text,
+            "The pasted text holds 2 lines: the box takes one command line, sent on its own.  Nothing was pasted.");
+  EXPECT_EQ(refusals[1].text,
+            "The pasted text holds what cannot be sent (blank, x): a command line holds only 0-9, *, #, A-D.  "
+            "Nothing was pasted.");
+  EXPECT_EQ(refusals[2].text,
+            "The pasted text holds what cannot be sent (?): a command line holds only 0-9, *, #, A-D.  Nothing was "
+            "pasted.");
+  EXPECT_EQ(linesSince(before), (std::vector<std::string>{"2*100033", "2*100044"}));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Sent 2*100033: the controller answered \"+\" (accepted).",
+                                                "Not accepted: the controller answered 2*100044 with \"-\" (refused).",
+                                                "Nothing was sent: the line is empty."}));
+  EXPECT_EQ(sim.record().HangTime[2], "33");
+}
+
+// The dialer's Tx with no port chosen for keying names no "COM0": it says what to choose
+// and where.
+TEST_F(ControllerWindowTest, DialerTxWithoutAKeyingPortSaysWhereToChooseOne) {
+  window->link().settings.ComPort = 0;
+  window->link().settings.DTMFComPort = 0;
+  script->windows.push_back([](QDialog* d) {
+    QTest::mouseClick(d->findChild<QPushButton*>("TxSet"), Qt::LeftButton);
+    d->findChild<QPushButton*>("Exit")->click();
+  });
+  script->answers = {Answer::Ok};
+  trigger("MnuTestPad");
+  ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
+  EXPECT_EQ(script->boxes[0].title, "Com Port for PTT Port Error");
+  EXPECT_EQ(script->boxes[0].text,
+            "No port is chosen for keying the transmitter.\n\nChoose the serial port whose RTS or DTR line keys the "
+            "transmitter: Configure Korvo --> Use DTMF --> Use Com# for PTT.");
+  EXPECT_EQ(script->boxes[0].text.find("COM0"), std::string::npos);
+}
+
 TEST_F(ControllerWindowTest, DialerPlaysItsKeysAndCollectsThem) {
   std::string collected;
   int plays = 0;
@@ -301,6 +371,41 @@ TEST_F(ControllerWindowTest, DownloadFromTheMenuLoadsTheControllersMemory) {
   EXPECT_EQ(cfg.FirmwareVersion, "") << "the import asks no version";
   EXPECT_EQ(window->recentFiles()[0], cfg.DatFilePath);
   EXPECT_EQ(window->recentFiles()[1], result.string());
+}
+
+// The download writes every value in the one form the pages and a save write: a macro
+// number 7 is "07" in the downloaded file as in a saved one.
+TEST_F(ControllerWindowTest, ADownloadedFileIsWrittenAsASaveWritesIt) {
+  Configuration held = sim.record();
+  held.AlarmLowMacroNum[2] = "07";
+  held.InActivityMacro[1] = "05";
+  held.P2MessageNum[3] = "09";
+  held.GeneralTimerMacro[1] = "02";
+  held.MeterMacro[4] = "03";
+  held.MacroToRun[6] = "08";
+  sim.setRecord(held);
+  script->answers = {Answer::Yes, Answer::No, Answer::No, Answer::Ok};
+  trigger("mnuQuellDownload");
+  ASSERT_TRUE(window->cfg().ConfigurationLoaded) << script->titles();
+  const std::filesystem::path downloaded = window->cfg().DatFilePath;
+  const IniDocument file = IniDocument::load(downloaded);
+  EXPECT_EQ(file.ReadSetting("Alarms", "AlarmLowMacroNum(2)"), "07");
+  EXPECT_EQ(file.ReadSetting("Timers", "InActivityMacro(1)"), "05");
+
+  // Saved again as it loaded: not one key is written in another form.
+  const auto saved = dir.path() / "saved.dat";
+  script->texts = {saved.string()};
+  trigger("mnuFileSaveAs");
+  std::istringstream a(readText(downloaded)), b(readText(saved));
+  std::string lineA, lineB;
+  int compared = 0;
+  while (std::getline(a, lineA)) {
+    ASSERT_TRUE(std::getline(b, lineB)) << "the saved file ends before " << lineA;
+    EXPECT_EQ(lineB, lineA);
+    ++compared;
+  }
+  EXPECT_FALSE(std::getline(b, lineB)) << "the saved file goes on with " << lineB;
+  EXPECT_GT(compared, 1000);
 }
 
 TEST_F(ControllerWindowTest, AFailedDownloadLeavesACaptionThatNamesNoFile) {

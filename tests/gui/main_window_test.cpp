@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QToolBar>
 
 #include <signal.h>
 #include <spawn.h>
@@ -442,12 +445,53 @@ TEST_F(MainWindowTest, SaveAsCancelledOrNotOverwritingKeepsTheFileInUse) {
   EXPECT_NE(window->windowTitle().toStdString().find("fresh.dat"), std::string::npos);
 }
 
-TEST_F(MainWindowTest, SavingWithNothingLoadedWritesNothing) {
+TEST_F(MainWindowTest, SavingWithNothingLoadedWritesNothingAndSaysWhy) {
   start();
   trigger("mnuFileSave");
   trigger("mnuFileSaveAs");
-  EXPECT_EQ(ui.beeps, 2);
-  EXPECT_TRUE(script->dialogTitles.empty()) << script->titles();
+  ASSERT_EQ(script->boxes.size(), 2u) << script->titles();
+  for (const ShownBox& b : script->boxes) {
+    EXPECT_EQ(b.title, "Nothing to Save");
+    EXPECT_EQ(b.text,
+              "No DAT file is open, so there is nothing to save.\n\nOpen one with File --> Open (or download from "
+              "the controller) first.");
+  }
+  EXPECT_EQ(script->dialogTitles.size(), 2u) << "no file dialog: " << script->titles();
+}
+
+// Quit has its usual Ctrl+Q besides Ctrl+X; in a box Ctrl+X is the box's own Cut.
+TEST_F(MainWindowTest, CtrlQQuitsAndCtrlXInABoxCuts) {
+  const auto dat = writeDefaults("quit.dat");
+  start();
+  openFile(dat);
+  auto* hang = window->page(0)->findChild<QLineEdit*>("HangTimer_1");
+  typeInto(hang, "75");
+  hang->selectAll();
+  QTest::keyClick(hang, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_FALSE(window->exited());
+  EXPECT_EQ(hang->text(), "");
+  EXPECT_EQ(QApplication::clipboard()->text(), "75");
+  typeInto(hang, "50");
+  leaveBox(hang);
+  QTest::mouseClick(window->page(0)->findChild<QPushButton*>("Apply"), Qt::LeftButton);
+  ASSERT_TRUE(window->cfg().Saved) << "nothing changed";
+
+  script->boxes.clear();
+  activate();
+  QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(window->exited()) << script->titles();
+}
+
+// The toolbar as the main window's description draws it: Open, Save, three separators,
+// Download, Upload, a separator, Reset Quell, Set Clock.
+TEST_F(MainWindowTest, ToolbarSeparatorsStandWhereTheyBelong) {
+  start();
+  auto* toolbar = window->findChild<QToolBar*>("Toolbar1");
+  ASSERT_NE(toolbar, nullptr);
+  std::vector<std::string> items;
+  for (QAction* a : toolbar->actions()) items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+  EXPECT_EQ(items, (std::vector<std::string>{"Open", "Save", "-", "-", "-", "Download", "Upload", "-", "Reset Quell",
+                                             "Set Clock"}));
 }
 
 TEST_F(MainWindowTest, SwitchingRtcNoToRtcYesAsksWritesAndReloads) {
@@ -587,6 +631,7 @@ TEST_F(MainWindowTest, LinkMenusShowEachPortsDeviceAndTheirMarks) {
 }
 
 TEST_F(MainWindowTest, DelayItemsAskThroughInputBoxes) {
+  writeSettings("[Main]\r\nComPort=2\r\n");
   start();
   script->texts = {"5", "1"};
   script->answers = {Answer::Ok};
@@ -595,10 +640,48 @@ TEST_F(MainWindowTest, DelayItemsAskThroughInputBoxes) {
   ASSERT_EQ(script->boxes.size(), 1u);
   EXPECT_EQ(script->boxes[0].text, "Value may be no greater than 1");
   EXPECT_EQ(iniValue(home / "korvo.ini", "Main", "SerialDelay"), "1");
-  script->texts = {"40"};
+
+  // The tone delays take whole milliseconds only, and choose no link: the cable stays in
+  // force, and the menus and the upload window say so.
+  script->boxes.clear();
+  script->texts = {"abc", "40"};
   trigger("mnuDTMFDelay");
+  ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
+  EXPECT_EQ(script->boxes[0].title, "DTMF Interdigit Delay");
+  EXPECT_EQ(script->boxes[0].text, "Value must be a whole number of milliseconds from 0 to 60000");
   EXPECT_EQ(window->link().settings.DTMFDelay, 40);
-  EXPECT_EQ(window->link().settings.ComPort, 0);
+  EXPECT_EQ(iniValue(home / "korvo.ini", "Main", "DTMFDelay"), "40");
+  script->texts = {"450"};
+  trigger("mnuConfigureTXDelay");
+  EXPECT_EQ(window->link().settings.TxTemp, 450);
+  EXPECT_EQ(window->link().settings.ComPort, 2);
+  EXPECT_TRUE(window->link().SerialMode());
+  window->findChild<QMenu*>("mnuFileConfig")->aboutToShow();
+  EXPECT_TRUE(window->action("mnuCom_2")->isChecked());
+
+  const auto dat = writeDefaults("link.dat");
+  openFile(dat);
+  std::string shown;
+  script->windows.push_back([&](QDialog* d) {
+    shown = d->findChild<QLabel*>("LinkInForce")->text().toStdString();
+    d->findChild<QPushButton*>("Close")->click();
+  });
+  trigger("mnuQuellUpload");
+  EXPECT_EQ(shown.rfind("Sends over the serial cable on Com2 (", 0), 0u) << shown;
+
+  // Choosing the keying port is what selects the tones; the window says so.
+  script->boxes.clear();
+  script->answers = {Answer::Ok};
+  trigger("mnuDTMFCom_3");
+  script->windows.push_back([&](QDialog* d) {
+    shown = d->findChild<QLabel*>("LinkInForce")->text().toStdString();
+    d->findChild<QPushButton*>("Close")->click();
+  });
+  trigger("mnuQuellUpload");
+  EXPECT_EQ(shown.rfind("Sends by DTMF tones through the sound output; the transmitter is keyed by RTS of Com3 (", 0),
+            0u)
+      << shown;
+  EXPECT_FALSE(window->action("mnuCom_2")->isChecked());
 }
 
 // A program folder without the tone delays starts with ones a controller can hear and

@@ -4,6 +4,7 @@
 // Run it on an X server, e.g.: xvfb-run -s "-screen 0 1280x900x24" korvo_gui_shots out/
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -218,13 +219,23 @@ int main(int argc, char** argv) {
   window.link().keyingEnabled = true;
   window.resize(1024, 768);
 
-  script.windows.push_back([](QDialog* d) {
+  script.windows.push_back([&script](QDialog* d) {
     auto* box = d->findChild<QLineEdit*>("ManualSendData");
     QTest::keyClicks(box, "1*21999");
     shoot("08-manual-send");
+    // Sent by tones into nothing: the window says what became of the line.
+    QTest::mouseClick(d->findChild<QPushButton*>("cmdSend"), Qt::LeftButton);
+    shoot("08a-manual-send-played");
+    QApplication::clipboard()->setText(QStringLiteral("1*21999\n2*100033\n"));
+    script.onBox = [](const test::ShownBox&) { shoot("08b-manual-send-paste-refused"); };
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    script.onBox = nullptr;
     d->reject();
   });
+  window.link().settings.ComPort = 0;
+  window.link().keyingEnabled = false;
   window.action("MnuManualData")->trigger();
+  window.link().keyingEnabled = true;
 
   script.windows.push_back([](QDialog* d) {
     shoot("09-dtmf-dialer");
