@@ -372,10 +372,14 @@ TEST_F(TimersPageTest, CancelChangesIsTheWayOutOfARefusedValue) {
   ASSERT_EQ(window->focusWidget(), hang);
 
   script->answers = {Answer::No};
+  activate();
+  ASSERT_EQ(QApplication::focusWidget(), hang);
   QTest::mouseClick(cancel, Qt::LeftButton);
   ASSERT_EQ(script->boxes.size(), 2u) << script->titles();
   EXPECT_EQ(script->boxes[1].title, "TIMER CANCEL CHANGES") << "the click reached the button: no refusal first";
-  EXPECT_EQ(window->focusWidget(), hang) << "No goes back to the box being left";
+  EXPECT_EQ(window->focusWidget(), hang) << "No goes back to the box being left, not "
+                                         << (window->focusWidget() ? window->focusWidget()->objectName().toStdString()
+                                                                   : std::string("nothing"));
   EXPECT_EQ(hang->text(), "256");
   EXPECT_EQ(marker(), 1);
 

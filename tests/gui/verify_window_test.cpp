@@ -190,6 +190,8 @@ TEST_F(VerifyWindowTest, CancelFromTheProgressWindowEndsTheConversation) {
 TEST_F(VerifyWindowTest, ColumnsNameTheProgramsRecordAndUnmarkableDifferencesLeaveMarkDisabled) {
   const auto file = writeConfig("dvr.dat", [](Configuration& c) { c.DVRSeconds[3] = "12"; });
   openWithController(file);
+  trigger("mnuDVRWrite");  // the upload writes the recorder's tables: they are compared
+  ASSERT_TRUE(window->cfg().DVRWrite);
   Configuration held = sim.record();
   held.DVRSeconds[3] = "0";
   sim.setRecord(held);
