@@ -384,20 +384,30 @@ TEST_F(AutopatchPageTest, APhoneNumberTheLinksCannotDialIsRefusedPastedOrTyped) 
   for (const QString& text : {QStringLiteral("12\n[X]\nLock=9"), QStringLiteral("555-1212"),
                               QStringLiteral("12\u20ac3"), QStringLiteral("C\u00e9")}) {
     SCOPED_TRACE(text.toStdString());
+    // A character outside Latin-1 is refused as it is pasted, the box keeping its text;
+    // the rest when the box is left, the focus staying in it.
+    const bool atPaste = text.contains(QChar(0x20ac));
     script->boxes.clear();
     QApplication::clipboard()->setText(text);
     activate();
     number->setFocus(Qt::MouseFocusReason);
     number->selectAll();
+    const QString before = number->text();
     QTest::keyClick(number, Qt::Key_V, Qt::ControlModifier);
+    if (atPaste) {
+      ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
+      EXPECT_EQ(number->text(), before);
+    }
     leaveBox(number);
     ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
     EXPECT_EQ(script->boxes[0].title, "Phone Number");
     EXPECT_EQ(script->boxes[0].text,
               "Autopatch: Phone Number invalid.  Must be at most 24 DTMF characters (0-9, A-D, * and #)");
-    EXPECT_EQ(window->focusWidget(), number);
-    apply();
-    EXPECT_EQ(script->boxes.back().title, "APPLY FAIL");
+    if (!atPaste) {
+      EXPECT_EQ(window->focusWidget(), number);
+      apply();
+      EXPECT_EQ(script->boxes.back().title, "APPLY FAIL");
+    }
     EXPECT_EQ(cfg.AutoDial[3], "");
     EXPECT_FALSE(cfg.AutoDialPending[3]);
   }
