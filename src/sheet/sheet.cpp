@@ -299,6 +299,12 @@ ConfigurationSheet MakeSheet(const Configuration& cfg, const SheetHeader& header
   return sheet;
 }
 
+std::string SheetTimeText(const LocalDateTime& w) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", w.year, w.month, w.day, w.hour, w.minute);
+  return buf;
+}
+
 std::string FileSha256(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return {};
@@ -332,6 +338,7 @@ SheetHeader SheetHeaderFor(const Configuration& cfg, const std::filesystem::path
   h.clockOption = cfg.HasRTC;
   h.made = made;
   h.checksum = FileSha256(datFile);
+  h.unsaved = !cfg.Saved;
   return h;
 }
 
@@ -368,7 +375,11 @@ std::string SheetHtml(const ConfigurationSheet& sheet) {
   headerRow("Clock option (RTC)", h.clockOption ? "yes" : "no");
   headerRow("Made", htmlText(h.made));
   headerRow("SHA-256 of the file", h.checksum.empty() ? "(the file could not be read)" : htmlText(h.checksum));
-  out += "</table>\n<p>A * in the last column marks a change that has not been uploaded to the controller. "
+  out += "</table>\n";
+  if (h.unsaved)
+    out += "<p><b>The configuration holds changes that are not saved in this file: the checksum is the file's, "
+           "the values are those in the program.</b></p>\n";
+  out += "<p>A * in the last column marks a change that has not been uploaded to the controller. "
          "Lists end with the items they leave out: those are empty or hold the value given.</p>\n";
   for (const SheetSection& s : sheet.sections) {
     out += "<h2>" + htmlText(s.title) + "</h2>\n";

@@ -9,6 +9,7 @@
 
 #include "model/configuration.h"
 #include "model/settings.h"
+#include "platform/clock.h"
 
 namespace korvo {
 
@@ -55,6 +56,7 @@ struct SheetHeader {
   bool clockOption = false;  // HasRTC
   std::string made;         // "2026-12-13 09:05"
   std::string checksum;     // SHA-256 of the DAT file, lower-case hex; "" when unreadable
+  bool unsaved = false;     // the record holds applied changes the file does not
 };
 
 struct ConfigurationSheet {
@@ -76,6 +78,9 @@ ConfigurationSheet MakeSheet(const Configuration& cfg, const SheetHeader& header
 
 // The header of the record loaded from `datFile`, made at `made`.
 SheetHeader SheetHeaderFor(const Configuration& cfg, const std::filesystem::path& datFile, const std::string& made);
+
+// "2026-12-13 09:05"
+std::string SheetTimeText(const LocalDateTime& when);
 
 // SHA-256 of a file as lower-case hex; "" when it cannot be read.
 std::string FileSha256(const std::filesystem::path& file);
