@@ -15,8 +15,8 @@ KORVO_PACKAGES=(
   xvfb xauth
   # the Debian package: its dependency list (dpkg-shlibdeps, file) and its check (dpkg -x)
   dpkg-dev file
-  # the printed sheet's test reads the PDF back
-  poppler-utils
+  # the sheet's tests read the PDF and the HTML back
+  poppler-utils libxml2-utils
   # the desktop entry's and the AppStream metainfo's validators (the package check)
   desktop-file-utils appstream
 )
