@@ -673,7 +673,7 @@ void KorvoMain::mnuFilePrint_Click() {
   preview.setObjectName(QStringLiteral("PrintPreview"));
   preview.setWindowTitle(QStringLiteral("Print Configuration Sheet"));
   connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&html](QPrinter* p) { PaintSheet(html, *p); });
-  preview.exec();
+  ui_.runModal(&preview);
 }
 
 void KorvoMain::mnuExportSheet_Click() {
