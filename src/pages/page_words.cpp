@@ -82,16 +82,20 @@ PageWords WordsFor(SettingId id, int i, int j) {
           // Where the element is: the tab's port or channel, the frame, the caption, the item.
           const bool perTab = t && (t->perPort || t->count);
           const int tabElement = id == S::P2MessageNum ? 2 : id == S::P3MessageNum ? 3 : i;
-          if (g.element && row.at == At::Port)
-            ;  // the frame's caption names the port
-          else if (t && t->perPort && (row.at == At::Port || row.at == At::PortKeyed || row.at == At::Chosen))
+          if (g.element && row.at == At::Port) {
+            // A frame of one port's controls: its caption names the port, or the port goes first.
+            const std::string port = "Port " + std::to_string(g.element);
+            if (std::string(g.caption).rfind(port, 0) != 0) add(w.place, port);
+          } else if (t && t->perPort && (row.at == At::Port || row.at == At::PortKeyed || row.at == At::Chosen))
             add(w.place, "Port " + std::to_string(tabElement));
           else if (t && t->count && row.at == At::Port)
             add(w.place, withIndex(t->caption, i));
           else if (t && *t->caption && !perTab)
             add(w.place, t->caption);
           add(w.place, g.caption);
-          add(w.place, row.caption);
+          // A caption with {i} names the item itself ("Port {i}" beside each port's buttons).
+          const bool captionNamesItem = std::string(row.caption).find("{i") != std::string::npos;
+          if (!captionNamesItem) add(w.place, row.caption);
           int item = 0;
           if (row.at == At::Item) item = i;
           if (row.at == At::PortKeyed) item = id == S::P1MessageNum || id == S::P2MessageNum || id == S::P3MessageNum
@@ -101,7 +105,9 @@ PageWords WordsFor(SettingId id, int i, int j) {
           w.base = w.place;
           if (item) {
             const ChooserDecl* c = g.chooser.object ? &g.chooser : tabChooser;
-            if (row.at == At::Chosen && c)
+            if (captionNamesItem)
+              w.itemWords = row.caption;
+            else if (row.at == At::Chosen && c)
               w.itemWords = std::string(c->caption) + " {i}";
             else if (g.itemsLast)
               w.itemWords = g.itemLabel;

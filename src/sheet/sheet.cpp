@@ -98,11 +98,14 @@ class OrderWalk {
   }
 
   void groups(const std::vector<GroupDecl>& gs, int element) {
-    // A chooser serves the frames from the one that declares it to the next chooser.
+    // A chooser serves its own frame and the frames after it that show chosen rows.
+    auto hasChosen = [](const GroupDecl& g) {
+      return std::any_of(g.rows.begin(), g.rows.end(), [](const RowDecl& r) { return r.at == At::Chosen; });
+    };
     size_t k = 0;
     while (k < gs.size()) {
       size_t end = k + 1;
-      while (end < gs.size() && !gs[end].chooser.object) ++end;
+      while (end < gs.size() && !gs[end].chooser.object && hasChosen(gs[end])) ++end;
       for (size_t g = k; g < end; ++g) {
         rows(gs[g], element, false, 0);
         for (SettingId id : gs[g].pageBuilt) every(id);
