@@ -81,7 +81,11 @@ PageWords WordsFor(SettingId id, int i, int j) {
           w.unit = row.unitText ? row.unitText : "";
           // Where the element is: the tab's port or channel, the frame, the caption, the item.
           const bool perTab = t && (t->perPort || t->count);
-          const int tabElement = id == S::P2MessageNum ? 2 : id == S::P3MessageNum ? 3 : i;
+          // P<port>MessageNum(m): the key names the port, the index the message.
+          const int tabElement = id == S::P1MessageNum   ? 1
+                                 : id == S::P2MessageNum ? 2
+                                 : id == S::P3MessageNum ? 3
+                                                         : i;
           if (g.element && row.at == At::Port) {
             // A frame of one port's controls: its caption names the port, or the port goes first.
             const std::string port = "Port " + std::to_string(g.element);

@@ -154,9 +154,8 @@ std::string ranges(const std::vector<int>& xs) {
   return out;
 }
 
-std::string foldPlace(const PageWords& w, const SettingDef& def, std::vector<int> items) {
+std::string foldPlace(const PageWords& w, std::vector<int> items) {
   std::string words = w.itemWords;
-  if (words.empty()) return std::string(def.key) + "(" + ranges(items) + ")";
   if (words.find("{i+40}") != std::string::npos) {
     for (int& n : items) n += 40;
     for (size_t at; (at = words.find("{i+40}")) != std::string::npos;) words.replace(at, 6, "{i}");
@@ -263,41 +262,85 @@ ConfigurationSheet MakeSheet(const Configuration& cfg, const SheetHeader& header
   std::stable_sort(rows.begin(), rows.end(), [](const SheetRow& a, const SheetRow& b) {
     return (a.tab < 0 ? kPageCount : a.tab) < (b.tab < 0 ? kPageCount : b.tab);
   });
-  // Folds: one per list, place and value; its items collected in order.
-  struct Fold {
-    PageWords words;
-    const SettingDef* def;
-    std::string value;
-    std::vector<int> items;
+
+  // An item of a long list: the rows of one memory, macro, slot or courtesy tone, found by
+  // the page's words for it. It folds when none of its values says anything.
+  struct Item {
+    std::string base;   // the words the item's rows share, before the item
+    std::string words;  // "Courtesy Tone Select {i}"
+    int number = 0;
+    bool quiet = true, allEmpty = true;
   };
-  std::map<std::tuple<int, std::string, std::string, std::string>, size_t> foldIndex;
-  std::vector<std::pair<int, Fold>> folds;
-  for (SheetRow& r : rows) {
+  std::vector<Item> items;
+  std::map<std::tuple<int, int, std::string, int>, size_t> itemOf;
+  std::vector<long> rowItem(rows.size(), -1);
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const SheetRow& r = rows[k];
+    const SettingDef& def = settingDef(r.id);
+    if (!foldable(def)) continue;
+    const PageWords w = WordsFor(r.id, r.i, r.j);
+    const std::string words = w.itemWords.empty() ? std::string(def.key) + "({i})" : w.itemWords;
+    const int number = w.item ? w.item : def.count2 ? r.j : r.i;
+    const auto key = std::make_tuple(r.tab, r.port, words, number);
+    auto it = itemOf.find(key);
+    if (it == itemOf.end()) {
+      it = itemOf.emplace(key, items.size()).first;
+      items.push_back({w.itemWords.empty() ? std::string() : w.base, words, number});
+    }
+    Item& item = items[it->second];
+    // The words all its rows share ("Port 1" of "Port 1 > Segment 2 > Duration").
+    if (item.base != w.base && !w.itemWords.empty()) {
+      size_t common = 0;
+      for (size_t at = 0; at <= std::min(item.base.size(), w.base.size()); ++at)
+        if ((at == item.base.size() || item.base.compare(at, 3, " > ") == 0) && item.base.compare(0, at, w.base, 0, at) == 0 &&
+            (at == w.base.size() || w.base.compare(at, 3, " > ") == 0))
+          common = at;
+      item.base = item.base.substr(0, common);
+    }
+    const std::string& value = settingValue(cfg, r.id, r.i, r.j);
+    const bool empty = value.empty() || value == kNoneStored || value == "NONE";
+    item.quiet = item.quiet && !r.pending && !r.hidden && emptyOrDefault(cfg, def, r.i, r.j, value);
+    item.allEmpty = item.allEmpty && empty;
+    rowItem[k] = static_cast<long>(it->second);
+  }
+
+  // Folded items, by section and list: their numbers in order.
+  struct Fold {
+    size_t section;
+    const Item* first;
+    std::vector<int> numbers;
+    bool allEmpty = true;
+  };
+  std::vector<Fold> folds;
+  std::map<std::tuple<size_t, std::string, std::string>, size_t> foldOf;
+  std::set<size_t> counted;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    SheetRow& r = rows[k];
     if (sheet.sections.empty() || sheet.sections.back().tab != r.tab)
       sheet.sections.push_back({r.tab, r.page, {}, {}});
-    const SettingDef& def = settingDef(r.id);
-    if (options.fold && !r.pending && !r.hidden && foldable(def) &&
-        emptyOrDefault(cfg, def, r.i, r.j, settingValue(cfg, r.id, r.i, r.j))) {
-      const PageWords w = WordsFor(r.id, r.i, r.j);
-      const int item = w.item ? w.item : r.j ? r.j : r.i;
-      const auto key = std::make_tuple(r.tab, w.base + "|" + w.itemWords + "|" + def.key, r.value, r.unit);
-      auto it = foldIndex.find(key);
-      if (it == foldIndex.end()) {
-        foldIndex[key] = folds.size();
-        folds.push_back({static_cast<int>(sheet.sections.size() - 1), Fold{w, &def, r.value, {item}}});
-      } else {
-        folds[it->second].second.items.push_back(item);
+    const size_t section = sheet.sections.size() - 1;
+    if (options.fold && rowItem[k] >= 0 && items[static_cast<size_t>(rowItem[k])].quiet) {
+      const Item& item = items[static_cast<size_t>(rowItem[k])];
+      if (!counted.insert(static_cast<size_t>(rowItem[k])).second) continue;
+      const auto key = std::make_tuple(section, item.base, item.words);
+      auto it = foldOf.find(key);
+      if (it == foldOf.end()) {
+        it = foldOf.emplace(key, folds.size()).first;
+        folds.push_back({section, &item, {}, true});
       }
+      folds[it->second].numbers.push_back(item.number);
+      folds[it->second].allEmpty = folds[it->second].allEmpty && item.allEmpty;
       continue;
     }
     sheet.sections.back().rows.push_back(std::move(r));
   }
-  for (auto& [section, f] : folds) {
-    std::vector<int> items = f.items;
-    std::sort(items.begin(), items.end());
-    items.erase(std::unique(items.begin(), items.end()), items.end());
-    sheet.sections[static_cast<size_t>(section)].folded.push_back(
-        {foldPlace(f.words, *f.def, items), f.value, static_cast<int>(f.items.size())});
+  for (Fold& f : folds) {
+    std::sort(f.numbers.begin(), f.numbers.end());
+    PageWords w;
+    w.base = f.first->base;
+    w.itemWords = f.first->words;
+    sheet.sections[f.section].folded.push_back(
+        {foldPlace(w, f.numbers), f.allEmpty, static_cast<int>(f.numbers.size())});
   }
   return sheet;
 }
@@ -367,11 +410,10 @@ std::string SheetHtml(const ConfigurationSheet& sheet) {
          "table { border-collapse: collapse; }\n"
          "td, th { padding: 1px 6px 1px 2px; vertical-align: top; text-align: left; }\n"
          "th { border-bottom: 1px solid #888; }\n"
-         "td.value { font-weight: bold; }\n"
          "p.folded { margin-top: 4px; margin-bottom: 0px; }\n</style>\n</head>\n<body>\n";
   out += "<h1>Quell Controller Configuration</h1>\n<table class=\"header\">\n";
   auto headerRow = [&](const char* name, const std::string& value) {
-    out += "<tr><td>" + std::string(name) + "</td><td class=\"value\">" + value + "</td></tr>\n";
+    out += "<tr><td>" + std::string(name) + "</td><td><b>" + value + "</b></td></tr>\n";
   };
   headerRow("File", htmlText(h.file));
   headerRow("Firmware", htmlText(h.firmware));
@@ -383,7 +425,8 @@ std::string SheetHtml(const ConfigurationSheet& sheet) {
     out += "<p><b>The configuration holds changes that are not saved in this file: the checksum is the file's, "
            "the values are those in the program.</b></p>\n";
   out += "<p>A * in the last column marks a change that has not been uploaded to the controller. "
-         "Lists end with the items they leave out: those are empty or hold the value given.</p>\n";
+         "Long lists leave out the items (memories, macros, slots, tones) whose every value is empty or "
+         "at its default, and name them at the end of their page.</p>\n";
   for (const SheetSection& s : sheet.sections) {
     out += "<h2>" + htmlText(s.title) + "</h2>\n";
     int port = -1;
@@ -394,19 +437,20 @@ std::string SheetHtml(const ConfigurationSheet& sheet) {
         if (open) out += "</table>\n";
         port = r.port;
         if (port) out += "<h3>Port " + std::to_string(port) + "</h3>\n";
-        out += "<table width=\"100%\">\n<tr><th width=\"58%\">Setting</th><th width=\"30%\">Value</th>"
-               "<th width=\"10%\">Unit</th><th width=\"2%\"></th></tr>\n";
+        out += "<table width=\"100%\" cellspacing=\"0\">\n<tr><th width=\"62%\">Setting</th>"
+               "<th width=\"36%\">Value</th><th width=\"2%\"></th></tr>\n";
         open = true;
       }
       std::string words = r.place;
       if (port) words = words.size() > 9 ? words.substr(9) : std::string();
-      out += "<tr><td>" + htmlText(words) + "</td><td class=\"value\">" + htmlText(r.value) + "</td><td>" +
-             htmlText(r.unit) + "</td><td>" + (r.pending ? "*" : "") + "</td></tr>\n";
+      out += "<tr><td>" + htmlText(words) + "</td><td><b>" + htmlText(r.value) + "</b>" +
+             (r.unit.empty() ? std::string() : " " + htmlText(r.unit)) + "</td><td>" + (r.pending ? "*" : "") +
+             "</td></tr>\n";
     }
     if (open) out += "</table>\n";
     for (const SheetFold& f : s.folded)
-      out += "<p class=\"folded\">Not listed: " + htmlText(f.place) + ": " +
-             (f.value.empty() ? std::string("empty") : "&quot;" + htmlText(f.value) + "&quot;") + "</p>\n";
+      out += std::string("<p class=\"folded\">Not listed, ") + (f.allEmpty ? "empty" : "empty or at their defaults") +
+             ": " + htmlText(f.place) + "</p>\n";
   }
   out += "</body>\n</html>\n";
   return out;

@@ -17,7 +17,8 @@ struct SheetOptions {
   // Unlock and lock codes open the controller to whoever holds them: a sheet kept in a
   // folder or a repeater hut shows them only when asked to.
   bool showCodes = false;
-  // Elements of long lists that are empty or at their default go into one line per list.
+  // Items of long lists (a memory, a macro, a courtesy tone) whose every value is empty or
+  // at its default go into one line per list.
   bool fold = true;
 };
 
@@ -36,11 +37,12 @@ struct SheetRow {
   bool hidden = false;   // a code left off the sheet (value and stored are blanked)
 };
 
-// Elements of one list left out of the printed sheet: "Messages > 5..70" all "NONE STORED".
+// Items of a list left out of the printed sheet, every value of each empty or at its
+// default: "Port 1 > Courtesy Tone Select 2..10".
 struct SheetFold {
   std::string place;
-  std::string value;
-  int count = 0;
+  bool allEmpty = false;  // every value empty ("", "NONE", "NONE STORED")
+  int count = 0;          // items left out
 };
 
 struct SheetSection {
