@@ -75,6 +75,11 @@ PageWords WordsFor(SettingId id, int i, int j) {
           if (row.ctl == Ctl::Note || row.id != wanted) continue;
           // A frame of one port's controls ("Port 1".."Port 3") shows only that port.
           if (g.element && row.at == At::Port && g.element != i) continue;
+          // A row of items shows only its own (memories 21..40 are on the next tab).
+          if (row.at == At::Item) {
+            const int first = row.last ? row.first : g.itemsFirst, last = row.last ? row.last : g.itemsLast;
+            if (last && (i < first || i > last)) continue;
+          }
           w.tab = tab;
           w.page = pageDeclarations()[static_cast<size_t>(tab)].tabCaption;
           w.row = &row;
@@ -119,6 +124,11 @@ PageWords WordsFor(SettingId id, int i, int j) {
               w.itemWords = "{i}";
             w.item = item;
             add(w.place, ItemWords(w.itemWords, item));
+          } else if (t && t->count && row.at == At::Port) {
+            // A tab per element ("Ch 5"): the tab names the item, at the front.
+            w.base.clear();
+            w.itemWords = t->caption;
+            w.item = i;
           }
           return true;
         }

@@ -33,6 +33,12 @@ bool PrintSheetPdf(const std::string& html, const std::string& path, Paper paper
     static int argc = 3;
     static char arg0[] = "korvo-cli", arg1[] = "-platform", arg2[] = "offscreen";
     static char* argv[] = {arg0, arg1, arg2, nullptr};
+    // Qt's remark that no runtime folder is set concerns a desktop session, not a PDF.
+    static const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+          if (type == QtWarningMsg && message.startsWith(QStringLiteral("QStandardPaths:"))) return;
+          if (previous) previous(type, context, message);
+        });
     app = std::make_unique<QGuiApplication>(argc, argv);
   }
   const QString file = QString::fromLocal8Bit(path.c_str());

@@ -411,7 +411,7 @@ std::string SheetHtml(const ConfigurationSheet& sheet) {
          "td, th { padding: 1px 6px 1px 2px; vertical-align: top; text-align: left; }\n"
          "th { border-bottom: 1px solid #888; }\n"
          "p.folded { margin-top: 4px; margin-bottom: 0px; }\n</style>\n</head>\n<body>\n";
-  out += "<h1>Quell Controller Configuration</h1>\n<table class=\"header\">\n";
+  out += "<h1>Quell Controller Configuration</h1>\n<table class=\"header\" width=\"100%\">\n";
   auto headerRow = [&](const char* name, const std::string& value) {
     out += "<tr><td>" + std::string(name) + "</td><td><b>" + value + "</b></td></tr>\n";
   };

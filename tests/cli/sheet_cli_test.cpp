@@ -2,6 +2,7 @@
 // pdfinfo for the PDF, xmllint's HTML parser for the web page, a CSV reader for the table.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <regex>
 #include <set>
@@ -37,6 +38,13 @@ std::string normalised(const std::string& text) {
     if (blank && (out.empty() || out.back() == ' ')) continue;
     out += blank ? ' ' : c;
   }
+  return out;
+}
+
+std::string withoutBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ') out += c;
   return out;
 }
 
@@ -118,8 +126,9 @@ TEST_F(SheetCli, ThePdfShowsEveryPageOnFewSheetsOfTheChosenPaper) {
     for (const SheetRow& row : s.rows) {
       if (row.value.empty() || row.hidden) continue;
       const std::string caption = row.place.substr(row.place.rfind(" > ") == std::string::npos ? 0 : row.place.rfind(" > ") + 3);
-      const std::string line = normalised(caption + " " + Latin1ToUtf8(row.value));
-      EXPECT_NE(t.find(line), std::string::npos) << s.title << ": " << line;
+      // pdftotext closes up letters set apart ("Q U E L L"): compared without blanks.
+      const std::string line = withoutBlanks(caption + Latin1ToUtf8(row.value));
+      EXPECT_NE(withoutBlanks(t).find(line), std::string::npos) << s.title << ": " << line;
       break;
     }
   }

@@ -29,6 +29,8 @@ TEST(PageWords, WhereEachSettingIsShown) {
       {S::Meter, 5, 0, "Analog", {"Ch 5", "Meter Type"}},
       {S::MacroCode, 7, 0, "Macros", {"7"}},
       {S::ShortMacro, 3, 0, "Macros", {"43"}},
+      {S::DTMF, 30, 0, "DTMF", {"21 -40", "30"}},
+      {S::Macro, 35, 0, "Macros", {"31-40", "35"}},
       {S::CTCSSID, 2, 0, "Port Switches", {"Port 2", "Tone Encode Control", "ON During ID/Speech"}},
       {S::PLEncodePolarity, 3, 0, "Port Switches", {"Tone Encode Polarity > Port 3"}},
       {S::TollRestrict, 9, 0, "Special Codes/Autopatch", {"Toll Restrict > 9"}},
@@ -46,7 +48,7 @@ TEST(PageWords, WhereEachSettingIsShown) {
     const PageWords w = WordsFor(def.id, i, j);
     EXPECT_EQ(w.place.find('{'), std::string::npos) << w.place;
     const std::string key = datKey(def, i, j);
-    auto [at, fresh] = seen.emplace(w.place, key);
+    auto [at, fresh] = seen.emplace(w.page + ": " + w.place, key);
     EXPECT_TRUE(fresh) << key << " and " << at->second << " both at " << w.place;
   });
 }
