@@ -93,17 +93,7 @@ int runDownload(const DownloadCliOptions& o, CliContext& ctx) {
     if (!o.json) std::printf("%s\n", cfg.DatFilePath.c_str());
   }
   if (o.json) {
-    json::Doc d = json::document("download");
-    d["result"] = "loaded";
-    d["datFile"] = json::path(outcome.datPath);
-    d["savedAs"] = o.out.empty() ? json::Doc(nullptr) : json::path(cfg.DatFilePath);
-    d["firmware"] = json::text(cfg.FirmwareVersion);
-    d["clockOption"] = cfg.HasRTC;
-    d["errors"] = outcome.counts.errors;
-    d["warnings"] = outcome.counts.warnings;
-    d["optionsLeftOut"] = outcome.optionsLeftOut;
-    d["entries"] = json::reportEntries(outcome.counts.report);
-    json::print(d);
+    json::printLoaded("download", outcome, cfg, o.out.empty() ? std::string() : cfg.DatFilePath);
   }
   std::fflush(stdout);
   if (outcome.counts.errors || outcome.counts.warnings)

@@ -53,17 +53,7 @@ int runImport(const ImportCliOptions& o, CliContext& ctx) {
     if (!o.json) std::printf("%s\n", cfg.DatFilePath.c_str());
   }
   if (o.json) {
-    json::Doc d = json::document("import");
-    d["result"] = "loaded";
-    d["datFile"] = json::path(outcome.datPath);
-    d["savedAs"] = o.out.empty() ? json::Doc(nullptr) : json::path(cfg.DatFilePath);
-    d["firmware"] = json::text(cfg.FirmwareVersion);
-    d["clockOption"] = cfg.HasRTC;
-    d["errors"] = outcome.counts.errors;
-    d["warnings"] = outcome.counts.warnings;
-    d["optionsLeftOut"] = outcome.optionsLeftOut;
-    d["entries"] = json::reportEntries(outcome.counts.report);
-    json::print(d);
+    json::printLoaded("import", outcome, cfg, o.out.empty() ? std::string() : cfg.DatFilePath);
   }
   std::fflush(stdout);
   if (outcome.counts.errors || outcome.counts.warnings)

@@ -98,6 +98,21 @@ namespace {
 bool printed = false;
 }  // namespace
 
+void printLoaded(const char* command, const CommandOutcome& outcome, const Configuration& cfg,
+                 const std::string& savedAs) {
+  Doc d = document(command);
+  d["result"] = "loaded";
+  d["datFile"] = path(outcome.datPath);
+  d["savedAs"] = savedAs.empty() ? Doc(nullptr) : path(savedAs);
+  d["firmware"] = text(cfg.FirmwareVersion);
+  d["clockOption"] = cfg.HasRTC;
+  d["errors"] = outcome.counts.errors;
+  d["warnings"] = outcome.counts.warnings;
+  d["optionsLeftOut"] = outcome.optionsLeftOut;
+  d["entries"] = reportEntries(outcome.counts.report);
+  print(d);
+}
+
 void printFailure(const char* command) {
   if (printed) return;
   Doc d = document(command);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "datfile/error_log.h"
+#include "download/download_command.h"
+#include "model/configuration.h"
 #include "model/settings.h"
 
 namespace korvo::cli::json {
@@ -30,6 +32,10 @@ void nameSetting(Doc& into, SettingId id, int i, int j);
 void nameKey(Doc& into, const std::string& datKey);
 // The report's entries: [{"severity": "error"|"warning", "key", "setting", "index", "text"}].
 Doc reportEntries(const std::string& report);
+// The document of a download or an import that loaded its DAT file (`savedAs`: the --out
+// file, "" when none).
+void printLoaded(const char* command, const CommandOutcome& outcome, const Configuration& cfg,
+                 const std::string& savedAs);
 // Writes the document and a line end to standard output.
 void print(const Doc& doc);
 // A run that ended before its document: {"format", "command", "result": "failed"}, unless

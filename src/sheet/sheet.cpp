@@ -140,27 +140,13 @@ bool emptyOrDefault(const Configuration& cfg, const SettingDef& def, int i, int 
   return v.empty() || v == kNoneStored || v == "NONE" || v == defaultValue(def, cfg, i, j);
 }
 
-// "1..3, 5, 9..10" from ascending numbers.
-std::string ranges(const std::vector<int>& xs) {
-  std::string out;
-  for (size_t k = 0; k < xs.size();) {
-    size_t e = k;
-    while (e + 1 < xs.size() && xs[e + 1] == xs[e] + 1) ++e;
-    if (!out.empty()) out += ", ";
-    out += std::to_string(xs[k]);
-    if (e > k) out += ".." + std::to_string(xs[e]);
-    k = e + 1;
-  }
-  return out;
-}
-
 std::string foldPlace(const PageWords& w, std::vector<int> items) {
   std::string words = w.itemWords;
   if (words.find("{i+40}") != std::string::npos) {
     for (int& n : items) n += 40;
     for (size_t at; (at = words.find("{i+40}")) != std::string::npos;) words.replace(at, 6, "{i}");
   }
-  const std::string item = ItemWords(words, ranges(items));
+  const std::string item = ItemWords(words, IndexRanges(items));
   return w.base.empty() ? item : w.base + " > " + item;
 }
 

@@ -20,14 +20,8 @@ namespace {
 
 // Parsed keeping the order of the keys, which the documents promise.
 using json = nlohmann::ordered_json;
+using test::linesOf;
 using test::runProgram;
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 // Replaces one key's value in a DAT file's text, as an editor would.
 void setKey(const std::filesystem::path& file, const std::string& key, const std::string& value) {
