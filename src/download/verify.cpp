@@ -12,6 +12,7 @@
 #include "download/download_command.h"
 #include "download/memory_coverage.h"
 #include "link/controller_link.h"
+#include "model/index_ranges.h"
 #include "model/setting_specs.h"
 #include "model/vocabulary.h"
 #include "platform/clock.h"

@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "model/configuration.h"
 
@@ -85,9 +84,6 @@ void forEachSettingValue(bool hasRtc, bool inUseOnly, Fn&& fn) {
     }
   }
 }
-
-// "1..3, 5, 9..10" from ascending indexes.
-std::string IndexRanges(const std::vector<int>& ascending);
 
 // A record holding every setting's default, as a new controller's starting file.
 void FillDefaults(Configuration& cfg);

@@ -11,6 +11,7 @@
 #include <set>
 #include <tuple>
 
+#include "model/index_ranges.h"
 #include "model/setting_specs.h"
 #include "model/vocabulary.h"
 #include "pages/page_decls.h"
