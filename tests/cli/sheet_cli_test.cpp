@@ -114,7 +114,7 @@ TEST_F(SheetCli, ThePdfShowsEveryPageOnFewSheetsOfTheChosenPaper) {
   const std::string t = normalised(text.out);
   // The header, every page's title, and a value of every page under its caption.
   EXPECT_NE(t.find("sample.dat"), std::string::npos);
-  EXPECT_NE(t.find(FileSha256(kSample)), std::string::npos);
+  EXPECT_NE(withoutBlanks(t).find(FileSha256(kSample)), std::string::npos);
   const Configuration cfg = sample();
   const ConfigurationSheet sheet = MakeSheet(cfg, SheetHeader{});
   std::set<int> tabs;
@@ -122,9 +122,10 @@ TEST_F(SheetCli, ThePdfShowsEveryPageOnFewSheetsOfTheChosenPaper) {
     EXPECT_NE(t.find(s.title), std::string::npos) << s.title;
     if (s.tab < 0) continue;
     tabs.insert(s.tab);
-    // The first row with a value of its own on the page: its caption and value side by side.
+    // The first row with a value of its own on the page (and words short enough not to wrap
+    // in their column): its caption and value side by side.
     for (const SheetRow& row : s.rows) {
-      if (row.value.empty() || row.hidden) continue;
+      if (row.value.empty() || row.hidden || row.place.size() > 40) continue;
       const std::string caption = row.place.substr(row.place.rfind(" > ") == std::string::npos ? 0 : row.place.rfind(" > ") + 3);
       // pdftotext closes up letters set apart ("Q U E L L"): compared without blanks.
       const std::string line = withoutBlanks(caption + Latin1ToUtf8(row.value));
