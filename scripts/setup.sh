@@ -7,12 +7,16 @@ KORVO_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   libasound2-dev alsa-utils
+  # the sheet's checksum (libcrypto) and korvo-cli's JSON documents
+  libssl-dev nlohmann-json3-dev
   multimon-ng sox
   # the desktop program (Qt 6 Widgets), and an X server without a screen for its screenshots
   qt6-base-dev fonts-dejavu-core
   xvfb xauth
   # the Debian package: its dependency list (dpkg-shlibdeps, file) and its check (dpkg -x)
   dpkg-dev file
+  # the sheet's tests read the PDF and the HTML back
+  poppler-utils libxml2-utils
   # the desktop entry's and the AppStream metainfo's validators (the package check)
   desktop-file-utils appstream
 )

@@ -13,7 +13,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageSize>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
@@ -44,6 +47,8 @@
 #include "platform/error_report.h"
 #include "platform/printable.h"
 #include "platform/serial_port.h"
+#include "print/sheet_pdf.h"
+#include "sheet/sheet.h"
 #include "platform/ui.h"
 #include "program/clock_setting.h"
 #include "program/commands.h"
@@ -164,6 +169,13 @@ void KorvoMain::buildMenus() {
       QKeySequence(Qt::CTRL | Qt::Key_A));
   file->addSeparator();
   add(file, "mnuErrorLog", QStringLiteral("View Error Log"), [this] { mnuErrorLog_Click(); });
+  file->addSeparator();
+  add(file, "mnuFilePrint", QStringLiteral("&Print..."), [this] { mnuFilePrint_Click(); },
+      QKeySequence(Qt::CTRL | Qt::Key_P));
+  add(file, "mnuExportSheet", QStringLiteral("Export Shee&t..."), [this] { mnuExportSheet_Click(); });
+  mnuSheetCodes_ = file->addAction(QStringLiteral("Sheet Shows &Unlock Codes"));
+  mnuSheetCodes_->setObjectName(QStringLiteral("mnuSheetCodes"));
+  mnuSheetCodes_->setCheckable(true);
   file->addSeparator();
   QAction* exit =
       add(file, "mnuFileExit", QStringLiteral("E&xit"), [this] { mnuFileExit_Click(); }, QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -645,6 +657,66 @@ bool KorvoMain::saveAs() {
 }
 
 void KorvoMain::mnuErrorLog_Click() { ui_.openInEditor(errorLogPath(appDir_).string()); }
+
+namespace {
+
+constexpr const char* kExportSheetTitle = "Export Sheet";
+
+}  // namespace
+
+void KorvoMain::mnuFilePrint_Click() {
+  if (!cfg_.ConfigurationLoaded) {
+    ui_.beep();
+    return;
+  }
+  // The sheet shows the record: edits not yet applied would be missing from it.
+  if (CheckUnappliedChanges()) return;
+  SheetOptions options;
+  options.showCodes = mnuSheetCodes_->isChecked();
+  const SheetHeader header = SheetHeaderFor(cfg_, cfg_.DatFilePath, SheetTimeText(clock_.localNow()));
+  const std::string html = SheetHtml(MakeSheet(cfg_, header, options));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(QStringLiteral("Configuration sheet: ") + pathToQ(header.file));
+  printer.setPageSize(QPageSize(LocalePaper() == Paper::Letter ? QPageSize::Letter : QPageSize::A4));
+  printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+  QPrintPreviewDialog preview(&printer, this);
+  preview.setObjectName(QStringLiteral("PrintPreview"));
+  preview.setWindowTitle(QStringLiteral("Print Configuration Sheet"));
+  connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&html](QPrinter* p) { PaintSheet(html, *p); });
+  ui_.runModal(&preview);
+}
+
+void KorvoMain::mnuExportSheet_Click() {
+  if (!cfg_.ConfigurationLoaded) {
+    ui_.beep();
+    return;
+  }
+  if (CheckUnappliedChanges()) return;
+  std::filesystem::path suggested = cfg_.DatFilePath;
+  suggested.replace_extension(".pdf");
+  std::string path = trimBlanks(ui_.saveFileDialog("Export Configuration Sheet",
+                                                   "PDF Files (*.pdf)|*.pdf|HTML Files (*.html)|*.html|CSV Files "
+                                                   "(*.csv)|*.csv",
+                                                   suggested.string())
+                                    .value_or(""));
+  if (path.empty()) return;
+  if (std::filesystem::path(path).extension().empty()) path += ".pdf";
+  if (fileExists(path) &&
+      ui_.message({Icon::Exclamation, Buttons::YesNo, std::nullopt, kExportSheetTitle,
+                   "File Already Exists! Are you sure you want to overwrite?"}) != Answer::Yes)
+    return;
+  SheetOptions options;
+  options.showCodes = mnuSheetCodes_->isChecked();
+  const SheetHeader header = SheetHeaderFor(cfg_, cfg_.DatFilePath, SheetTimeText(clock_.localNow()));
+  std::string why;
+  if (!WriteSheet(cfg_, header, options, path, LocalePaper(), why)) {
+    ui_.message({Icon::Exclamation, Buttons::Ok, std::nullopt, kExportSheetTitle,
+                 joinLines({"The configuration sheet was NOT written:", path, why})});
+    return;
+  }
+  ui_.message({Icon::Information, Buttons::Ok, std::nullopt, kExportSheetTitle,
+               joinLines({"The configuration sheet was written to:", path})});
+}
 
 // ---------------------------------------------------------------- loading
 

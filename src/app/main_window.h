@@ -66,6 +66,10 @@ class KorvoMain : public QMainWindow {
   void mnuFileSaveAs_Click();
   void mnuFilesList_Click(int n);  // n = 1..4
   void mnuErrorLog_Click();
+  // The configuration sheet: printed through the system print dialog after a preview, or
+  // written as a PDF, HTML or CSV file.
+  void mnuFilePrint_Click();
+  void mnuExportSheet_Click();
   void mnuFileExit_Click();
   // ---- options ----
   void mnuRTCyes_Click();
@@ -172,6 +176,7 @@ class KorvoMain : public QMainWindow {
 
   std::vector<std::string> recent_;
   QAction* mnuFilesListSeparator_ = nullptr;
+  QAction* mnuSheetCodes_ = nullptr;  // the sheet shows the unlock and lock codes
   std::array<QAction*, 4> mnuFilesList_{};
   std::array<QAction*, 8> mnuCom_{};
   std::array<QAction*, 8> mnuDTMFCom_{};

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "datfile/app_settings.h"
 #include "datfile/dat_load.h"
 #include "datfile/dat_writer.h"
@@ -20,6 +21,7 @@ struct CheckOptions {
   std::string firmware;
   std::string rtc;
   bool save = false;
+  bool json = false;
 };
 
 int check(const CheckOptions& opts, LoadUi& ui) {
@@ -68,9 +70,11 @@ int check(const CheckOptions& opts, LoadUi& ui) {
 
   // This run's own report: error.log may already hold another run's, when two share the
   // program folder.
-  const std::string report = toTerminalText(counts.report);
-  std::fwrite(report.data(), 1, report.size(), stdout);
-  std::fflush(stdout);
+  if (!opts.json) {
+    const std::string report = toTerminalText(counts.report);
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    std::fflush(stdout);
+  }
 
   if (opts.save) {
     if (!FileWrite(cfg, ui)) return kExitFailed;
@@ -78,6 +82,20 @@ int check(const CheckOptions& opts, LoadUi& ui) {
   }
 
   const bool findings = counts.errors > 0 || counts.warnings > 0 || cfg.LockTerminatorClash || cfg.FirmwareVersion.empty();
+  if (opts.json) {
+    json::Doc d = json::document("check");
+    d["file"] = json::path(cfg.DatFilePath);
+    d["result"] = findings ? "findings" : "clean";
+    d["firmware"] = json::text(cfg.FirmwareVersion);
+    d["clockOption"] = cfg.HasRTC;
+    d["errors"] = counts.errors;
+    d["warnings"] = counts.warnings;
+    d["lockEqualsTerminator"] = cfg.LockTerminatorClash;
+    d["saved"] = opts.save;
+    d["entries"] = json::reportEntries(counts.report);
+    d["report"] = json::text(counts.report);
+    json::print(d);
+  }
   std::fprintf(stderr, "check: %d error(s), %d warning(s) in the report%s%s\n", counts.errors, counts.warnings,
                cfg.LockTerminatorClash ? "; the lock code equals the terminator" : "",
                cfg.FirmwareVersion.empty() ? "; the file has no firmware version" : "");
@@ -92,10 +110,12 @@ const bool registered = registerCommand(20, [](CLI::App& app, CliContext& ctx) {
   cmd->add_option("--rtc", opts->rtc, "answer for a file that does not say whether the controller has the clock option")
       ->check(CLI::IsMember({"yes", "no"}));
   cmd->add_flag("--save", opts->save, "write the answers and the checked record back to the file");
+  cmd->add_flag("--json", opts->json, "print the outcome and the report as one JSON document");
   cmd->callback([opts, &ctx] {
     LoadUi ui;
     ui.quiet = ctx.ui.quiet;
     ctx.exitCode = check(*opts, ui);
+    if (opts->json && ctx.exitCode == kExitFailed) json::printFailure("check");
   });
 });
 

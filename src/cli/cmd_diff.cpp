@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "datfile/dat_writer.h"
 #include "datfile/ini_file.h"
 #include "model/setting_specs.h"
@@ -16,6 +17,7 @@ namespace {
 
 struct DiffOptions {
   std::string a, b;
+  bool json = false;
 };
 
 // Calls fn(section, key, setting) for every key the writer stores, in its order, with the
@@ -62,14 +64,32 @@ int diff(const DiffOptions& opts) {
   // Slots above the smaller capacity count when either file has the clock option.
   const bool hasRtc = a->ReadSetting("Version", "HasRTC") == "1" || b->ReadSetting("Version", "HasRTC") == "1";
   int differing = 0;
+  json::Doc rows = json::Doc::array();
   forEachKeyInWriterOrder(hasRtc, [&](const char* section, const std::string& key, std::optional<SettingId> id) {
     // Read as the load reads them: a missing key and an empty one are the same; one number
     // in two forms ("7" and "07") is no difference.
     const std::string va = a->ReadSetting(section, key), vb = b->ReadSetting(section, key);
     if (va == vb || (id && valuesAgree(*id, va, vb))) return;
     ++differing;
+    if (opts.json) {
+      json::Doc row;
+      json::nameKey(row, key);
+      row["section"] = section;
+      row["a"] = json::text(va);
+      row["b"] = json::text(vb);
+      rows.push_back(std::move(row));
+      return;
+    }
     std::printf("%s: \"%s\" -> \"%s\"\n", key.c_str(), PrintableText(va).c_str(), PrintableText(vb).c_str());
   });
+  if (opts.json) {
+    json::Doc d = json::document("diff");
+    d["a"] = json::path(opts.a);
+    d["b"] = json::path(opts.b);
+    d["result"] = differing ? "differ" : "same";
+    d["differences"] = std::move(rows);
+    json::print(d);
+  }
   std::fflush(stdout);
   if (differing == 0)
     std::fprintf(stderr, "diff: no setting differs\n");
@@ -84,7 +104,11 @@ const bool registered = registerCommand(70, [](CLI::App& app, CliContext& ctx) {
       "diff", "List the settings whose stored values differ between two DAT files (values as stored, unchecked; one number in two forms, such as 7 and 07, is no difference)");
   cmd->add_option("A", opts->a, "first DAT file")->required();
   cmd->add_option("B", opts->b, "second DAT file")->required();
-  cmd->callback([opts, &ctx] { ctx.exitCode = diff(*opts); });
+  cmd->add_flag("--json", opts->json, "print the differences as one JSON document");
+  cmd->callback([opts, &ctx] {
+    ctx.exitCode = diff(*opts);
+    if (opts->json && ctx.exitCode == kExitFailed) json::printFailure("diff");
+  });
 });
 
 }  // namespace

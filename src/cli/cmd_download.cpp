@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "datfile/app_settings.h"
 #include "datfile/dat_writer.h"
 #include "download/download_command.h"
@@ -22,6 +23,7 @@ namespace {
 struct DownloadCliOptions {
   std::string port, out;
   bool rtc = false, ap = false, ignoreAddresses = false;
+  bool json = false;
 };
 
 class NoSound : public SoundOutput {
@@ -82,13 +84,16 @@ int runDownload(const DownloadCliOptions& o, CliContext& ctx) {
     case CommandEnd::Loaded:
       break;
   }
-  std::printf("%s\n", outcome.datPath.c_str());
+  if (!o.json) std::printf("%s\n", outcome.datPath.c_str());
   if (!o.out.empty()) {
     // The configuration as loaded (checked, defaults in place of bad values), as Save As
     // would store it.
     cfg.DatFilePath = std::filesystem::absolute(o.out).string();
     if (!FileWrite(cfg, ctx.ui)) return kExitFailed;
-    std::printf("%s\n", cfg.DatFilePath.c_str());
+    if (!o.json) std::printf("%s\n", cfg.DatFilePath.c_str());
+  }
+  if (o.json) {
+    json::printLoaded("download", outcome, cfg, o.out.empty() ? std::string() : cfg.DatFilePath);
   }
   std::fflush(stdout);
   if (outcome.counts.errors || outcome.counts.warnings)
@@ -110,7 +115,11 @@ const bool registered = registerCommand(45, [](CLI::App& app, CliContext& ctx) {
   cmd->add_option("--out", o->out, "also save the loaded configuration to this DAT file");
   cmd->add_flag("--ignore-addresses", o->ignoreAddresses,
                 "load the capture even when a line's address label does not match its place");
-  cmd->callback([o, &ctx] { ctx.exitCode = runDownload(*o, ctx); });
+  cmd->add_flag("--json", o->json, "print the outcome and the load's report as one JSON document");
+  cmd->callback([o, &ctx] {
+    ctx.exitCode = runDownload(*o, ctx);
+    if (o->json && ctx.exitCode != kExitOk && ctx.exitCode != kExitWarnings) json::printFailure("download");
+  });
 });
 
 }  // namespace

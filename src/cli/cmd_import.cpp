@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "datfile/app_settings.h"
 #include "datfile/dat_writer.h"
 #include "download/download_command.h"
@@ -18,6 +19,7 @@ namespace {
 struct ImportCliOptions {
   std::string main, rtcFile, apFile, out;
   bool ignoreAddresses = false;
+  bool json = false;
 };
 
 int runImport(const ImportCliOptions& o, CliContext& ctx) {
@@ -44,11 +46,14 @@ int runImport(const ImportCliOptions& o, CliContext& ctx) {
                  outcome.end == CommandEnd::Written ? "the DAT file was written but not loaded" : "nothing was written");
     return kExitFailed;
   }
-  std::printf("%s\n", outcome.datPath.c_str());
+  if (!o.json) std::printf("%s\n", outcome.datPath.c_str());
   if (!o.out.empty()) {
     cfg.DatFilePath = std::filesystem::absolute(o.out).string();
     if (!FileWrite(cfg, ui)) return kExitFailed;
-    std::printf("%s\n", cfg.DatFilePath.c_str());
+    if (!o.json) std::printf("%s\n", cfg.DatFilePath.c_str());
+  }
+  if (o.json) {
+    json::printLoaded("import", outcome, cfg, o.out.empty() ? std::string() : cfg.DatFilePath);
   }
   std::fflush(stdout);
   if (outcome.counts.errors || outcome.counts.warnings)
@@ -70,9 +75,11 @@ const bool registered = registerCommand(46, [](CLI::App& app, CliContext& ctx) {
   cmd->add_option("--out", o->out, "also save the loaded configuration to this DAT file");
   cmd->add_flag("--ignore-addresses", o->ignoreAddresses,
                 "import even when a line's address label does not match its place (a line lost or doubled)");
+  cmd->add_flag("--json", o->json, "print the outcome and the load's report as one JSON document");
   cmd->callback([o, &ctx] {
     o->main = std::filesystem::absolute(o->main).string();
     ctx.exitCode = runImport(*o, ctx);
+    if (o->json && ctx.exitCode != kExitOk && ctx.exitCode != kExitWarnings) json::printFailure("import");
   });
 });
 

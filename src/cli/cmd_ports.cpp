@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "datfile/app_settings.h"
 #include "link/link_settings.h"
 #include "link/serial_devices.h"
@@ -11,7 +12,7 @@
 namespace korvo::cli {
 namespace {
 
-int listPorts() {
+int listPorts(bool asJson) {
   IniDocument ini;
   try {
     ini = IniDocument::load(settingsFilePath(appFolder()));
@@ -19,6 +20,27 @@ int listPorts() {
     // no korvo.ini (or no program folder): the usual port numbers
   }
   const std::vector<SerialDevice> devices = ListSerialDevices();
+  if (asJson) {
+    json::Doc list = json::Doc::array();
+    for (const SerialDevice& d : devices) {
+      json::Doc dev;
+      dev["path"] = json::path(d.path());
+      dev["kernelName"] = json::path(d.kernelName);
+      dev["devicePath"] = json::path(d.devicePath);
+      dev["stablePath"] = d.stablePath.empty() ? json::Doc(nullptr) : json::path(d.stablePath);
+      dev["description"] = json::text(DescribeSerialDevice(d));
+      dev["vendorId"] = json::text(d.vendorId);
+      dev["productId"] = json::text(d.productId);
+      const int n = PortNumberOf(ini, d.path());
+      dev["portNumber"] = n ? json::Doc(n) : json::Doc(nullptr);
+      list.push_back(std::move(dev));
+    }
+    json::Doc doc = json::document("ports");
+    doc["devices"] = std::move(list);
+    json::print(doc);
+    if (devices.empty()) std::fprintf(stderr, "No serial device found. Is the adapter plugged in?\n");
+    return kExitOk;
+  }
   if (devices.empty()) {
     std::fprintf(stderr, "No serial device found. Is the adapter plugged in?\n");
     return kExitOk;
@@ -40,7 +62,9 @@ int listPorts() {
 const bool registered = registerCommand(35, [](CLI::App& app, CliContext& ctx) {
   auto* cmd = app.add_subcommand("ports", "List the serial devices present: the stable path to give --port, the "
                                           "kernel name, the adapter's vendor, model and serial number");
-  cmd->callback([&ctx] { ctx.exitCode = listPorts(); });
+  auto asJson = std::make_shared<bool>(false);
+  cmd->add_flag("--json", *asJson, "print the devices as one JSON document");
+  cmd->callback([&ctx, asJson] { ctx.exitCode = listPorts(*asJson); });
 });
 
 }  // namespace

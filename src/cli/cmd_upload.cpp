@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "datfile/app_settings.h"
 #include "datfile/dat_load.h"
 #include "link/controller_link.h"
@@ -26,6 +27,7 @@ namespace {
 struct UploadCliOptions {
   std::string file, port, ptt, pttLine, audioOut, firmware, rtc;
   bool dryRun = false, dtmf = false, noReset = false, anyFirmware = false, save = false;
+  bool json = false;
   int delay = -1, keyUp = -1;  // this run's DTMFDelay and TxTemp; -1: korvo.ini's
 };
 
@@ -34,6 +36,31 @@ class SilentOutput : public SoundOutput {
   bool play(const std::vector<uint8_t>&) override { return true; }
   void stop() override {}
 };
+
+void printDryRunJson(const Configuration& cfg, const UploadPreview& preview, const LinkSettings& settings, bool reset) {
+  json::Doc d = json::document("upload");
+  d["file"] = json::path(cfg.DatFilePath);
+  d["dryRun"] = true;
+  d["link"] = preview.tones ? "tones" : "serial";
+  d["reset"] = reset;
+  json::Doc groups = json::Doc::array();
+  for (const PreviewGroup& g : preview.groups) {
+    json::Doc lines = json::Doc::array();
+    for (size_t k = 0; k < g.lines.size(); ++k) {
+      json::Doc line;
+      line["text"] = json::text(g.lines[k]);
+      line["note"] = k < g.notes.size() ? g.notes[k] : std::string();
+      lines.push_back(std::move(line));
+    }
+    groups.push_back({{"title", g.title}, {"lines", std::move(lines)}});
+  }
+  d["groups"] = std::move(groups);
+  d["commands"] = preview.commands;
+  d["digits"] = preview.digits;
+  d["estimatedMs"] = preview.wireMs;
+  d["estimate"] = PreviewSummary(preview, settings);
+  json::print(d);
+}
 
 int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   namespace fs = std::filesystem;
@@ -124,6 +151,10 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   // What would be sent, and how long it takes, by the same walk with nothing sent.
   if (o.dryRun) {
     const UploadPreview preview = PreviewUpload(cfg, settings, true, !o.noReset);
+    if (o.json) {
+      printDryRunJson(cfg, preview, settings, !o.noReset);
+      return kExitOk;
+    }
     for (const auto& g : preview.groups)
       for (const auto& line : g.lines) std::printf("%s\n", PrintableText(line).c_str());
     std::printf("Estimated: %s\n", PreviewSummary(preview, settings).c_str());
@@ -185,6 +216,8 @@ const bool registered = registerCommand(40, [](CLI::App& app, CliContext& ctx) {
   cmd->add_option("--rtc", o->rtc, "answer for a file that does not say whether the controller has the clock option")
       ->check(CLI::IsMember({"yes", "no"}));
   auto* save = cmd->add_flag("--save", o->save, "write the load's answers (--firmware, --rtc) back to the file");
+  auto* asJson = cmd->add_flag("--json", o->json, "with --dry-run: print what would be sent as one JSON document");
+  asJson->needs(dry);
   save->excludes(dry);
   port->excludes(dtmf);
   port->excludes(dry);
@@ -200,6 +233,7 @@ const bool registered = registerCommand(40, [](CLI::App& app, CliContext& ctx) {
       return;
     }
     ctx.exitCode = runUpload(*o, ctx);
+    if (o->json && ctx.exitCode != kExitOk) json::printFailure("upload");
   });
 });
 

@@ -5,12 +5,14 @@
 #include <filesystem>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "datfile/app_settings.h"
 #include "datfile/dat_load.h"
 #include "download/verify.h"
 #include "link/controller_link.h"
 #include "link/link_settings.h"
 #include "model/configuration.h"
+#include "pages/page_words.h"
 #include "platform/app_folder.h"
 #include "platform/clock.h"
 #include "platform/posix_serial.h"
@@ -22,6 +24,7 @@ namespace {
 struct VerifyCliOptions {
   std::string file, port;
   bool rtc = false, ap = false;
+  bool json = false;
 };
 
 class NoSound : public SoundOutput {
@@ -41,6 +44,35 @@ void printTable(const std::vector<VerifyDifference>& rows) {
   for (const auto& d : rows)
     std::printf("%-*s  %-*s  %s\n", static_cast<int>(w1), PrintableText(d.key).c_str(), static_cast<int>(w2),
                 ("\"" + PrintableText(d.inFile) + "\"").c_str(), ("\"" + PrintableText(d.inController) + "\"").c_str());
+}
+
+// The differences in the words of the pages that show them, as the desktop program's
+// verify window names them.
+void printJson(const VerifyCliOptions& o, const Configuration& record, const VerifyOutcome& outcome) {
+  json::Doc d = json::document("verify");
+  d["file"] = json::path(record.DatFilePath);
+  d["result"] = outcome.comparison.differences.empty() ? "agree" : "differ";
+  json::Doc rows = json::Doc::array();
+  for (const VerifyDifference& diff : outcome.comparison.differences) {
+    json::Doc row;
+    json::nameSetting(row, diff.id, diff.i, diff.j);
+    const PageWords w = WordsFor(diff.id, diff.i, diff.j);
+    row["page"] = w.tab >= 0 ? json::Doc(w.page) : json::Doc(nullptr);
+    row["place"] = w.place;
+    row["inFile"] = json::text(diff.inFile);
+    row["inController"] = json::text(diff.inController);
+    row["inFileShown"] = json::text(w.shown(diff.inFile));
+    row["inControllerShown"] = json::text(w.shown(diff.inController));
+    rows.push_back(std::move(row));
+  }
+  d["differences"] = std::move(rows);
+  json::Doc left = json::Doc::array();
+  for (const NotCompared& n : outcome.comparison.notCompared) left.push_back({{"settings", n.settings}, {"why", n.why}});
+  d["notCompared"] = std::move(left);
+  d["readBack"] = json::path(outcome.backupPath);
+  d["rtcMemoryRead"] = outcome.choices.rtc;
+  d["autopatchMemoryRead"] = outcome.choices.ap;
+  json::print(d);
 }
 
 int runVerify(const VerifyCliOptions& o, CliContext& ctx) {
@@ -92,10 +124,14 @@ int runVerify(const VerifyCliOptions& o, CliContext& ctx) {
     return outcome.end == VerifyEnd::Cancelled && ctx.ui.progressCancelled() ? kExitInterrupted : kExitFailed;
   }
   const auto& rows = outcome.comparison.differences;
-  if (!rows.empty()) printTable(rows);
-  std::printf("%s\n", PrintableText(NotComparedLine(outcome.comparison.notCompared)).c_str());
-  std::printf("Read back saved as %s\n", PrintableText(outcome.backupPath).c_str());
-  std::fflush(stdout);
+  if (o.json) {
+    printJson(o, record, outcome);
+  } else {
+    if (!rows.empty()) printTable(rows);
+    std::printf("%s\n", PrintableText(NotComparedLine(outcome.comparison.notCompared)).c_str());
+    std::printf("Read back saved as %s\n", PrintableText(outcome.backupPath).c_str());
+    std::fflush(stdout);
+  }
   if (rows.empty()) {
     std::fprintf(stderr, "verify: the controller holds every compared setting as the file says\n");
     return kExitOk;
@@ -113,7 +149,11 @@ const bool registered = registerCommand(47, [](CLI::App& app, CliContext& ctx) {
   cmd->add_option("--port", o->port, "serial device cabled to the controller, e.g. /dev/ttyUSB0")->required();
   cmd->add_flag("--rtc", o->rtc, "read the real-time-clock option's memory too (always when the file has it)");
   cmd->add_flag("--ap", o->ap, "read the autopatch (Ovix) option's memory too");
-  cmd->callback([o, &ctx] { ctx.exitCode = runVerify(*o, ctx); });
+  cmd->add_flag("--json", o->json, "print the comparison as one JSON document");
+  cmd->callback([o, &ctx] {
+    ctx.exitCode = runVerify(*o, ctx);
+    if (o->json && ctx.exitCode != kExitOk && ctx.exitCode != kExitWarnings) json::printFailure("verify");
+  });
 });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "download/download_command.h"
 #include "download/memory_coverage.h"
 #include "link/controller_link.h"
+#include "model/index_ranges.h"
 #include "model/setting_specs.h"
 #include "model/vocabulary.h"
 #include "platform/clock.h"
@@ -72,20 +73,6 @@ bool sameValue(const SettingDef& def, const std::string& a, const std::string& b
     case S::DTMF: return emptySlot(a) && emptySlot(b);
     default: return false;
   }
-}
-
-// "1..3", "5", "1, 4..6" from ascending indexes.
-std::string indexRanges(const std::vector<int>& xs) {
-  std::string out;
-  for (size_t k = 0; k < xs.size();) {
-    size_t e = k;
-    while (e + 1 < xs.size() && xs[e + 1] == xs[e] + 1) ++e;
-    if (!out.empty()) out += ", ";
-    out += std::to_string(xs[k]);
-    if (e > k) out += ".." + std::to_string(xs[e]);
-    k = e + 1;
-  }
-  return out;
 }
 
 // The read-back's load meets the controller's data: it goes on whatever version the
@@ -162,7 +149,7 @@ VerifyComparison CompareWithReadBack(const Configuration& record, const Configur
   });
   for (const auto& [what, indexes] : left) {
     std::string name = what.first->key;
-    if (!indexes.empty()) name += "(" + indexRanges(indexes) + ")";
+    if (!indexes.empty()) name += "(" + IndexRanges(indexes) + ")";
     out.notCompared.push_back({name, what.second});
   }
 

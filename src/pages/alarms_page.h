@@ -29,14 +29,11 @@ class AlarmsPage : public Page {
   void storeChanges() override;
 
  private:
-  static std::optional<MessageDecl> prefixCheck(const Page& page, int, int);
   int memories() const;
 
   // Each memory's frequency and offset digit as loaded: what their controls are coloured
   // against.
   std::map<int, std::pair<std::string, std::string>> loaded_;
-  // A message made from the record's values, held while the engine shows it.
-  mutable std::string message_;
 };
 
 }  // namespace korvo

@@ -17,6 +17,7 @@
 #include "model/configuration.h"
 #include "model/setting_specs.h"
 #include "model/vocabulary.h"
+#include "pages/page_decls.h"
 #include "pages/qt_text.h"
 #include "platform/ui.h"
 
@@ -26,13 +27,8 @@ namespace {
 
 using S = SettingId;
 
-constexpr const char* kTollFrame = "Toll Restrict";
-constexpr const char* kSubsetFrame = "Macro SubSet";
-constexpr const char* kUnlockFrame = "Unlock, Lock, Terminator";
 constexpr int kTollEntries = 100;
-// Both links must dial the same digits: only what the tones can play goes in.
-constexpr const char* kDialText =
-    "Autopatch: Phone Number invalid.  Must be at most 24 DTMF characters (0-9, A-D, * and #)";
+// Only what the tones can play goes in.
 constexpr const char* kTollText =
     "Toll restriction invalid.  Must be at most 24 DTMF characters (0-9, A-D, * and #)";
 
@@ -52,117 +48,22 @@ class PipeRefuser : public QObject {
   Ui& ui_;
 };
 
-// "0" stands for no code and is shown as "NONE"; an emptied box or "NONE" means "0".
-std::string noneShown(const std::string& v) { return v == "0" ? "NONE" : v; }
-std::string noneRead(const std::string& v) { return v.empty() || v == "NONE" ? "0" : v; }
-
 std::string twoDigits(long n) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02ld", n);
   return buf;
 }
 
-// A DTMF field of this page: upper case, and an emptied box is simply invalid.
-RowDecl dtmfField(SettingId id, const char* object, const char* caption, int field, int length) {
-  return text(id, object, caption).field(field).upperCase().length(length).whenEmpty(nullptr);
-}
-
-PageDecl autopatchDeclaration() {
-  PageDecl d;
-  TabDecl body{"", false, {}};
-  body.groups = {
-      group("User DTMF Regenerate",
-            {
-                dtmfField(S::DTMFRegenPrefix, "DTMFRegenPrefixSet", "User DTMF Prefix", 4, 8)
-                    .msg("User DTMF Prefix",
-                         "User DTMF Regenerate: User DTMF Prefix invalid.  Must be between {lo} and {hi} DTMF "
-                         "characters"),
-                tableList(S::DTMFPort, "DTMFPortSet", "Send To Port").portsFor(PortContext::DtmfRegenPort),
-                macroList(S::DTMFSpeech, "DTMFSpeechSet", "Macro To Use").withNone(),
-            })
-          .at(0, 0),
-      group("DTMF Pad Test",
-            {dtmfField(S::DTMFTestPrefix, "DTMFTestPrefixSet", "Prefix", 9, 7)
-                 .msg("DTMF Pad Test", "DTMF Pad Test: Prefix invalid.  Must be between {lo} and {hi} DTMF characters")})
-          .at(1, 0),
-      group("Pre Access Code",
-            {dtmfField(S::PreAccessPrefix, "PreAccessSet", "Code", 10, 6).displayedAs(noneShown, noneRead)
-                 .msg("Pre Access Code", "Pre Access Code invalid.  Must be between {lo} and {hi} DTMF characters")})
-          .at(2, 0),
-      group("Pre Command Prefix",
-            {dtmfField(S::PreProgramPrefix, "PreProgramSet", "Prefix", 11, 6).displayedAs(noneShown, noneRead)
-                 .msg("Pre Program Prefix",
-                      "Pre Program Prefix invalid.  Must be between {lo} and {hi} DTMF characters")})
-          .at(3, 0),
-      group("DTMF Mute Select",
-            {optionButtons(S::DTMFMuteDigitSelect, "",
-                           {{"FirstDigitSet", "1st Digit", "1"}, {"SecondDigitSet", "2nd Digit", "2"}})
-                 .otherwise(1)})
-          .at(4, 0),
-      group("Autopatch",
-            {
-                dtmfField(S::APPrefix, "APPrefixSet", "Prefix", 5, 10)
-                    .msg("Autopatch Prefix",
-                         "Autopatch: Prefix invalid.  Must be between {lo} and {hi} DTMF characters"),
-                dtmfField(S::AnswerCode, "AnswerCodeSet", "Answer Code", 6, 20)
-                    .msg("Answer Code",
-                         "Autopatch: Answer Code invalid.  Must be between {lo} and {hi} DTMF characters"),
-                // Any typed character goes in; the check catches what is not a number.
-                text(S::RingNumber, "RingNumberSet", "Number of Rings to Answer").field(7).words().length(3)
-                    .whenEmpty(nullptr)
-                    .msg("Ring Numbers", "Autopatch: Number Of Rings To Answer invalid.  Must be between {lo} and {hi}"),
-                text(S::APTimeOut, "APTimeOutSet", "Timeout").field(8).words().length(6).whenEmpty(nullptr)
-                    .msg("AP Timeout", "Autopatch: Timeout invalid.  Must be between {lo} and {hi}"),
-                tableList(S::EnablePatch, "EnablePatchSet", "Ports To Allow").portsFor(PortContext::AutopatchPorts),
-                checkBox(S::PatchMute, "PatchMuteSet", "Patch Muting"),
-            })
-          .at(0, 1, 3),
-      group(kSubsetFrame, {checkBox(S::MacroSubsetEnable, "MacroSubsetEnable", "Enable")}).at(3, 1, 2),
-      group("Autodial Memories",
-            {text(S::AutoDial, "AutoDialNumberSet", "Phone Number")
-                 .chosen()
-                 .upperCase()
-                 .length(settingSpec(S::AutoDial).hi)
-                 .whenEmpty(nullptr)
-                 .msg("Phone Number", kDialText)})
-          .choose({"AutoDialSlotSet", "AutoDial Slot", 1, 200})
-          .at(0, 2),
-      group(kTollFrame, {}).at(1, 2, 3),
-      group(kUnlockFrame,
-            {note("Unlock, Lock, and Terminator Codes are processed separately from all other changes")})
-          .at(4, 2),
-  };
-  d.tabs = {body};
-  // Not Alt+A: that is Apply's.
-  d.cancelCaption = "&Cancel Changes";
-  d.cancelSentence =
-      "This will cancel all Special Codes/Autopatch changes made since your last Special Codes/Autopatch 'Apply' or "
-      "Special Codes/Autopatch 'Cancel Changes'";
-  d.cancelTitle = "SPECIAL CODES/AUTOPATCH CANCEL CHANGES";
-  d.unsaved = UnsavedRule::ByAnyFlag;
-  d.storeOrder = {
-      {{S::AutoDial}},
-      {{S::TollRestrict}},
-      {{S::DTMFRegenPrefix, S::DTMFPort, S::DTMFSpeech}},
-      {{S::APPrefix, S::AnswerCode, S::RingNumber, S::APTimeOut, S::EnablePatch, S::PatchMute, S::DTMFTestPrefix,
-        S::PreAccessPrefix, S::PreProgramPrefix, S::MacroSubset, S::MacroSubsetEnable, S::DTMFMuteDigitSelect}},
-  };
-  return d;
-}
-
 }  // namespace
 
-const PageDecl& AutopatchPage::declaration() {
-  static const PageDecl d = autopatchDeclaration();
-  return d;
-}
+const PageDecl& AutopatchPage::declaration() { return AutopatchDeclaration(); }
 
 AutopatchPage::AutopatchPage(PageContext& ctx, const PageInfo& info, QWidget* parent)
     : Page(ctx, info, parent) {
   build(declaration());
 
   // The macro subset: two lists that edit the two halves of one setting.
-  QGroupBox* subset = groupBox(kSubsetFrame);
+  QGroupBox* subset = groupBox(kMacroSubsetFrame);
   auto* sg = static_cast<QGridLayout*>(subset->layout());
   // The rows added here go above the frame's stretch.
   for (int r = 0; r < sg->rowCount(); ++r) sg->setRowStretch(r, 0);
@@ -183,7 +84,7 @@ AutopatchPage::AutopatchPage(PageContext& ctx, const PageInfo& info, QWidget* pa
   sg->setRowStretch(row, 1);
 
   // The toll restriction list: entries keep their numbers; a deleted one leaves a gap.
-  QGroupBox* toll = groupBox(kTollFrame);
+  QGroupBox* toll = groupBox(kTollRestrictFrame);
   auto* tg = static_cast<QGridLayout*>(toll->layout());
   auto* heading = new QLabel(QStringLiteral("Pos  | Item"), toll);
   heading->setFont(QFont(QStringLiteral("Monospace")));
@@ -212,7 +113,7 @@ AutopatchPage::AutopatchPage(PageContext& ctx, const PageInfo& info, QWidget* pa
   connect(del, &QPushButton::clicked, this,
           [this] { runGuarded("TollDelete_Click", [this] { TollDelete_Click(); }); });
 
-  QGroupBox* unlock = groupBox(kUnlockFrame);
+  QGroupBox* unlock = groupBox(kUnlockCodesFrame);
   auto* ug = static_cast<QGridLayout*>(unlock->layout());
   auto* cmdUnlock = new QPushButton(QStringLiteral("Change Unlock, Lock, Terminator Codes"), unlock);
   cmdUnlock->setObjectName(QStringLiteral("cmdUnlock"));
@@ -301,14 +202,14 @@ void AutopatchPage::addTollLine(int entry) {
 }
 
 void AutopatchPage::colourTollFrame(bool changed) {
-  if (QGroupBox* frame = groupBox(kTollFrame)) markChanged(frame, changed);
+  if (QGroupBox* frame = groupBox(kTollRestrictFrame)) markChanged(frame, changed);
 }
 
 void AutopatchPage::TollAdd_Click() {
   // Upper case, as the tones play it; anything else the tones cannot play is refused.
   const std::string entryText = upperAscii(trimBlanks(fromQ(TollRestrictSet_->text())));
   if (!entryText.empty() && !settingValid(ctx_.cfg, S::TollRestrict, entryText, 1)) {
-    fieldMessage(kTollFrame, kTollText);
+    fieldMessage(kTollRestrictFrame, kTollText);
     TollRestrictSet_->setFocus();
     return;
   }
@@ -323,7 +224,7 @@ void AutopatchPage::TollAdd_Click() {
     setMarker(0);
     return;
   }
-  fieldMessage(kTollFrame, std::string("You have used all 100 of your Toll Restrictions (Blacklist).  You cannot enter "
+  fieldMessage(kTollRestrictFrame, std::string("You have used all 100 of your Toll Restrictions (Blacklist).  You cannot enter "
                                        "additional restrictions until you delete one or more existing restrictions") +
                                kCrLf + kCrLf + "Toll restriction was NOT added");
   TollRestrictSet_->setFocus();
@@ -332,7 +233,7 @@ void AutopatchPage::TollAdd_Click() {
 void AutopatchPage::TollDelete_Click() {
   QListWidgetItem* line = TollRestrictList_->currentItem();
   if (!line || !line->isSelected()) {
-    fieldMessage(kTollFrame, "Nothing was selected for delete");
+    fieldMessage(kTollRestrictFrame, "Nothing was selected for delete");
     TollRestrictList_->setFocus();
     return;
   }

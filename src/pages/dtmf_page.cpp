@@ -10,6 +10,7 @@
 #include "model/choice_tables.h"
 #include "model/configuration.h"
 #include "model/vocabulary.h"
+#include "pages/page_decls.h"
 #include "pages/pick_list.h"
 #include "pages/qt_text.h"
 #include "platform/ui.h"
@@ -20,54 +21,14 @@ namespace {
 
 using S = SettingId;
 
-constexpr const char* kCharactersFrame = "DTMF Characters";
-
-
-RowDecl memoryRow(int first, int last) {
-  return text(S::DTMF, "DTMFSet", "").perItem(first, last).field(1).upperCase().length(40)
-      .whenEmpty(kNoneStored).blankForTyping(kNoneStored).tidied(DtmfMemorySpaced)
-      .check([](const Page& page, int n, int) { return static_cast<const DtmfPage&>(page).checkMemory(n); });
-}
-
-GroupDecl memories(int first, int last) {
-  GroupDecl g = group("", {memoryRow(first, last)}).items(first, last);
-  return g;
-}
-
-PageDecl dtmfDeclaration() {
-  PageDecl d;
-  d.tabs = {TabDecl{"1 - 20", false, {memories(1, 20)}}, TabDecl{"21 -40", false, {memories(21, 40)}},
-            TabDecl{"41-50", false, {memories(41, 50)}}};
-  d.aside = {
-      group("DTMF Parameters",
-            {
-                text(S::DTMFDur, "DTMFDurSet", "Duration").unit("ms").field(2).whenEmpty("1").length(3)
-                    .msg("DTMF Paramters: Duration",
-                         "DTMF Paramaters: Duration is invalid.  Must be integer number between {lo} and {hi}"),
-                text(S::DTMFDelay, "DTMFDelaySet", "Delay").unit("ms").field(3).whenEmpty("1").length(3)
-                    .msg("DTMF Paramters: Delay",
-                         "DTMF Paramaters: Delay is invalid.  Must be integer number between {lo} and {hi}"),
-            })
-          .at(0, 0),
-      group(kCharactersFrame, {}).at(1, 0),
-  };
-  d.buttonsNote = "All Memories / Parameters";
-  d.cancelSentence = "This will cancel all DTMF changes made since your last DTMF 'Apply' or DTMF 'Cancel Changes'";
-  d.cancelTitle = "DTMF CANCEL CHANGES";
-  d.unsaved = UnsavedRule::AtOnce;
-  return d;
-}
 
 }  // namespace
 
-const PageDecl& DtmfPage::declaration() {
-  static const PageDecl d = dtmfDeclaration();
-  return d;
-}
+const PageDecl& DtmfPage::declaration() { return DtmfDeclaration(); }
 
 DtmfPage::DtmfPage(PageContext& ctx, const PageInfo& info, QWidget* parent) : Page(ctx, info, parent) {
   build(declaration());
-  QGroupBox* frame = groupBox(kCharactersFrame);
+  QGroupBox* frame = groupBox(kDtmfCharactersFrame);
   auto* grid = static_cast<QGridLayout*>(frame->layout());
   DTMFList_ = makePickList(FillList(DTMFCharacters()), "DTMFList", frame);
   // The list must not take the focus: the caret stays in the memory being built.
@@ -112,32 +73,7 @@ void DtmfPage::boxFocused(SettingId id, int i, int, QLineEdit* edit) {
   showCount(fromQ(edit->text()));
 }
 
-std::optional<MessageDecl> DtmfPage::checkMemory(int n) const {
-  const std::string& v = workingCopy(S::DTMF, n);
-  if (v == kNoneStored) return std::nullopt;
-  if (!DtmfMemoryValid(v))
-    return MessageDecl{"DTMF Memory {i}", "Invalid DTMF String or DTMF String contains more characters than 10"};
-  const std::string value = upperAscii(v);
-  const std::string terminator = upperAscii(ctx_.cfg.Terminator);
-  if (!terminator.empty() && value.find(terminator) != std::string::npos) {
-    // Accepted, but the controller would end the command at that character.
-    ctx_.ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "DTMF Strings",
-                     std::string("*** WARNING  WARNING  WARNING ***") + kCrLf +
-                         "The DTMF string contains the character that is presently defined as your DTMF Terminator ('" +
-                         terminator + "')" + kCrLf + kCrLf +
-                         "Change the Terminator before trying to upload the new DTMF strings or else change the DTMF "
-                         "strings"});
-  }
-  const std::string next = upperAscii(ctx_.cfg.NewTerminator);
-  if (!next.empty() && value.find(next) != std::string::npos) {
-    // The engine shows the message at once; the text only has to outlive this call.
-    static std::string text;
-    text = "The DTMF string contains the character that will be your DTMF Terminator ('" + next +
-           "') once the new codes are sent to the controller.  Change the DTMF string or the new Terminator";
-    return MessageDecl{"DTMF Memory {i}", text.c_str()};
-  }
-  return std::nullopt;
-}
+std::optional<MessageDecl> DtmfPage::checkMemory(int n) const { return CheckDtmfMemory(*this, n); }
 
 void DtmfPage::insertCharacter(int row) {
   QListWidgetItem* item = DTMFList_ ? DTMFList_->item(row) : nullptr;

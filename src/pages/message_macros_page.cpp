@@ -18,6 +18,7 @@
 #include "link/link_session.h"
 #include "model/configuration.h"
 #include "model/vocabulary.h"
+#include "pages/page_decls.h"
 #include "pages/pick_list.h"
 #include "pages/qt_text.h"
 #include "platform/sound_output.h"
@@ -33,34 +34,6 @@ using S = SettingId;
 constexpr int kTracks = 19;
 constexpr const char* kWavTitle = "Wav File";
 
-std::optional<MessageDecl> messageCheck(const Page& page, int n, int) {
-  if (MessageMacroValid(page.workingCopy(S::MessageMacro, n))) return std::nullopt;
-  return MessageDecl{"Message Macro {i}",
-                     "Invalid Message Macro Contents or Message Macro contains 'DVR20' (not allowed in Message "
-                     "Macros) or Message Macro contains more than 9 words"};
-}
-
-
-PageDecl messageMacrosDeclaration() {
-  static const char* const kTabs[] = {"1-10", "11-20", "21-30", "31-40", "41-50", "51-60", "61-70"};
-  PageDecl d;
-  for (int t = 0; t < 7; ++t) {
-    // An empty message is entered as an empty box and left as "NONE STORED".
-    TabDecl tab{kTabs[t], false, {}};
-    tab.groups = {group("", {text(S::MessageMacro, "MessageSet", "{i}").perItem(10 * t + 1, 10 * t + 10)
-                                 .upperCase().length(200).wide(60).field(1).whenEmpty(kNoneStored)
-                                 .blankWhenFocused(kNoneStored).tidied(NormaliseWords).check(messageCheck)})};
-    d.tabs.push_back(tab);
-  }
-  d.buttonsNote = "All Macros";
-  d.cancelSentence =
-      "This will cancel all Message Macro changes made since your last Message Macro 'Apply' or Message Macro "
-      "'Cancel'";
-  d.cancelTitle = "MESSAGE MACRO CANCEL CHANGES";
-  d.unsaved = UnsavedRule::AtOnce;
-  return d;
-}
-
 std::optional<std::vector<uint8_t>> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -71,10 +44,7 @@ std::optional<std::vector<uint8_t>> readFile(const std::string& path) {
 
 }  // namespace
 
-const PageDecl& MessageMacrosPage::declaration() {
-  static const PageDecl d = messageMacrosDeclaration();
-  return d;
-}
+const PageDecl& MessageMacrosPage::declaration() { return MessageMacrosDeclaration(); }
 
 MessageMacrosPage::MessageMacrosPage(PageContext& ctx, const PageInfo& info, QWidget* parent)
     : Page(ctx, info, parent) {

@@ -75,6 +75,10 @@ void Page::setMarker(int marker) { ctx_.cfg.UnappliedMarker[info_.tabIndex + 1] 
 
 std::string& Page::temp(SettingId id, int i, int j) { return working_[{id, i, j}]; }
 
+const Configuration& Page::record() const { return ctx_.cfg; }
+
+Ui& Page::ui() const { return ctx_.ui; }
+
 const std::string& Page::workingCopy(SettingId id, int i, int j) const {
   static const std::string empty;
   auto it = working_.find({id, i, j});

@@ -105,7 +105,7 @@ struct PageInfo {
   const char* unappliedText;
 };
 
-class Page : public QWidget {
+class Page : public QWidget, public PageValues {
   Q_OBJECT
 
  public:
@@ -137,7 +137,9 @@ class Page : public QWidget {
   void reloadSettings(const std::vector<SettingId>& ids);
 
   // The working copy of one element (index 0 for a setting without one).
-  const std::string& workingCopy(SettingId id, int i = 0, int j = 0) const;
+  const std::string& workingCopy(SettingId id, int i = 0, int j = 0) const override;
+  const Configuration& record() const override;
+  Ui& ui() const override;
   // The control showing an element now, for tests and for moving the focus.
   QWidget* control(SettingId id, int i = 0, int j = 0) const;
   // The tab control of a declared page with tabs, else nullptr.

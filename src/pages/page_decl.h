@@ -16,7 +16,8 @@
 
 namespace korvo {
 
-class Page;
+struct Configuration;
+class Ui;
 
 // The control a row shows.
 enum class Ctl {
@@ -53,9 +54,20 @@ struct MessageDecl {
   const char* text = nullptr;
 };
 
+// What a page's own check reads: the page's working copy, the record beside it, and the Ui
+// for a warning that lets the value stand. The declarations know no widgets, so the
+// command-line tool and the printed sheet read them too.
+class PageValues {
+ public:
+  virtual ~PageValues() = default;
+  virtual const std::string& workingCopy(SettingId id, int i = 0, int j = 0) const = 0;
+  virtual const Configuration& record() const = 0;
+  virtual Ui& ui() const = 0;
+};
+
 // A page-specific check: nullopt when the value is good, else the message (templates as
 // in MessageDecl, filled in by the engine).
-using RowCheck = std::function<std::optional<MessageDecl>(const Page& page, int i, int j)>;
+using RowCheck = std::function<std::optional<MessageDecl>(const PageValues& page, int i, int j)>;
 
 struct RowDecl {
   Ctl ctl = Ctl::Text;
@@ -211,6 +223,9 @@ struct GroupDecl {
   const char* header = nullptr;  // a bold line above the rows
   ChooserDecl chooser;
   int element = 0;  // perPort() rows of this group edit this port (frames "Port 1".."Port 3")
+  // Settings the frame shows through controls the page builds itself (a list, a window
+  // behind a button): the engine leaves them alone; the words and the sheet place them here.
+  std::vector<SettingId> pageBuilt;
 
   GroupDecl& at(int r, int c, int rs = 1, int cs = 1) { return row = r, column = c, rowSpan = rs, columnSpan = cs, *this; }
   GroupDecl& items(int first, int last, const char* label = "{i}") {
@@ -219,6 +234,7 @@ struct GroupDecl {
   GroupDecl& heading(const char* h) { return header = h, *this; }
   GroupDecl& choose(ChooserDecl c) { return chooser = c, *this; }
   GroupDecl& forPort(int p) { return element = p, *this; }
+  GroupDecl& alsoShows(std::vector<SettingId> ids) { return pageBuilt = std::move(ids), *this; }
 };
 
 inline GroupDecl group(const char* caption, std::vector<RowDecl> rows) {

@@ -10,11 +10,18 @@
 #include "pages/port_switches_page.h"
 #include "pages/scheduler_page.h"
 #include "pages/autopatch_page.h"
+#include "pages/page_decls.h"
 #include "pages/timers_page.h"
 
 namespace korvo {
 
 namespace {
+
+// The tab's caption and the page's name come with its declaration.
+PageInfo info(int tab, const char* unappliedTitle, const char* unappliedText) {
+  const PageDeclEntry& e = pageDeclarations()[static_cast<size_t>(tab)];
+  return {tab, e.tabCaption, e.formName, unappliedTitle, unappliedText};
+}
 
 template <class P>
 Page* make(PageContext& ctx, const PageInfo& info, QWidget* parent) {
@@ -33,44 +40,44 @@ template <const PageDecl& (*Decl)()>
 // of make<PlaceholderPage> (and its header above), or makeDeclared<&itsDeclaration>.
 const std::array<PageDef, kPageCount>& pageDefs() {
   static const std::array<PageDef, kPageCount> defs{{
-      {{0, "Timers", "Timers", "Unapplied Timer Changes",
-        "You have unapplied Timer changes, you must either apply them or cancel them before you can leave the form"},
+      {info(0, "Unapplied Timer Changes",
+        "You have unapplied Timer changes, you must either apply them or cancel them before you can leave the form"),
        make<TimersPage>},
-      {{1, "Courtesy Tones", "Courtesy", "Unapplied Courtesy Tone Changes",
+      {info(1, "Unapplied Courtesy Tone Changes",
         "You have unapplied Courtesy Tone changes, you must either apply them or cancel them before you can leave "
-        "the form"},
+        "the form"),
        make<CourtesyPage>},
-      {{2, "Macros", "Macros", "Unapplied Macro Changes",
-        "You have unapplied Macro changes, you must either apply them or cancel them before you can leave the form"},
+      {info(2, "Unapplied Macro Changes",
+        "You have unapplied Macro changes, you must either apply them or cancel them before you can leave the form"),
        make<MacrosPage>},
-      {{3, "Scheduler/Clock", "Scheduler", "Unapplied Scheduler Changes",
+      {info(3, "Unapplied Scheduler Changes",
         "You have unapplied Scheduler changes, you must either apply them or cancel them before you can leave the "
-        "form"},
+        "form"),
        make<SchedulerPage>},
-      {{4, "Analog", "Analog", "Unapplied Analog Changes",
-        "You have unapplied Analog changes, you must either apply them or cancel them before you can leave the form"},
+      {info(4, "Unapplied Analog Changes",
+        "You have unapplied Analog changes, you must either apply them or cancel them before you can leave the form"),
        make<AnalogPage>},
-      {{5, "IDs", "ID", "Unapplied ID Changes",
-        "You have unapplied ID changes, you must either apply them or cancel them before you can leave the form"},
+      {info(5, "Unapplied ID Changes",
+        "You have unapplied ID changes, you must either apply them or cancel them before you can leave the form"),
        make<IdPage>},
-      {{6, "Messages", "MessageMacros", "Unapplied Messages Changes",
+      {info(6, "Unapplied Messages Changes",
         "You have unapplied Messages changes, you must either apply them or cancel them before you can leave the "
-        "form"},
+        "form"),
        make<MessageMacrosPage>},
-      {{7, "DTMF", "DTMF", "Unapplied DTMF Changes",
-        "You have unapplied DTMF changes, you must either apply them or cancel them before you can leave the form"},
+      {info(7, "Unapplied DTMF Changes",
+        "You have unapplied DTMF changes, you must either apply them or cancel them before you can leave the form"),
        make<DtmfPage>},
-      {{8, "Logic Alarms/R Base", "Alarms_Remote", "Unapplied Alarm/Remote Base Changes",
+      {info(8, "Unapplied Alarm/Remote Base Changes",
         "You have unapplied Alarm/Remote Base changes, you must either apply them or cancel them before you can "
-        "leave the form"},
+        "leave the form"),
        make<AlarmsPage>},
-      {{9, "Special Codes/Autopatch", "SpecialCodes", "Unapplied Special Codes/Autopatch Changes",
+      {info(9, "Unapplied Special Codes/Autopatch Changes",
         "You have unapplied Special Codes/Autopatch changes, you must either apply them or cancel them before you "
-        "can leave the form"},
+        "can leave the form"),
        make<AutopatchPage>},
-      {{10, "Port Switches", "PortSwitches", "Unapplied Port Switch Changes",
+      {info(10, "Unapplied Port Switch Changes",
         "You have unapplied Port Switch changes, you must either apply them or cancel them before you can leave the "
-        "form"},
+        "form"),
        make<PortSwitchesPage>},
   }};
   return defs;

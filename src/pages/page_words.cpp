@@ -1,20 +1,10 @@
 #include "pages/page_words.h"
 
+#include <algorithm>
 #include <array>
 
 #include "model/setting_specs.h"
-#include "pages/alarms_page.h"
-#include "pages/analog_page.h"
-#include "pages/autopatch_page.h"
-#include "pages/courtesy_page.h"
-#include "pages/dtmf_page.h"
-#include "pages/id_page.h"
-#include "pages/macros_page.h"
-#include "pages/message_macros_page.h"
-#include "pages/page_registry.h"
-#include "pages/port_switches_page.h"
-#include "pages/scheduler_page.h"
-#include "pages/timers_page.h"
+#include "pages/page_decls.h"
 
 namespace korvo {
 
@@ -22,21 +12,7 @@ namespace {
 
 using S = SettingId;
 
-// The declarations by tab index, in the main window's order.
-const std::array<const PageDecl& (*)(), kPageCount>& declarations() {
-  static const std::array<const PageDecl& (*)(), kPageCount> d{
-      &TimersPage::declaration,      &CourtesyPage::declaration, &MacrosPage::declaration,
-      &SchedulerPage::declaration,   &AnalogPage::declaration,   &IdPage::declaration,
-      &MessageMacrosPage::declaration, &DtmfPage::declaration,   &AlarmsPage::declaration,
-      &AutopatchPage::declaration,   &PortSwitchesPage::declaration};
-  return d;
-}
-
-std::string withIndex(const char* tmpl, int i) {
-  std::string s = tmpl ? tmpl : "";
-  for (size_t at; (at = s.find("{i}")) != std::string::npos;) s.replace(at, 3, std::to_string(i));
-  return s;
-}
+std::string withIndex(const char* tmpl, int i) { return ItemWords(tmpl ? tmpl : "", i); }
 
 std::string withoutAccessKey(const char* caption) {
   std::string s;
@@ -56,50 +32,104 @@ S rowIdOf(S id) { return id == S::P2MessageNum || id == S::P3MessageNum ? S::P1M
 
 }  // namespace
 
+std::string ItemWords(const std::string& words, const std::string& number) {
+  std::string s = words;
+  for (size_t at; (at = s.find("{i}")) != std::string::npos;) s.replace(at, 3, number);
+  return s;
+}
+
+std::string ItemWords(const std::string& words, int number) {
+  // The short macros are numbered 41..90 on the page: "{i+40}".
+  std::string s = words;
+  for (size_t at; (at = s.find("{i+40}")) != std::string::npos;) s.replace(at, 6, std::to_string(number + 40));
+  return ItemWords(s, std::to_string(number));
+}
+
 PageWords WordsFor(SettingId id, int i, int j) {
   PageWords w;
   const S wanted = rowIdOf(id);
   for (int tab = 0; tab < kPageCount; ++tab) {
-    const PageDecl& decl = declarations()[static_cast<size_t>(tab)]();
+    const PageDecl& decl = pageDeclarations()[static_cast<size_t>(tab)].declaration();
     auto search = [&](const TabDecl* t, const std::vector<GroupDecl>& groups) {
       const ChooserDecl* tabChooser = nullptr;
       for (const GroupDecl& g : groups) {
         if (g.chooser.object) tabChooser = &g.chooser;
+        // Shown by controls the page builds itself: the frame, then the element (or the key
+        // where the frame holds several settings).
+        if (std::find(g.pageBuilt.begin(), g.pageBuilt.end(), id) != g.pageBuilt.end()) {
+          w.tab = tab;
+          w.page = pageDeclarations()[static_cast<size_t>(tab)].tabCaption;
+          if (t && *t->caption && !t->perPort && !t->count) add(w.place, t->caption);
+          add(w.place, g.caption);
+          w.base = w.place;
+          if (g.pageBuilt.size() > 1) {
+            add(w.place, datKey(settingDef(id), i, j));
+          } else if (i) {
+            w.itemWords = "{i}";
+            w.item = i;
+            add(w.place, std::to_string(i));
+          }
+          return true;
+        }
         for (const RowDecl& row : g.rows) {
           if (row.ctl == Ctl::Note || row.id != wanted) continue;
           // A frame of one port's controls ("Port 1".."Port 3") shows only that port.
           if (g.element && row.at == At::Port && g.element != i) continue;
+          // A row of items shows only its own (memories 21..40 are on the next tab).
+          if (row.at == At::Item) {
+            const int first = row.last ? row.first : g.itemsFirst, last = row.last ? row.last : g.itemsLast;
+            if (last && (i < first || i > last)) continue;
+          }
           w.tab = tab;
-          w.page = pageDefs()[static_cast<size_t>(tab)].info.tabCaption;
+          w.page = pageDeclarations()[static_cast<size_t>(tab)].tabCaption;
           w.row = &row;
+          w.unit = row.unitText ? row.unitText : "";
           // Where the element is: the tab's port or channel, the frame, the caption, the item.
           const bool perTab = t && (t->perPort || t->count);
-          const int tabElement = id == S::P2MessageNum ? 2 : id == S::P3MessageNum ? 3 : i;
-          if (g.element && row.at == At::Port)
-            ;  // the frame's caption names the port
-          else if (t && t->perPort && (row.at == At::Port || row.at == At::PortKeyed || row.at == At::Chosen))
+          // P<port>MessageNum(m): the key names the port, the index the message.
+          const int tabElement = id == S::P1MessageNum   ? 1
+                                 : id == S::P2MessageNum ? 2
+                                 : id == S::P3MessageNum ? 3
+                                                         : i;
+          if (g.element && row.at == At::Port) {
+            // A frame of one port's controls: its caption names the port, or the port goes first.
+            const std::string port = "Port " + std::to_string(g.element);
+            if (std::string(g.caption).rfind(port, 0) != 0) add(w.place, port);
+          } else if (t && t->perPort && (row.at == At::Port || row.at == At::PortKeyed || row.at == At::Chosen))
             add(w.place, "Port " + std::to_string(tabElement));
           else if (t && t->count && row.at == At::Port)
             add(w.place, withIndex(t->caption, i));
           else if (t && *t->caption && !perTab)
             add(w.place, t->caption);
           add(w.place, g.caption);
-          add(w.place, row.caption);
+          // A caption with {i} names the item itself ("Port {i}" beside each port's buttons).
+          const bool captionNamesItem = std::string(row.caption).find("{i") != std::string::npos;
+          if (!captionNamesItem) add(w.place, row.caption);
           int item = 0;
           if (row.at == At::Item) item = i;
           if (row.at == At::PortKeyed) item = id == S::P1MessageNum || id == S::P2MessageNum || id == S::P3MessageNum
                                                   ? i : j;
           if (row.at == At::Chosen) item = settingDef(id).count2 ? j : i;
+          if (row.at == At::Single && settingDef(id).count1 && !perTab) item = i;
+          w.base = w.place;
           if (item) {
             const ChooserDecl* c = g.chooser.object ? &g.chooser : tabChooser;
-            if (row.at == At::Chosen && c)
-              add(w.place, std::string(c->caption) + " " + std::to_string(item));
+            if (captionNamesItem)
+              w.itemWords = row.caption;
+            else if (row.at == At::Chosen && c)
+              w.itemWords = std::string(c->caption) + " {i}";
             else if (g.itemsLast)
-              add(w.place, withIndex(g.itemLabel, item));
+              w.itemWords = g.itemLabel;
             else
-              add(w.place, std::to_string(item));
+              w.itemWords = "{i}";
+            w.item = item;
+            add(w.place, ItemWords(w.itemWords, item));
+          } else if (t && t->count && row.at == At::Port) {
+            // A tab per element ("Ch 5"): the tab names the item, at the front.
+            w.base.clear();
+            w.itemWords = t->caption;
+            w.item = i;
           }
-          if (row.at == At::Single && settingDef(id).count1 && !perTab) add(w.place, std::to_string(i));
           return true;
         }
       }

@@ -22,14 +22,8 @@
 namespace korvo {
 namespace {
 
+using test::linesOf;
 using test::runProgram;
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 // `korvo-cli sim` running beside the test, reached through a link; stopped at the end.
 class SimProcess {

@@ -466,6 +466,15 @@ int main(int argc, char** argv) {
     window.action("mnuQuellUpload")->trigger();
   }
 
+  // The configuration sheet's print preview (File > Print...), as it opens over the window.
+  window.resize(1024, 700);
+  settle();
+  script.windows.push_back([](QDialog* d) {
+    shoot("75-print-preview");
+    d->reject();
+  });
+  window.action("mnuFilePrint")->trigger();
+
   // Every page as it opens, with a client area of 1024x700 (a 1024x768 screen less a title
   // bar and a panel) and at 1600x1000, each shown by a click on its tab.
   for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {

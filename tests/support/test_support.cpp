@@ -32,4 +32,11 @@ void writeFile(const std::filesystem::path& p, const std::string& content) {
   out << content;
 }
 
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
 }  // namespace korvo::test

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace korvo::test {
 
@@ -19,6 +20,8 @@ class TempDir {
 };
 
 std::string readFile(const std::filesystem::path& p);
+// The lines of a text, without their line ends.
+std::vector<std::string> linesOf(const std::string& text);
 void writeFile(const std::filesystem::path& p, const std::string& content);
 
 }  // namespace korvo::test
