@@ -1,6 +1,9 @@
 // korvo-cli download, import and demo, run as a user runs them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "datfile/dat_load.h"
 #include "download/download_command.h"
 #include "link/controller_link.h"
@@ -143,6 +146,61 @@ TEST_F(DownloadCli, DemoShowsNoDifferenceForWhatTheMemoriesHold) {
   EXPECT_NE(r.out.find("Result: no difference in any setting the controller's memories hold."), std::string::npos);
   EXPECT_NE(r.out.find("RxEnable(1): \"0\" -> \"1\" (the receiver switches are not in the memory)"),
             std::string::npos);
+}
+
+// Ctrl-C while the controller is read, at several points (early in the main memory, late
+// in it, in the clock board's memory), for the download and for verify: exit 130, no new
+// DAT file, no question after the stop, and the last download's capture files as they were.
+TEST_F(DownloadCli, AStoppedReadWritesNothingAndKeepsTheLastCaptures) {
+  const auto home = dir / "home";
+  std::filesystem::create_directories(home);
+  const std::string dat = (dir / "file.dat").string();
+  ASSERT_EQ(cli({"defaults", "--rtc", "yes", "--out", dat}).exitCode, 0);
+  const std::string oldMain = "0,1\r\nan earlier capture\r\n", oldRtc = "T1 earlier\r\nComplete\r\n";
+  struct Point {
+    const char* what;
+    bool verify;
+    long afterLines;  // lines the controller has been asked for when Ctrl-C comes
+  };
+  const Point points[] = {
+      {"download, early in the main memory", false, 20},
+      {"download, late in the main memory", false, 3000},
+      {"download, in the clock board's memory", false, 4110},
+      {"verify, in the main memory", true, 1500},
+  };
+  for (const Point& p : points) {
+    SCOPED_TRACE(p.what);
+    test::writeFile(home / "download.mem", oldMain);
+    test::writeFile(home / "rtcdownload.mem", oldRtc);
+    ControllerSimulator sim;
+    sim.options().pace9600 = true;  // as long as a real controller takes
+    SimulatorServer server(sim);
+    std::vector<std::string> args = {KORVO_CLI_PATH};
+    if (p.verify)
+      args.insert(args.end(), {"verify", dat, "--port", server.devicePath()});
+    else
+      args.insert(args.end(), {"download", "--port", server.devicePath(), "--rtc", "--ap"});
+    test::Background run(args, env()[0], dir / "err");
+    ASSERT_TRUE(run.started());
+    for (int i = 0; i < 6000 && sim.commandsSeen() < p.afterLines; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    run.interrupt();
+    EXPECT_EQ(run.wait(), 130) << run.err();
+    const std::string err = run.err();
+    EXPECT_NE(err.find("No DAT file was written, and the capture files of the last download were left as they were."),
+              std::string::npos)
+        << err;
+    for (const char* asked : {"Download from Ovix", "Download Error", "Your data has been downloaded"})
+      EXPECT_EQ(err.find(asked), std::string::npos) << asked << " after the stop:\n" << err;
+    for (const auto& e : std::filesystem::directory_iterator(home)) {
+      const std::string name = e.path().filename().string();
+      EXPECT_NE(name.rfind("Dwnld_", 0), 0u) << name;
+      EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    }
+    EXPECT_EQ(test::readFile(home / "download.mem"), oldMain);
+    EXPECT_EQ(test::readFile(home / "rtcdownload.mem"), oldRtc);
+    EXPECT_FALSE(std::filesystem::exists(home / "apdownload.mem"));
+  }
 }
 
 }  // namespace
