@@ -631,7 +631,12 @@ const char* kUpdateErrorText =
 }
 
 std::string Uploader::whatChangesOnlySends() const {
+  // The preview walks with an Uploader of its own: its walk tells nothing of this kind.
+  thread_local bool previewing = false;
+  if (previewing) return {};
+  previewing = true;
   const UploadPreview rest = PreviewUpload(cfg_, link_.settings, false, false);
+  previewing = false;
   if (rest.commands == 0) return "\"Update Changes Only\" has nothing left to send.";
   std::vector<std::string> also;
   const auto& r = cfg_.Resume;

@@ -173,7 +173,7 @@ TEST_F(UploadCli, CtrlCAnywhereInAToneUploadLeavesOnlyWholeCommandsThenTheLock) 
     EXPECT_EQ(run.wait(), 130) << run.err();
     EXPECT_NE(run.err().find("Upload Interrupted"), std::string::npos) << run.err();
     EXPECT_EQ(run.err().find("Update Error"), std::string::npos) << "a stop is no error: " << run.err();
-    EXPECT_TRUE(WholeSequencesThenLock(test::decodeDtmf(wav), planned, lock));
+    EXPECT_TRUE(test::WholeSequencesThenLock(test::decodeDtmf(wav), planned, lock));
   }
 }
 
@@ -195,10 +195,11 @@ TEST_F(UploadCli, ASecondCtrlCEndsAtOnceAndSaysSo) {
       << err;
 }
 
-// A complete upload stopped by a refusal, then by Ctrl-C, each resumed with --changes-only
-// by a later run: the dry run lists what is left, the run sends it, and verify then finds
-// the controller holding the whole file, the track tables and the codes included. The DAT
-// file is left byte for byte as it was.
+// A complete upload stopped by Ctrl-C, resumed with --changes-only by a later run: the
+// dry run lists what is left (the code lines and the track tables among it), the run sends
+// exactly that, and verify then finds the controller holding the whole file. The DAT file
+// is left byte for byte as it was. (Refusals, silence and unplugging are resumed the same
+// way in the upload's own tests.)
 TEST_F(UploadCli, ChangesOnlyFinishesAStoppedUploadAndLeavesTheFileAsItWas) {
   // The controller starts from the defaults; the file differs early, late and in the tables.
   Configuration start;
@@ -220,56 +221,44 @@ TEST_F(UploadCli, ChangesOnlyFinishesAStoppedUploadAndLeavesTheFileAsItWas) {
   const std::string marks = dat + ".pending";
   auto complete = runProgram({KORVO_CLI_PATH, "upload", dat, "--dry-run", "--no-reset"}, {home});
   ASSERT_EQ(complete.exitCode, 0) << complete.err;
-  const std::vector<std::string> completeLines = plannedSequences(complete.out);
-  const long all = static_cast<long>(completeLines.size());
-  long tables = 0;  // the first line of the voice recorder's tables
-  while (tables < all && completeLines[static_cast<size_t>(tables)].rfind("1*909", 0) != 0) ++tables;
-  ASSERT_LT(tables, all);
-  enum class Stop { Refusal, CtrlC };
-  for (Stop stop : {Stop::Refusal, Stop::CtrlC}) {
-    SCOPED_TRACE(stop == Stop::Refusal ? "refused" : "Ctrl-C");
-    ControllerSimulator sim;
-    sim.setRecord(start);
-    SimulatorServer server(sim);
-    if (stop == Stop::Refusal) {
-      sim.options().nackAfter = tables + 10;  // inside the track tables
-      auto r = runProgram({KORVO_CLI_PATH, "upload", dat, "--port", server.devicePath(), "--no-reset"}, {home});
-      EXPECT_EQ(r.exitCode, 2) << r.err;
-      EXPECT_NE(r.err.find("--changes-only\" sends what the controller has not taken"), std::string::npos) << r.err;
-    } else {
-      sim.options().pace9600 = true;
-      test::Background run({KORVO_CLI_PATH, "upload", dat, "--port", server.devicePath(), "--no-reset"}, home,
-                     dir / "err");
-      ASSERT_TRUE(run.started());
-      for (int i = 0; i < 3000 && sim.commandsSeen() < 100; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      run.interrupt();
-      EXPECT_EQ(run.wait(), 130) << run.err();
-      EXPECT_NE(run.err().find("Upload Interrupted"), std::string::npos) << run.err();
-    }
-    ASSERT_TRUE(std::filesystem::exists(marks));
-    const long taken = static_cast<long>(sim.lines().size()) - (stop == Stop::Refusal ? 1 : 0);
+  const long all = static_cast<long>(plannedSequences(complete.out).size());
 
-    auto rest = runProgram({KORVO_CLI_PATH, "upload", dat, "--changes-only", "--dry-run"}, {home});
-    ASSERT_EQ(rest.exitCode, 0) << rest.err;
-    const std::vector<std::string> left = plannedSequences(rest.out);
-    EXPECT_GE(static_cast<long>(left.size()), all - taken) << "at least what was not taken";
-    EXPECT_LE(static_cast<long>(left.size()), all - taken + 1) << "and at most the line under way besides";
-    EXPECT_NE(std::find(left.begin(), left.end(), "1*9010" + doc.ReadSetting("Unlock", "Lock")), left.end());
+  ControllerSimulator sim;
+  sim.setRecord(start);
+  sim.options().pace9600 = true;
+  SimulatorServer server(sim);
+  test::Background run({KORVO_CLI_PATH, "upload", dat, "--port", server.devicePath(), "--no-reset"}, home,
+                       dir / "err");
+  ASSERT_TRUE(run.started());
+  for (int i = 0; i < 3000 && sim.commandsSeen() < 100; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  run.interrupt();
+  EXPECT_EQ(run.wait(), 130) << run.err();
+  EXPECT_NE(run.err().find("Upload Interrupted"), std::string::npos) << run.err();
+  ASSERT_TRUE(std::filesystem::exists(marks));
+  const long taken = static_cast<long>(sim.lines().size());
 
-    sim.options() = SimulatorOptions{};
-    const size_t sentBefore = sim.lines().size();
-    auto r = runProgram({KORVO_CLI_PATH, "upload", dat, "--changes-only", "--port", server.devicePath()}, {home});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::vector<std::string> all_lines = sim.lines();
-    EXPECT_EQ(std::vector<std::string>(all_lines.begin() + static_cast<long>(sentBefore), all_lines.end()), left);
-    EXPECT_FALSE(std::filesystem::exists(marks)) << "nothing is left to send";
-    EXPECT_EQ(std::count(all_lines.begin(), all_lines.end(), "1*21999"), 0) << "no reset";
+  auto rest = runProgram({KORVO_CLI_PATH, "upload", dat, "--changes-only", "--dry-run"}, {home});
+  ASSERT_EQ(rest.exitCode, 0) << rest.err;
+  const std::vector<std::string> left = plannedSequences(rest.out);
+  EXPECT_GE(static_cast<long>(left.size()), all - taken) << "at least what was not taken";
+  EXPECT_LE(static_cast<long>(left.size()), all - taken + 1) << "and at most the line under way besides";
+  EXPECT_NE(std::find(left.begin(), left.end(), "1*9010" + doc.ReadSetting("Unlock", "Lock")), left.end());
+  EXPECT_GE(std::count_if(left.begin(), left.end(), [](const std::string& l) { return l.rfind("1*909", 0) == 0; }),
+            104)
+      << "the track tables";
 
-    auto verify = runProgram({KORVO_CLI_PATH, "verify", dat, "--port", server.devicePath()}, {home});
-    EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
-    EXPECT_EQ(test::readFile(dat), before) << "the DAT file is left as it was";
-  }
+  sim.options() = SimulatorOptions{};
+  const size_t sentBefore = sim.lines().size();
+  auto r = runProgram({KORVO_CLI_PATH, "upload", dat, "--changes-only", "--port", server.devicePath()}, {home});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> lines = sim.lines();
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(sentBefore), lines.end()), left);
+  EXPECT_FALSE(std::filesystem::exists(marks)) << "nothing is left to send";
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "1*21999"), 0) << "no reset";
+
+  auto verify = runProgram({KORVO_CLI_PATH, "verify", dat, "--port", server.devicePath()}, {home});
+  EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+  EXPECT_EQ(test::readFile(dat), before) << "the DAT file is left as it was";
 }
 
 TEST_F(UploadCli, TheFilesVoiceRecorderChoiceIsHonoured) {
