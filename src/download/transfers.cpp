@@ -99,9 +99,11 @@ DownloadTransfers::DownloadTransfers(ControllerLink& link, Configuration& cfg, C
       options_(options) {}
 
 DownloadTransfers::~DownloadTransfers() {
+  // A stop between the captures (Ctrl-C during a decode) counts as much as one inside them.
+  const bool stopped = wasCancelled || link_.cancelled();
   for (const auto& file : held_) {
     std::error_code ec;
-    if (wasCancelled)
+    if (stopped)
       std::filesystem::remove(partPath(file), ec);
     else
       std::filesystem::rename(partPath(file), file, ec);

@@ -160,20 +160,22 @@ TEST_F(DownloadCli, AStoppedReadWritesNothingAndKeepsTheLastCaptures) {
   struct Point {
     const char* what;
     bool verify;
-    long afterLines;  // lines the controller has been asked for when Ctrl-C comes
+    const char* capture;  // Ctrl-C once this capture has begun, and `laterMs` later
+    int laterMs;
+    bool paced;  // answering as slowly as a 9600-baud line (else the main memory is quick)
   };
   const Point points[] = {
-      {"download, early in the main memory", false, 20},
-      {"download, late in the main memory", false, 3000},
-      {"download, in the clock board's memory", false, 4110},
-      {"verify, in the main memory", true, 1500},
+      {"download, early in the main memory", false, "download.mem.part", 200, true},
+      {"download, later in the main memory", false, "download.mem.part", 3000, true},
+      {"download, in the clock board's memory", false, "rtcdownload.mem.part", 0, false},
+      {"verify, in the main memory", true, "download.mem.part", 1500, true},
   };
   for (const Point& p : points) {
     SCOPED_TRACE(p.what);
     test::writeFile(home / "download.mem", oldMain);
     test::writeFile(home / "rtcdownload.mem", oldRtc);
     ControllerSimulator sim;
-    sim.options().pace9600 = true;  // as long as a real controller takes
+    sim.options().pace9600 = p.paced;
     SimulatorServer server(sim);
     std::vector<std::string> args = {KORVO_CLI_PATH};
     if (p.verify)
@@ -182,8 +184,8 @@ TEST_F(DownloadCli, AStoppedReadWritesNothingAndKeepsTheLastCaptures) {
       args.insert(args.end(), {"download", "--port", server.devicePath(), "--rtc", "--ap"});
     test::Background run(args, env()[0], dir / "err");
     ASSERT_TRUE(run.started());
-    for (int i = 0; i < 6000 && sim.commandsSeen() < p.afterLines; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    test::waitForSize(home / p.capture, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(p.laterMs));
     run.interrupt();
     EXPECT_EQ(run.wait(), 130) << run.err();
     const std::string err = run.err();
@@ -197,8 +199,8 @@ TEST_F(DownloadCli, AStoppedReadWritesNothingAndKeepsTheLastCaptures) {
       EXPECT_NE(name.rfind("Dwnld_", 0), 0u) << name;
       EXPECT_EQ(name.find(".part"), std::string::npos) << name;
     }
-    EXPECT_EQ(test::readFile(home / "download.mem"), oldMain);
-    EXPECT_EQ(test::readFile(home / "rtcdownload.mem"), oldRtc);
+    EXPECT_TRUE(test::readFile(home / "download.mem") == oldMain) << "download.mem was replaced";
+    EXPECT_TRUE(test::readFile(home / "rtcdownload.mem") == oldRtc) << "rtcdownload.mem was replaced";
     EXPECT_FALSE(std::filesystem::exists(home / "apdownload.mem"));
   }
 }
