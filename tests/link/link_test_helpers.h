@@ -191,7 +191,8 @@ class Background {
     }
   }
   bool started() const { return started_; }
-  void interrupt() const { kill(pid_, SIGINT); }
+  void signal(int sig) const { kill(pid_, sig); }
+  void interrupt() const { signal(SIGINT); }
   // The exit status; -1 when it did not exit by itself.
   int wait() {
     int status = 0;
