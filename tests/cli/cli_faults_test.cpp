@@ -262,7 +262,7 @@ struct CtrlCCase {
 
 class CtrlCDuringUpload : public CliFaults, public ::testing::WithParamInterface<CtrlCCase> {};
 
-TEST_P(CtrlCDuringUpload, EndsWithin1SecondWithStatus130AndThePortClosed) {
+TEST_P(CtrlCDuringUpload, EndsPromptlyWithStatus130AndThePortClosed) {
   std::unique_ptr<Child> sim;
   std::unique_ptr<PseudoTerminal> keyingLine;
   const fs::path simLog = dir / "sim.log", wav = dir / "tones.wav";
