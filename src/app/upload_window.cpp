@@ -30,10 +30,6 @@ const MessageBoxSpec kInterruptQuestion{Icon::None, Buttons::YesNo, std::nullopt
                                         "Are you sure you want to interrupt the update?"};
 const MessageBoxSpec kWaitBox{Icon::None, Buttons::Ok, std::nullopt, "Wait",
                               "Please wait while I finish the current operation"};
-const MessageBoxSpec kInterruptedBox{
-    Icon::Information, Buttons::Ok, std::nullopt, "Upload Interrupted",
-    "The upload was interrupted: nothing after the command under way was sent.\r\n\r\nThe settings the controller "
-    "did not take are still marked as changed; \"Update Changes Only\" sends them."};
 }  // namespace
 
 UploadWindow::UploadWindow(Configuration& cfg, ControllerLink& link, QtUi& ui, std::filesystem::path settingsFile,
@@ -162,15 +158,12 @@ void UploadWindow::runUpload(const char* procedure, Run run) {
   } catch (const std::exception& e) {
     ReportError(ui_, "Update", procedure, "", "", e);
   }
-  const bool stoppedByUser = interrupted_ && !ok;
   const bool verify = ok && !interrupted_ && verifyAfterUpload() && OverCable(link_);
   delete question_;  // a question still open has nothing left to stop
-  delete waitBox_;
   setButtonsForRun(false);
   ui_.setProgressTarget(nullptr);
   uploader_ = nullptr;
   interrupted_ = false;
-  if (stoppedByUser) ui_.message(kInterruptedBox);
   hide();
   // The user asked for it with the check box: no further questions. The option memories
   // read are the ones the record says it has.
@@ -223,7 +216,8 @@ void UploadWindow::interruptRunning() {
 }
 
 void UploadWindow::confirmInterrupt() {
-  waitBox_ = askWithoutWaiting(kWaitBox);
+  // No box of its own meanwhile: the line below the bar says what happens, and the walk
+  // ends with the one box that tells what was sent and what is left.
   interrupted_ = true;
   uploader_->interruptFlag = true;
   // The window stays until the command under way is done, saying so.

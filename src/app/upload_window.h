@@ -65,8 +65,8 @@ class UploadWindow : public QDialog, public ProgressTarget {
   std::filesystem::path settingsFile_;
   Uploader* uploader_ = nullptr;
   bool interrupted_ = false;
-  // The Interrupt question and the Wait box while a walk runs.
-  QPointer<QMessageBox> question_, waitBox_;
+  // The Interrupt question while a walk runs.
+  QPointer<QMessageBox> question_;
 
   QPushButton* Complete = nullptr;
   QPushButton* Update = nullptr;

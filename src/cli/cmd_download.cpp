@@ -73,6 +73,11 @@ int runDownload(const DownloadCliOptions& o, CliContext& ctx) {
   const CommandOutcome outcome = DownloadFromController(cfg, link, appDir, choices);
   switch (outcome.end) {
     case CommandEnd::Stopped:
+      if (outcome.stoppedByUser) {
+        std::fprintf(stderr, "download: stopped; %s\n", kNothingWrittenText);
+        return kExitFailed;
+      }
+      [[fallthrough]];
     case CommandEnd::Failed:
       if (outcome.addressesRefused)
         std::fprintf(stderr, "download: a line of the capture is out of place; --ignore-addresses loads it anyway\n");

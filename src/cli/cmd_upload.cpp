@@ -1,5 +1,6 @@
-// korvo-cli upload: programs the controller with a whole DAT file, over the cable or by
-// tones, or shows what would be sent.
+// korvo-cli upload: programs the controller with a whole DAT file, or with what the file's
+// marks say the controller has not taken yet (--changes-only), over the cable or by tones,
+// or shows what would be sent.
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "cli/json_output.h"
 #include "datfile/app_settings.h"
 #include "datfile/dat_load.h"
+#include "datfile/upload_marks.h"
 #include "link/controller_link.h"
 #include "link/link_settings.h"
 #include "model/configuration.h"
@@ -26,7 +28,7 @@ namespace {
 
 struct UploadCliOptions {
   std::string file, port, ptt, pttLine, audioOut, firmware, rtc;
-  bool dryRun = false, dtmf = false, noReset = false, anyFirmware = false, save = false;
+  bool dryRun = false, dtmf = false, noReset = false, anyFirmware = false, save = false, changesOnly = false;
   bool json = false;
   int delay = -1, keyUp = -1;  // this run's DTMFDelay and TxTemp; -1: korvo.ini's
 };
@@ -37,10 +39,12 @@ class SilentOutput : public SoundOutput {
   void stop() override {}
 };
 
-void printDryRunJson(const Configuration& cfg, const UploadPreview& preview, const LinkSettings& settings, bool reset) {
+void printDryRunJson(const Configuration& cfg, const UploadPreview& preview, const LinkSettings& settings, bool complete,
+                     bool reset) {
   json::Doc d = json::document("upload");
   d["file"] = json::path(cfg.DatFilePath);
   d["dryRun"] = true;
+  d["changesOnly"] = !complete;
   d["link"] = preview.tones ? "tones" : "serial";
   d["reset"] = reset;
   json::Doc groups = json::Doc::array();
@@ -148,11 +152,13 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
     if (o.keyUp >= 0) settings.TxTemp = o.keyUp;
   }
 
+  const bool complete = !o.changesOnly;
+  const bool reset = complete && !o.noReset;
   // What would be sent, and how long it takes, by the same walk with nothing sent.
   if (o.dryRun) {
-    const UploadPreview preview = PreviewUpload(cfg, settings, true, !o.noReset);
+    const UploadPreview preview = PreviewUpload(cfg, settings, complete, reset);
     if (o.json) {
-      printDryRunJson(cfg, preview, settings, !o.noReset);
+      printDryRunJson(cfg, preview, settings, complete, reset);
       return kExitOk;
     }
     for (const auto& g : preview.groups)
@@ -163,7 +169,7 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   }
   if (!serial) {
     // Nobody hears an answer by radio: say up front how long the transmitter stays keyed.
-    const UploadPreview preview = PreviewUpload(cfg, settings, true, !o.noReset);
+    const UploadPreview preview = PreviewUpload(cfg, settings, complete, reset);
     std::fprintf(stderr, "upload: this transmission: %s\n", PreviewSummary(preview, settings).c_str());
   }
 
@@ -187,16 +193,22 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   link.portDevice = [device](int) { return device; };
 
   Uploader up(cfg, link, ctx.ui);
-  bool ok = up.CompleteUpload(false, !o.noReset);
+  const bool ok = complete ? up.CompleteUpload(false, reset) : up.SelectiveUpdate();
   std::fflush(stdout);
-  if (!ok) return kExitFailed;
-  if (o.noReset) std::fprintf(stderr, "upload: --no-reset: the controller was not reset\n");
+  if (!ok) {
+    if (CountUploadMarks(cfg) > 0)
+      std::fprintf(stderr, "upload: \"korvo-cli upload %s --changes-only\" sends what the controller has not taken\n",
+                   o.file.c_str());
+    return kExitFailed;
+  }
+  if (complete && o.noReset) std::fprintf(stderr, "upload: --no-reset: the controller was not reset\n");
   return kExitOk;
 }
 
 const bool registered = registerCommand(40, [](CLI::App& app, CliContext& ctx) {
   auto o = std::make_shared<UploadCliOptions>();
-  auto* cmd = app.add_subcommand("upload", "Program the controller with a whole DAT file (a complete upload)");
+  auto* cmd = app.add_subcommand("upload", "Program the controller with a whole DAT file (a complete upload), or "
+                                           "with what it has not taken yet (--changes-only)");
   cmd->add_option("FILE", o->file, "the DAT file")->required();
   auto* port = cmd->add_option("--port", o->port, kPortOptionHelp);
   auto* dry = cmd->add_flag("--dry-run", o->dryRun,
@@ -210,7 +222,12 @@ const bool registered = registerCommand(40, [](CLI::App& app, CliContext& ctx) {
                     ->check(MillisecondsCheck());
   auto* keyUp = cmd->add_option("--key-up", o->keyUp, "wait after keying the transmitter in ms (default: TxTemp of korvo.ini)")
                     ->check(MillisecondsCheck());
-  cmd->add_flag("--no-reset", o->noReset, "do not reset the controller afterwards");
+  auto* changesOnly = cmd->add_flag(
+      "--changes-only", o->changesOnly,
+      "send only what the file's marks (FILE.pending) say the controller has not taken: the rest of a stopped "
+      "upload and the changes made since; no reset");
+  auto* noReset = cmd->add_flag("--no-reset", o->noReset, "do not reset the controller afterwards");
+  noReset->excludes(changesOnly);
   cmd->add_flag("--any-firmware", o->anyFirmware, "send a file made for other firmware too");
   cmd->add_option("--firmware", o->firmware, "firmware version (mnn) for a file that has none");
   cmd->add_option("--rtc", o->rtc, "answer for a file that does not say whether the controller has the clock option")

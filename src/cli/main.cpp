@@ -26,11 +26,29 @@ bool registerCommand(int order, CommandSetup setup) {
 
 namespace {
 
-// Ctrl-C: the first asks every wait to stop (ports are closed and the transmitter released
-// on the way out); a second one ends the program at once.
+// Said when the program ends before the conversation could: the command under way may be
+// cut and the lock sequence may not have been played.
+constexpr char kEndedAtOnce[] =
+    "\nEnded at once: the command under way may not have been sent whole and the lock sequence "
+    "may not have been played.\nThe controller may hold a partial command and may be left unlocked. "
+    "Check it, or send the file again (an upload that was stopped is resumed with --changes-only).\n";
+
+void sayEndedAtOnce(const char* first, size_t size) {
+  ssize_t ignored = ::write(STDERR_FILENO, first, size);
+  ignored = ::write(STDERR_FILENO, kEndedAtOnce, sizeof kEndedAtOnce - 1);
+  (void)ignored;
+}
+
+// Ctrl-C: the first asks every wait to stop after the command under way (ports are closed,
+// the controller locked and the transmitter released on the way out); a second one ends
+// the program at once, and says what that may have left behind.
 void onInterrupt(int) {
   korvo::CancelToken& token = korvo::processCancelToken();
-  if (token.cancelled()) ::_exit(kExitInterrupted);
+  if (token.cancelled()) {
+    static const char text[] = "\nInterrupted again (Ctrl-C).";
+    sayEndedAtOnce(text, sizeof text - 1);
+    ::_exit(kExitInterrupted);
+  }
   token.cancel();
 }
 
@@ -53,9 +71,8 @@ void watchForStuckInterrupt() {
       if (left <= 0) break;
       ::usleep(static_cast<useconds_t>(std::min<int64_t>(left, 100) * 1000));
     }
-    static const char text[] = "Interrupted: the command did not stop in time and was ended.\n";
-    ssize_t ignored = ::write(STDERR_FILENO, text, sizeof text - 1);
-    (void)ignored;
+    static const char text[] = "Interrupted: the command did not stop in time and was ended.";
+    sayEndedAtOnce(text, sizeof text - 1);
     ::_exit(kExitInterrupted);
   }).detach();
 }

@@ -4,6 +4,7 @@
 
 #include "datfile/error_log.h"
 #include "datfile/ini_file.h"
+#include "datfile/upload_marks.h"
 #include "model/checks.h"
 #include "model/choice_tables.h"
 #include "model/configuration.h"
@@ -1103,7 +1104,15 @@ std::string fileLoadFailureText(const std::string& datPath) {
 LoadResult FileLoad(Configuration& cfg, Ui& ui, Clock& clock, const std::filesystem::path& errorLogPath,
                     const LoadOptions& options, LoadCounts* counts) {
   Loader loader(cfg, ui, clock, errorLogPath, options);
-  return loader.run(counts);
+  const LoadResult result = loader.run(counts);
+  // What the controller had not taken when the file was last saved or uploaded.
+  if (result == LoadResult::Loaded) {
+    if (const std::string why = ReadUploadMarks(cfg); !why.empty())
+      ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, kUploadMarksTitle,
+                  joinLines({"The list of settings the controller has not taken yet could not be read:", "", why, "",
+                             "\"Update Changes Only\" cannot know them: send the complete configuration to be sure."})});
+  }
+  return result;
 }
 
 LoadResult CheckDatDocument(Configuration& cfg, IniDocument& doc, Ui& ui, Clock& clock,

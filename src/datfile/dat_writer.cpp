@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "datfile/ini_file.h"
+#include "datfile/upload_marks.h"
 #include "model/configuration.h"
 #include "model/version.h"
 #include "platform/error_report.h"
@@ -164,6 +165,8 @@ bool writeDatFile(Configuration& cfg, Ui& ui, const IniDocument* written) {
     }
     cfg.Saved = true;
     ui.hidePleaseWait();
+    // What the controller has not taken yet goes with the file.
+    KeepUploadMarks(cfg, ui);
     return true;
   } catch (const std::exception& e) {
     ReportError(ui, "Declarations", "FileWrite", "", "", e);

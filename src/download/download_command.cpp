@@ -238,15 +238,28 @@ CommandOutcome DownloadFromController(Configuration& cfg, ControllerLink& link, 
 
     if (hooks.unloadForms) hooks.unloadForms();
     ClearConfiguration(cfg);
-    DownloadTransfers transfers(link, cfg, CapturePaths::in(appDir), options);
+    // The captures replace the last download's files only once the download was not stopped.
+    TransferOptions held = options;
+    held.holdCaptures = true;
+    DownloadTransfers transfers(link, cfg, CapturePaths::in(appDir), held);
     transfers.cancelFlag = false;
     const CapturePaths& paths = transfers.paths();
+    // A stop (Escape, Ctrl-C) ends the command where it is: no further question, no DAT
+    // file. The capture that was stopped has said so in its own box.
+    auto stopped = [&] {
+      if (!transfers.stopped() && !link.cancelled()) return false;
+      out.end = CommandEnd::Stopped;
+      out.stoppedByUser = true;
+      return true;
+    };
     const std::string stamp = DownloadTimeStamp(clock.localNow());
     cfg.DatFilePath = DownloadDatPath(appDir, stamp).string();
     out.datPath = cfg.DatFilePath;
     out.end = CommandEnd::Failed;
 
-    if (transfers.QuellDownload() != kTransferOk) {
+    const int mainResult = transfers.QuellDownload();
+    if (stopped()) return out;
+    if (mainResult != kTransferOk) {
       exclamation(ui, "Download Error",
                   joinLines({"An error occurred during the download", "",
                              "The download is not complete and is not useable", "",
@@ -254,8 +267,8 @@ CommandOutcome DownloadFromController(Configuration& cfg, ControllerLink& link, 
       return out;
     }
     WriteSetting(ui, "Main", "MemFile", paths.main.string(), settingsFilePath(appDir));
-    if (!addressesAccepted(paths.main, choices.loadMisplacedLines, out)) return out;
-    if (LoadEram(cfg, ui, paths.main) != kTransferOk) {
+    if (!addressesAccepted(transfers.captured(paths.main), choices.loadMisplacedLines, out)) return out;
+    if (LoadEram(cfg, ui, transfers.captured(paths.main)) != kTransferOk) {
       eramDecodeError(ui);
       return out;
     }
@@ -264,10 +277,12 @@ CommandOutcome DownloadFromController(Configuration& cfg, ControllerLink& link, 
     if (choices.hasRtc && choices.hasRtc()) {
       cfg.HasRTC = true;
       std::string problem;
-      if (transfers.RTCDownload() != kTransferOk)
+      const int rtcResult = transfers.RTCDownload();
+      if (stopped()) return out;
+      if (rtcResult != kTransferOk)
         problem = joinLines({"The RTC Option data could NOT be downloaded", "",
                              "The program will proceed without the RTC Option data"});
-      else if (LoadRTCEram(cfg, ui, paths.rtc) != kTransferOk)
+      else if (LoadRTCEram(cfg, ui, transfers.captured(paths.rtc)) != kTransferOk)
         problem = joinLines({"An error occurred while decoding the RTC data", "",
                              "The program will proceed without the RTC data"});
       if (!problem.empty()) {
@@ -280,9 +295,11 @@ CommandOutcome DownloadFromController(Configuration& cfg, ControllerLink& link, 
 
     if (choices.hasAutopatch && choices.hasAutopatch()) {
       std::string problem;
-      if (transfers.APDownload() != kTransferOk)
+      const int apResult = transfers.APDownload();
+      if (stopped()) return out;
+      if (apResult != kTransferOk)
         problem = "The Autopatch Option data could NOT be downloaded";
-      else if (LoadAPEram(cfg, ui, paths.ap) != kTransferOk)
+      else if (LoadAPEram(cfg, ui, transfers.captured(paths.ap)) != kTransferOk)
         problem = "An error occurred while decoding the autopatch data";
       if (!problem.empty()) {
         ++out.optionsLeftOut;
@@ -292,6 +309,10 @@ CommandOutcome DownloadFromController(Configuration& cfg, ControllerLink& link, 
     }
 
     transfers.VersionDownload();  // without an answer the file simply has no version
+    if (stopped()) {
+      exclamation(ui, kDownloadStoppedTitle, kNothingWrittenText);
+      return out;
+    }
     writeAndLoad(cfg, ui, clock, appDir, hooks, stamp, out);
   } catch (const std::exception& e) {
     ReportError(ui, kModule, "DownloadFromController", "", "Error during Quell download", e);

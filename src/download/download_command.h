@@ -49,6 +49,7 @@ struct CommandOutcome {
   LoadCounts counts;    // entries of the load's report
   int optionsLeftOut = 0;  // option boards whose data could not be had
   bool addressesRefused = false;  // the user stopped at a memory line out of place
+  bool stoppedByUser = false;     // Escape or Ctrl-C: nothing was written
 };
 
 // "yyyymmdd_hhmm", and the DAT file "Dwnld_" + stamp + ".dat" in the program's folder;
@@ -99,6 +100,7 @@ CommandOutcome ImportMemoryFiles(Configuration& cfg, Ui& ui, Clock& clock, const
 
 // Titles of the questions and dialogs.
 inline constexpr const char* kConfirmDownloadTitle = "Confirm Download";
+inline constexpr const char* kDownloadStoppedTitle = "Download Stopped";
 inline constexpr const char* kDownloadRtcTitle = "Download from RTC";
 inline constexpr const char* kDownloadOvixTitle = "Download from Ovix";
 inline constexpr const char* kAddressCheckTitle = "Memory File Address Check";

@@ -140,11 +140,13 @@ ReadBackResult readBack(ControllerLink& link, const ReadBackChoices& choices, co
   TimeLeft timeLeft(ui, link.clock(), planFor(known, choices), hooks);
   options.onProgress = [&timeLeft](long value, long) { timeLeft.step(value); };
   options.cancelRequested = [&hooks] { return hooks.cancel && hooks.cancel(); };
+  // The last download's capture files stay as they were unless this read-back ends unstopped.
+  options.holdCaptures = true;
   DownloadTransfers transfers(link, rec, paths, options);
 
   auto brokenOff = [&](const std::string& problem, bool lockNeeded) {
     out.end = transfers.wasCancelled ? ReadBackEnd::Cancelled : ReadBackEnd::Failed;
-    out.problem = transfers.wasCancelled ? "The read-back was cancelled." : problem;
+    out.problem = transfers.wasCancelled ? std::string("The read-back was cancelled. ") + kNothingWrittenText : problem;
     // Before the main memory is decoded the controller's lock code is not known: the
     // record's is the best guess. Once decoded, the controller's own closes the line.
     if (lockNeeded) lockQuietly(link, rec.Lock.empty() ? known.Lock : rec.Lock,
@@ -159,7 +161,7 @@ ReadBackResult readBack(ControllerLink& link, const ReadBackChoices& choices, co
     timeLeft.begin(Main);
     if (transfers.QuellDownload() != kTransferOk)
       return brokenOff("The controller's memory could not be read.", true);
-    if (LoadEram(rec, ui, paths.main) != kTransferOk) {
+    if (LoadEram(rec, ui, transfers.captured(paths.main)) != kTransferOk) {
       ClearConfiguration(rec);  // the lock code read may be garbage as well
       return brokenOff("The controller's memory could not be decoded.", true);
     }
@@ -167,18 +169,19 @@ ReadBackResult readBack(ControllerLink& link, const ReadBackChoices& choices, co
       timeLeft.begin(Rtc);
       if (transfers.RTCDownload() != kTransferOk)
         return brokenOff("The RTC (clock) board's memory could not be read.", false);
-      if (LoadRTCEram(rec, ui, paths.rtc) != kTransferOk)
+      if (LoadRTCEram(rec, ui, transfers.captured(paths.rtc)) != kTransferOk)
         return brokenOff("The RTC (clock) board's memory could not be decoded.", false);
     }
     if (choices.ap) {
       timeLeft.begin(Ap);
       if (transfers.APDownload() != kTransferOk)
         return brokenOff("The autopatch (Ovix) board's memory could not be read.", false);
-      if (LoadAPEram(rec, ui, paths.ap) != kTransferOk)
+      if (LoadAPEram(rec, ui, transfers.captured(paths.ap)) != kTransferOk)
         return brokenOff("The autopatch (Ovix) board's memory could not be decoded.", false);
     }
     timeLeft.begin(Version);
     transfers.VersionDownload();  // without an answer the read-back simply has no version
+    if (transfers.stopped()) return brokenOff("", false);
     out.end = ReadBackEnd::Complete;
   } catch (const std::exception& e) {
     return brokenOff(std::string("The read-back stopped: ") + e.what(), true);

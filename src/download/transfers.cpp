@@ -43,16 +43,15 @@ ProgressSpec transferProgress(const char* caption, long maximum) {
   return spec;
 }
 
-void openCapture(std::ofstream& out, const std::filesystem::path& file) {
-  out.open(file, std::ios::binary | std::ios::trunc);
-  if (!out) throw fileError(errno ? errno : EIO, "Cannot create", file.string());
-}
+std::filesystem::path partPath(const std::filesystem::path& file) { return file.string() + ".part"; }
 
 void checkWritten(std::ofstream& out, const std::filesystem::path& file) {
   if (!out) throw fileError(errno ? errno : EIO, "Cannot write", file.string());
 }
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+std::string canceledText() { return joinLines({kDownloadCanceledText, "", kNothingWrittenText}); }
 
 }  // namespace
 
@@ -99,11 +98,55 @@ DownloadTransfers::DownloadTransfers(ControllerLink& link, Configuration& cfg, C
       paths_(std::move(paths)),
       options_(options) {}
 
+DownloadTransfers::~DownloadTransfers() {
+  // A stop between the captures (Ctrl-C during a decode) counts as much as one inside them.
+  const bool stopped = wasCancelled || link_.cancelled();
+  for (const auto& file : held_) {
+    std::error_code ec;
+    if (stopped)
+      std::filesystem::remove(partPath(file), ec);
+    else
+      std::filesystem::rename(partPath(file), file, ec);
+  }
+}
+
+std::filesystem::path DownloadTransfers::captured(const std::filesystem::path& file) const {
+  for (const auto& held : held_)
+    if (held == file) return partPath(file);
+  return file;
+}
+
+void DownloadTransfers::beginCapture(std::ofstream& out, const std::filesystem::path& file) {
+  out.open(partPath(file), std::ios::binary | std::ios::trunc);
+  if (!out) throw fileError(errno ? errno : EIO, "Cannot create", partPath(file).string());
+}
+
+void DownloadTransfers::endCapture(std::ofstream& out, const std::filesystem::path& file) {
+  if (!out.is_open()) return;
+  out.close();
+  std::error_code ec;
+  if (wasCancelled) {
+    std::filesystem::remove(partPath(file), ec);
+  } else if (options_.holdCaptures) {
+    held_.push_back(file);
+  } else {
+    std::filesystem::rename(partPath(file), file, ec);
+    if (ec) throw fileError(ec.value(), "Cannot write", file.string());
+  }
+}
+
+bool DownloadTransfers::stopAsked() {
+  if (link_.cancelled() || (options_.cancelRequested && options_.cancelRequested())) wasCancelled = true;
+  return wasCancelled;
+}
+
 // The clean-up every capture ends with: each step runs whatever happened before it.
-void DownloadTransfers::cleanUp(LinkSession& session, std::ofstream& capture, bool progressShown, Ticks& ticks) {
+void DownloadTransfers::cleanUp(LinkSession& session, std::ofstream& capture, const std::filesystem::path& file,
+                                bool progressShown, Ticks& ticks) {
   try {
-    capture.close();
-  } catch (const std::exception&) {
+    endCapture(capture, file);
+  } catch (const std::exception& e) {
+    ReportError(ui_, kModule, "Capture", "", "", e);
   }
   try {
     if (progressShown) ui_.progressHide();
@@ -181,7 +224,7 @@ int DownloadTransfers::QuellDownload() {
   bool progressShown = false;
   try {
     if (session.open()) {
-      openCapture(capture, paths_.main);
+      beginCapture(capture, paths_.main);
       ui_.progressShow(transferProgress("Downloading From Quell", kEramSize));
       progressShown = true;
       ui_.processEvents();
@@ -224,12 +267,12 @@ int DownloadTransfers::QuellDownload() {
             buffer.erase(0, crlf + 2);
             took = true;
           }
-          checkWritten(capture, paths_.main);
+          checkWritten(capture, partPath(paths_.main));
           if (took) write("OK\r");
         }
         if (cancelled()) {
           clock_.sleepMs(100);
-          ui_.message({Icon::None, Buttons::Ok, std::nullopt, kApplicationTitle, kDownloadCanceledText});
+          ui_.message({Icon::None, Buttons::Ok, std::nullopt, kApplicationTitle, canceledText()});
           cancelFlag = false;
           break;
         }
@@ -241,7 +284,7 @@ int DownloadTransfers::QuellDownload() {
     result = kTransferFailed;
   }
   // Clean-up: every step runs whatever happened before it.
-  cleanUp(session, capture, progressShown, ticks);
+  cleanUp(session, capture, paths_.main, progressShown, ticks);
   return result;
 }
 
@@ -253,7 +296,7 @@ int DownloadTransfers::APDownload() {
   bool progressShown = false;
   try {
     if (session.open()) {
-      openCapture(capture, paths_.ap);
+      beginCapture(capture, paths_.ap);
       ui_.progressShow(transferProgress("Downloading From Autopatch", 10));
       progressShown = true;
       ui_.processEvents();
@@ -271,7 +314,7 @@ int DownloadTransfers::APDownload() {
         const std::string chunk = readChunk();
         if (startsWith(chunk, "RICom")) {
           capture << "Complete\r\n";
-          checkWritten(capture, paths_.ap);
+          checkWritten(capture, partPath(paths_.ap));
           ticks.zeroBoth();
           result = kTransferOk;
           break;
@@ -280,7 +323,7 @@ int DownloadTransfers::APDownload() {
         if (timedOut(ticks, kOptionOverallTicks, "Ovix")) break;
         if (!chunk.empty() && !startsWith(chunk, "+SendA") && chunk[0] != '-') {
           capture << chunk << "\r\n";
-          checkWritten(capture, paths_.ap);
+          checkWritten(capture, partPath(paths_.ap));
           ticks.zeroIdle();
           ++count;
           write("o\r");
@@ -288,7 +331,7 @@ int DownloadTransfers::APDownload() {
         }
         if (cancelled()) {
           clock_.sleepMs(100);
-          ui_.message({Icon::None, Buttons::Ok, std::nullopt, kApplicationTitle, kDownloadCanceledText});
+          ui_.message({Icon::None, Buttons::Ok, std::nullopt, kApplicationTitle, canceledText()});
           cancelFlag = false;
           break;
         }
@@ -300,7 +343,7 @@ int DownloadTransfers::APDownload() {
     result = kTransferFailed;
   }
   writeLockSequence();
-  cleanUp(session, capture, progressShown, ticks);
+  cleanUp(session, capture, paths_.ap, progressShown, ticks);
   return result;
 }
 
@@ -314,7 +357,7 @@ int DownloadTransfers::RTCDownload() {
   try {
     if (session.open()) {
       step = "open output file and set progress bar";
-      openCapture(capture, paths_.rtc);
+      beginCapture(capture, paths_.rtc);
       ui_.progressShow(transferProgress("Downloading From RTC", 50));
       progressShown = true;
       ui_.processEvents();
@@ -330,7 +373,7 @@ int DownloadTransfers::RTCDownload() {
         if (chunk.find("Complete") != std::string::npos) {
           clock_.sleepMs(100);
           capture << "Complete\r\n";
-          checkWritten(capture, paths_.rtc);
+          checkWritten(capture, partPath(paths_.rtc));
           ticks.zeroBoth();
           result = kTransferOk;
           break;
@@ -341,7 +384,7 @@ int DownloadTransfers::RTCDownload() {
         step = "test buffer contents for data";
         if (!chunk.empty() && !startsWith(chunk, "+SendR") && !startsWith(chunk, "T3C")) {
           capture << chunk << "\r\n";
-          checkWritten(capture, paths_.rtc);
+          checkWritten(capture, partPath(paths_.rtc));
           ticks.zeroIdle();
           write("r\r");
           if (50 > barValue) ui_.progressSetValue(++barValue);
@@ -352,7 +395,7 @@ int DownloadTransfers::RTCDownload() {
         step = "test for cancel operation";
         if (cancelled()) {
           clock_.sleepMs(100);
-          ui_.message({Icon::None, Buttons::Ok, std::nullopt, kApplicationTitle, kDownloadCanceledText});
+          ui_.message({Icon::None, Buttons::Ok, std::nullopt, kApplicationTitle, canceledText()});
           cancelFlag = false;
           break;
         }
@@ -366,7 +409,7 @@ int DownloadTransfers::RTCDownload() {
     result = kTransferFailed;
   }
   writeLockSequence();
-  cleanUp(session, capture, progressShown, ticks);
+  cleanUp(session, capture, paths_.rtc, progressShown, ticks);
   return result;
 }
 
@@ -397,6 +440,7 @@ int DownloadTransfers::VersionDownload() {
           break;
         }
         ui_.processEvents();
+        if (stopAsked()) break;  // the version is the last question of a download: no answer is kept
         step = "Test download timer";
         if (ticks.idle() >= kVersionIdleTicks) {
           ticks.zeroIdle();

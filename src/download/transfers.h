@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace korvo {
 
@@ -38,6 +39,12 @@ struct TransferOptions {
   std::function<void(long value, long maximum)> onProgress;
   // Asked together with the Escape button: a stop requested from elsewhere.
   std::function<bool()> cancelRequested;
+  // Every capture is written into a temporary file beside its capture file ("download.mem
+  // .part"), so that a capture the user stopped leaves the last download's file as it was.
+  // false: each capture replaces its file as it ends, unless it was stopped. true: the
+  // captures of one command stay in their temporary files until the transfers end, and
+  // replace their files then only when none was stopped.
+  bool holdCaptures = false;
 };
 
 // The four transfers. Each opens the port if needed, closes it at its end, and answers
@@ -47,6 +54,11 @@ class DownloadTransfers {
   // `cfg` is the record the link was made with: its Lock and Terminator end the option
   // transfers, and FirmwareVersion receives the version.
   DownloadTransfers(ControllerLink& link, Configuration& cfg, CapturePaths paths, TransferOptions options = {});
+  // Held captures become the capture files here, or are removed after a stop.
+  ~DownloadTransfers();
+  DownloadTransfers(const DownloadTransfers&) = delete;
+  DownloadTransfers& operator=(const DownloadTransfers&) = delete;
+  DownloadTransfers(DownloadTransfers&&) = default;
 
   // Set by the progress window's Escape button (polled through the Ui as well).
   bool cancelFlag = false;
@@ -59,6 +71,10 @@ class DownloadTransfers {
   int VersionDownload();
 
   const CapturePaths& paths() const { return paths_; }
+  // Where the text of the capture meant for `file` is now: its temporary file while held.
+  std::filesystem::path captured(const std::filesystem::path& file) const;
+  // Whether the user stopped (Escape, Ctrl-C) any of these transfers.
+  bool stopped() const { return wasCancelled; }
 
  private:
   class Ticks;
@@ -66,7 +82,12 @@ class DownloadTransfers {
   std::string readChunk();
   void write(const std::string& text);
   void writeLockSequence();
-  void cleanUp(LinkSession& session, std::ofstream& capture, bool progressShown, Ticks& ticks);
+  void beginCapture(std::ofstream& out, const std::filesystem::path& file);
+  void endCapture(std::ofstream& out, const std::filesystem::path& file);
+  void cleanUp(LinkSession& session, std::ofstream& capture, const std::filesystem::path& file, bool progressShown,
+               Ticks& ticks);
+  // A stop asked from outside a capture's loop (Ctrl-C, the caller's hook).
+  bool stopAsked();
   bool cancelled();
   void setBar(long value, long maximum);
   // The idle and overall time-outs: shows the box and answers true when one has run out.
@@ -79,6 +100,7 @@ class DownloadTransfers {
   SerialPort& port_;
   CapturePaths paths_;
   TransferOptions options_;
+  std::vector<std::filesystem::path> held_;  // captures ended, waiting in their temporary files
 };
 
 // Texts of the transfers' boxes.
@@ -86,5 +108,8 @@ std::string TransferTimeoutText(const std::string& board);  // "Quell", "Ovix", 
 inline constexpr const char* kSerialTimeoutTitle = "Serial Timeout";
 inline constexpr const char* kSerial2TimeoutTitle = "Serial 2 Timeout";
 inline constexpr const char* kDownloadCanceledText = "Download Canceled. Click OK to return to Korvo";
+// Said with it: what a stop leaves.
+inline constexpr const char* kNothingWrittenText =
+    "No DAT file was written, and the capture files of the last download were left as they were.";
 
 }  // namespace korvo

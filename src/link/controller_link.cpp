@@ -364,7 +364,7 @@ void ControllerLink::showCommandFailure(LinkFailureKind kind, const std::string&
 
 void ControllerLink::Pause(int64_t ms) {
   if (ms <= 0) return;
-  if (closing)
+  if (wholeCommand)
     clock_.sleepWholeMs(ms);
   else
     clock_.sleepMs(ms);
@@ -390,15 +390,15 @@ void ControllerLink::playTone(int low, int high) {
 }
 
 void ControllerLink::PlayDigit(const std::string& code) {
-  // Stopped by the user: not another tone of the command, only the closing lock sequence.
-  if (cancelled() && !closing) {
+  // Stopped by the user: no tone outside a command already begun.
+  if (cancelled() && !wholeCommand) {
     commandError = true;
     fail(LinkFailureKind::Cancelled, nullptr, "");
     return;
   }
   try {
     Pause(settings.DTMFDelay);
-    if (cancelled() && !closing) {
+    if (cancelled() && !wholeCommand) {
       commandError = true;
       fail(LinkFailureKind::Cancelled, nullptr, "");
       return;

@@ -78,9 +78,9 @@ class ControllerLink {
   // The most recent failure of the link, kept until the next one.
   const std::optional<LinkFailure>& lastFailure() const { return lastFailure_; }
   void clearFailure() { lastFailure_.reset(); }
-  // While set, a cancel no longer silences the tones nor cuts their pauses short: the
-  // closing lock sequence of a conversation is played whatever happened before.
-  bool closing = false;
+  // While set, a cancel neither silences the tones nor cuts their pauses short: a tone
+  // command once begun, and the closing lock sequence, are played whole.
+  bool wholeCommand = false;
 
   // The command most recently handed to CheckInput by the upload, for its messages.
   std::string lastCommandText;

@@ -24,10 +24,14 @@ std::string dialled(const std::vector<std::string>& codes) {
   return out;
 }
 
-// Time enough for the closing lock sequence: every digit's gap and tone, and a second more.
-int64_t lockSequenceMs(const ControllerLink& link, size_t digits) {
-  return static_cast<int64_t>(digits) * (link.settings.DTMFDelay + 120) + 1000;
+// Time enough for a run of digits: every digit's gap and tone, with room to spare.
+int64_t tonesMs(const ControllerLink& link, size_t digits) {
+  return static_cast<int64_t>(digits) * (link.settings.DTMFDelay + 120);
 }
+// The longest lock sequence: four digits of code and the terminator.
+constexpr size_t kLongestLock = 5;
+// Time enough for the closing lock sequence, and a second more to release the transmitter.
+int64_t lockSequenceMs(const ControllerLink& link, size_t digits) { return tonesMs(link, digits) + 1000; }
 
 }  // namespace
 
@@ -124,18 +128,20 @@ bool LinkSession::open() {
   return open_;
 }
 
-size_t LinkSession::playCodes(const std::vector<std::string>& codes) {
+size_t LinkSession::playWhole(const std::vector<std::string>& codes) {
   link_.commandError = false;
   link_.clearFailure();
+  // Whoever ends a stuck program after a stop waits for this command and the lock after it.
+  if (link_.cancel) link_.cancel->extendGrace(tonesMs(link_, codes.size()) + lockSequenceMs(link_, kLongestLock));
+  // Once its first digit is on the air a command is played to its last: a command cut
+  // short and ended later by a terminator would set something else than the file says.
+  link_.wholeCommand = true;
   size_t played = 0;
   for (; played < codes.size(); ++played) {
     link_.PlayDigit(codes[played]);
-    if (!link_.commandError) continue;
-    // Part of the command is on the air: the closing lock needs a terminator before it.
-    const bool cancel = link_.lastFailure() && link_.lastFailure()->kind == LinkFailureKind::Cancelled;
-    if (cancel && played > 0) cutShort_ = true;
-    break;
+    if (link_.commandError) break;  // the sound output failed: nothing more reaches the air
   }
+  link_.wholeCommand = false;
   link_.ui().processEvents();
   return played;
 }
@@ -150,8 +156,8 @@ void LinkSession::unlock(int port) {
   std::vector<std::string> codes;
   for (char c : trimSpaceTab(link_.record().CurrentPortUnlock[port])) codes.emplace_back(1, c);
   codes.push_back(link_.record().Terminator);
-  // Counted as unlocked from the first digit: a half-played unlock is locked again too.
-  if (playCodes(codes) > 0) unlocked_ = true;
+  // Counted as unlocked from the first digit: an unlock the sound output broke off is locked too.
+  if (playWhole(codes) > 0) unlocked_ = true;
   record();
 }
 
@@ -159,23 +165,15 @@ void LinkSession::lock() {
   if (serial_) return;
   if (!channelWorks()) {
     unlocked_ = false;
-    cutShort_ = false;
     return;
   }
   if (trace) trace("lock", "");
   std::vector<std::string> codes;
-  if (cutShort_) codes.push_back(link_.record().Terminator);
   for (char c : link_.record().Lock) codes.emplace_back(1, c);
   codes.push_back(link_.record().Terminator);
-  if (link_.cancel) link_.cancel->extendGrace(lockSequenceMs(link_, codes.size()));
-  // The lock goes out whatever the user stopped.
-  link_.closing = true;
-  link_.commandError = false;
-  link_.clearFailure();
-  for (const auto& code : codes) link_.PlayDigit(code);
-  link_.closing = false;
+  // The lock goes out whatever the user stopped, and whole.
+  playWhole(codes);
   unlocked_ = false;
-  cutShort_ = false;
   record();
 }
 
@@ -203,7 +201,7 @@ bool LinkSession::send(const std::string& line, const std::vector<std::string>& 
   if (trace) trace("tones", dialled(toneCodes));
   std::vector<std::string> codes = toneCodes;
   codes.push_back(link_.record().Terminator);
-  playCodes(codes);
+  playWhole(codes);
   return record();
 }
 
@@ -218,7 +216,7 @@ bool LinkSession::sendTyped(const std::string& line) {
   if (trace) trace("tones", line);
   std::vector<std::string> codes;
   for (char c : line) codes.emplace_back(1, (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c);
-  playCodes(codes);
+  playWhole(codes);
   return record();
 }
 
@@ -261,7 +259,7 @@ void LinkSession::close() {
     link_.ClosePort();
   }
   open_ = false;
-  link_.closing = false;
+  link_.wholeCommand = false;
   link_.commandError = false;
   link_.portOpenFailed = false;
 }

@@ -2,10 +2,11 @@
 // One conversation with the controller, from opening the link to closing it. Over the
 // cable it opens the serial port and sends each command as a line that must be answered
 // "+"; by tones it keys the transmitter, waits the key-up delay, and plays the unlock
-// sequence, each command's digits and the terminator. However it ends (normally, on a
-// refusal, silence, a lost device, an exception, a cancel), the session plays the lock
-// sequence where it unlocked the controller and the channel still works, then releases
-// the transmitter and closes the port.
+// sequence, each command's digits and the terminator. A stop (Ctrl-C, Interrupt) acts
+// between commands: a command once begun goes out whole, and none begins after the stop.
+// However it ends (normally, on a refusal, silence, a lost device, an exception, a stop),
+// the session plays the lock sequence where it unlocked the controller and the channel
+// still works, then releases the transmitter and closes the port.
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,8 +49,7 @@ class LinkSession {
   bool unlocked() const { return unlocked_; }
   // Whether this link mode knows unlocking and locking at all (tones do, the cable does not).
   bool locks() const { return !serial_; }
-  // Tones: the lock sequence (ended with the terminator first if a command was cut short).
-  // Played even after a cancel; not on a channel that no longer works.
+  // Tones: the lock sequence. Played even after a stop; not on a channel that no longer works.
   void lock();
   // The controller locked itself (a reset, a command that ends in the locked state).
   void forgetUnlock() { unlocked_ = false; }
@@ -83,14 +83,15 @@ class LinkSession {
  private:
   bool record();
   bool channelWorks() const;
-  size_t playCodes(const std::vector<std::string>& codes);
+  // Plays the digit codes one after another, whole even when a stop comes meanwhile;
+  // answers how many were played (fewer only when the sound output failed).
+  size_t playWhole(const std::vector<std::string>& codes);
 
   ControllerLink& link_;
   bool serial_;
   bool open_ = false;
   bool closed_ = false;
   bool unlocked_ = false;
-  bool cutShort_ = false;  // tones: a command stopped before its terminator
   std::optional<LinkFailure> failure_;
 };
 

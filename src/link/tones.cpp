@@ -126,7 +126,17 @@ SoundBuffer TonePairImage(int f1, int f2, double duration) {
 
 bool PlayTonePair(SoundOutput& out, int f1, int f2, double duration) {
   StopSound(out);
+  // A programming run plays the same sixteen tones thousands of times: each is built once.
+  struct Made {
+    int f1, f2;
+    double duration;
+    SoundBuffer buffer;
+  };
+  thread_local std::vector<Made> made;
+  for (const Made& m : made)
+    if (m.f1 == f1 && m.f2 == f2 && m.duration == duration) return PlayWave(out, m.buffer);
   SoundBuffer buffer = TonePairImage(f1, f2, duration);
+  if (made.size() < 64) made.push_back({f1, f2, duration, buffer});
   return PlayWave(out, buffer);
 }
 

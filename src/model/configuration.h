@@ -76,6 +76,17 @@ struct PendingFlags {
   FlagArr<50> DTMFPending;
   bool DTMFDurPending = false, DTMFDelayPending = false;
 
+  // Lines of a complete upload that stopped before the controller took them, where no flag
+  // above covers them: the code lines and the voice recorder's tables. The selective update
+  // sends them as well, and clears each once taken.
+  struct ResumeMarks {
+    bool Terminator = false;
+    FlagArr<3> PortUnlock;
+    bool Lock = false;
+    bool DVRSeconds = false, DVRTracks = false, DVRRowsUsed = false;
+    bool operator==(const ResumeMarks&) const = default;
+  } Resume;
+
   bool operator==(const PendingFlags&) const = default;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/alsa_sound.h"
 
+#include <cerrno>
+
 #include <alsa/asoundlib.h>
 
 #include <cstdarg>
@@ -77,7 +79,9 @@ bool AlsaSoundOutput::play(const std::vector<uint8_t>& wav) {
     left -= static_cast<snd_pcm_uframes_t>(n);
   }
   // Return only when the sound has been heard, then make the device ready for the next one.
-  snd_pcm_drain(pcm_);
+  // A signal (Ctrl-C) may end the wait early; the tone must still be heard to its end.
+  while (snd_pcm_drain(pcm_) == -EINTR) {
+  }
   snd_pcm_prepare(pcm_);
   return true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datfile/ini_file.h"
+#include "datfile/upload_marks.h"
 #include "link/controller_link.h"
 #include "link/link_session.h"
 #include "model/configuration.h"
@@ -18,6 +19,7 @@
 #include "platform/serial_port.h"
 #include "platform/ui.h"
 #include "program/commands.h"
+#include "program/upload_preview.h"
 
 namespace korvo {
 
@@ -33,7 +35,6 @@ struct Item {
   std::function<void()> mark;
   int pauseAfterMs = 0;       // after the item was sent
   bool pauseSerialOnly = false;
-  bool completeOnly = false;
   bool clearWhenNothingSent = false;  // a flag that covers several items
 };
 
@@ -88,22 +89,31 @@ struct Uploader::Walk {
   // Sends one command on the link in force; false when it failed.
   bool send(const Command& c) { return session.send(c.serial, c.tones); }
 
+  bool carriesAnything(const std::vector<Command>& cmds) const {
+    for (const auto& c : cmds)
+      if (session.carries(c.serial, c.tones)) return true;
+    return false;
+  }
+
   // The item rule; false ends the walk.
   bool item(int port, const Item& it) {
     if (marking) {
-      if (position++ >= notTakenFrom && it.mark) it.mark();
+      // Only what the complete upload would have sent on this link: an empty memory sends
+      // nothing, the voice recorder's tables go only over the cable and only when asked for.
+      if (position++ >= notTakenFrom && it.mark && carriesAnything(it.commands())) it.mark();
       return true;
     }
-    bool due = complete || (!it.completeOnly && it.flagged && it.flagged());
+    bool due = complete || (it.flagged && it.flagged());
     if (due) {
       std::vector<Command> cmds = it.commands();
-      bool anything = false;
-      for (const auto& c : cmds) anything |= session.carries(c.serial, c.tones);
-      if (anything) {
+      if (carriesAnything(cmds)) {
+        if (up.interruptFlag) return false;  // asked to stop before this item began
         if (!session.unlocked()) session.unlock(port);
         if (session.failed()) return false;
-        for (const auto& c : cmds)
+        for (const auto& c : cmds) {
           if (!send(c)) return false;
+          ++up.commandsSent;
+        }
         if (it.pauseAfterMs)
           session.pause(it.pauseAfterMs, it.pauseSerialOnly ? LinkSession::PauseOn::Cable : LinkSession::PauseOn::Both);
         if (it.clear) it.clear();
@@ -131,21 +141,27 @@ struct Uploader::Walk {
     return true;
   }
 
-  // A code change with its own unlock and lock around it (DTMF mode); once the controller
-  // took it, the waiting code comes into force and both keys go into the DAT file at once.
-  bool changeCode(int port, const Command& c, bool& pendingFlag, std::string& current, std::string& waiting,
-                  const std::string& currentKey, const std::string& waitingKey) {
+  // A code line with its own unlock and lock around it (DTMF mode): part of every complete
+  // upload, and of a selective update where a stopped complete upload left it unsent. Once
+  // the controller took it, the waiting code comes into force and both keys go into the
+  // DAT file at once.
+  bool changeCode(int port, const Command& c, bool& pendingFlag, bool& resumeMark, std::string& current,
+                  std::string& waiting, const std::string& currentKey, const std::string& waitingKey) {
     if (marking) {
-      if (position++ >= notTakenFrom) pendingFlag = true;
+      if (position++ >= notTakenFrom) resumeMark = true;
       return true;
     }
+    if (!complete && !resumeMark) return true;
+    if (up.interruptFlag) return false;
     // Its own unlock and lock on the tone link; the cable has neither.
     session.unlock(port);
     bool ok = !session.failed() && send(c);
-    session.lock();
+    if (session.unlocked()) session.lock();
     if (!ok || session.failed()) return false;
+    ++up.commandsSent;
     ++position;
     pendingFlag = false;
+    resumeMark = false;
     if (!waiting.empty()) {
       current = waiting;
       waiting.clear();
@@ -384,8 +400,17 @@ std::vector<Block> buildGroups(Configuration& c) {
     for (int i = 1; i <= messages; ++i) {
       Item it = settingItem(c, S::MessageMacro, i);
       it.commands = [&c, i] {
+        std::string& message = c.MessageMacro[i];
+        if (message != kNoneStored) return settingCommands(c, S::MessageMacro, i);
+        message.clear();
+        std::vector<Command> cmds = settingCommands(c, S::MessageMacro, i);
+        message = kNoneStored;
+        return cmds;
+      };
+      // Once sent, the record holds the empty message the controller now holds.
+      it.clear = [&c, i] {
         if (c.MessageMacro[i] == kNoneStored) c.MessageMacro[i] = "";
-        return settingCommands(c, S::MessageMacro, i);
+        c.MessageMacroPending[i] = false;
       };
       b.items.push_back(std::move(it));
     }
@@ -467,12 +492,15 @@ std::vector<Block> laterGroups(Configuration& c) {
     g.push_back(std::move(b));
   }
   title("Logic alarms");
-  // 21: the voice recorder tables: complete upload, serial link, when asked for.
+  // 21: the voice recorder tables: complete upload, serial link, when asked for; a selective
+  // update sends those a stopped complete upload left unsent.
   {
     Block b{1, {}, LockRule::KeepUnlocked};
-    for (S id : {S::DVRSeconds, S::DVRTracks, S::DVRRowsUsed}) {
-      Item it;
-      it.completeOnly = true;
+    const std::pair<S, bool*> tables[] = {{S::DVRSeconds, &c.Resume.DVRSeconds},
+                                          {S::DVRTracks, &c.Resume.DVRTracks},
+                                          {S::DVRRowsUsed, &c.Resume.DVRRowsUsed}};
+    for (const auto& [id, mark] : tables) {
+      Item it = flagItem({mark}, nullptr);
       it.commands = [&c, id] {
         std::vector<Command> all;
         if (!c.DVRWrite) return all;
@@ -500,30 +528,27 @@ std::vector<Block> laterGroups(Configuration& c) {
 // Every step of the walk in order: the terminator, the groups, the codes. False when a
 // step stopped it.
 bool Uploader::walkAll(Walk& w) {
-  if (w.complete) {
-    // The terminator first: every later command ends with it.
-    w.trace("group", "Terminator");
-    if (!w.changeCode(1, terminatorCommand(cfg_), cfg_.TerminatorPending, cfg_.Terminator, cfg_.NewTerminator,
-                      "Terminator", "NewTerminator"))
-      return false;
-  }
+  // The terminator first: every later command ends with it.
+  if (w.complete || cfg_.Resume.Terminator) w.trace("group", "Terminator");
+  if (!w.changeCode(1, terminatorCommand(cfg_), cfg_.TerminatorPending, cfg_.Resume.Terminator, cfg_.Terminator,
+                    cfg_.NewTerminator, "Terminator", "NewTerminator"))
+    return false;
   w.advance();
   for (const Block& b : buildGroups(cfg_))
     if (!w.block(b)) return false;
   // 16: the port unlock codes, each under its own port's old code.
   for (int p = 1; p <= 3; ++p) {
     const std::string n = "(" + std::to_string(p) + ")";
-    if (w.complete) w.trace("group", "Unlock code, port " + std::to_string(p));
-    if (w.complete && !w.changeCode(p, portUnlockCommand(cfg_, p), cfg_.PortUnlockPending[p],
-                                    cfg_.CurrentPortUnlock[p], cfg_.NewPortUnlock[p], "CurrentPortUnlock" + n,
-                                    "NewPortUnlock" + n))
+    if (w.complete || cfg_.Resume.PortUnlock[p]) w.trace("group", "Unlock code, port " + std::to_string(p));
+    if (!w.changeCode(p, portUnlockCommand(cfg_, p), cfg_.PortUnlockPending[p], cfg_.Resume.PortUnlock[p],
+                      cfg_.CurrentPortUnlock[p], cfg_.NewPortUnlock[p], "CurrentPortUnlock" + n, "NewPortUnlock" + n))
       return false;
     w.advance();
   }
   // 17: the lock code.
-  if (w.complete) w.trace("group", "Lock code");
-  if (w.complete &&
-      !w.changeCode(1, lockCommand(cfg_), cfg_.LockPending, cfg_.Lock, cfg_.NewLock, "Lock", "NewLock"))
+  if (w.complete || cfg_.Resume.Lock) w.trace("group", "Lock code");
+  if (!w.changeCode(1, lockCommand(cfg_), cfg_.LockPending, cfg_.Resume.Lock, cfg_.Lock, cfg_.NewLock, "Lock",
+                    "NewLock"))
     return false;
   w.advance();
   for (const Block& b : laterGroups(cfg_))
@@ -545,25 +570,43 @@ bool Uploader::fSendUpdate(bool complete) {
   session.trace = options_.trace;
   Walk w{*this, complete, session};
   bool result = false;
-  try {
-    if (session.open()) result = walkAll(w);
-  } catch (const std::exception& e) {
-    ReportError(ui_, "Update", "fSendUpdate", "", "", e);
-    result = false;
-  }
-  if (complete && !result) {
-    // A complete upload that stopped (refusal, silence, interrupt, a lost device) leaves
-    // the controller half programmed: whatever it did not take becomes pending, so that
-    // "Update Changes Only" finishes the job.
+  commandsSent = 0;
+  stoppedByUser = false;
+  const bool keepMarks = options_.persistCodes && !cfg_.DatFilePath.empty();
+  auto markNotTaken = [&](long from) {
     try {
-      w.notTakenFrom = w.position;
+      w.notTakenFrom = from;
       w.position = 0;
       w.marking = true;
       walkAll(w);
     } catch (const std::exception& e) {
       ReportError(ui_, "Update", "fSendUpdate", "", "", e);
     }
+    w.marking = false;
+    w.position = 0;
+  };
+  if (complete && keepMarks) {
+    // Until the walk has ended, the file's marks say that nothing was taken: should the
+    // program be ended at once (a second Ctrl-C, a crash), "Update Changes Only" still
+    // sends everything the controller may not have.
+    const PendingFlags before = cfg_;
+    markNotTaken(0);
+    KeepUploadMarks(cfg_, ui_);
+    static_cast<PendingFlags&>(cfg_) = before;
   }
+  try {
+    if (session.open()) result = walkAll(w);
+  } catch (const std::exception& e) {
+    ReportError(ui_, "Update", "fSendUpdate", "", "", e);
+    result = false;
+  }
+  stoppedByUser = !result && (interruptFlag || link_.cancelled() ||
+                              (session.failure() && session.failure()->kind == LinkFailureKind::Cancelled));
+  // A complete upload that stopped (refusal, silence, interrupt, a lost device) leaves
+  // the controller half programmed: whatever it did not take becomes pending, the code
+  // lines and the voice recorder's tables included, so that "Update Changes Only"
+  // finishes the job.
+  if (complete && !result) markNotTaken(w.position);
   // The end, whatever happened.
   try {
     // A walk that stopped locks only where it left the controller unlocked.
@@ -575,6 +618,7 @@ bool Uploader::fSendUpdate(bool complete) {
   } catch (const std::exception& e) {
     ReportError(ui_, "Update", "fSendUpdate", "", "", e);
   }
+  if (keepMarks) KeepUploadMarks(cfg_, ui_);
   interruptFlag = false;
   return result;
 }
@@ -584,6 +628,48 @@ const char* kUpdateErrorText =
     "An error occurred during the update.\r\n\r\nThe controller was not fully updated or was not updated at all."
     "\r\n\r\nPlease save your file, after which you might want to try another update or you might want to "
     "download from the controller (if possible) to determine which updates were received.";
+}
+
+std::string Uploader::whatChangesOnlySends() const {
+  // The preview walks with an Uploader of its own: its walk tells nothing of this kind.
+  thread_local bool previewing = false;
+  if (previewing) return {};
+  previewing = true;
+  const UploadPreview rest = PreviewUpload(cfg_, link_.settings, false, false);
+  previewing = false;
+  if (rest.commands == 0) return "\"Update Changes Only\" has nothing left to send.";
+  std::vector<std::string> also;
+  const auto& r = cfg_.Resume;
+  if (r.PortUnlock[1] || r.PortUnlock[2] || r.PortUnlock[3]) also.push_back("the unlock codes");
+  if (r.Lock) also.push_back("the lock code");
+  if (r.Terminator) also.push_back("the terminator");
+  if (r.DVRSeconds || r.DVRTracks || r.DVRRowsUsed) also.push_back("the voice recorder's track tables");
+  std::string text = "\"Update Changes Only\" will send the " + std::to_string(rest.commands) +
+                     (rest.commands == 1 ? " command" : " commands") + " the controller has not taken yet";
+  for (size_t k = 0; k < also.size(); ++k)
+    text += (k == 0 ? ", among them " : k + 1 == also.size() ? " and " : ", ") + also[k];
+  text += ".";
+  if (options_.persistCodes && !cfg_.DatFilePath.empty())
+    text += "  They stay marked with the file, also after the program is closed.";
+  return text;
+}
+
+void Uploader::tellStopped() {
+  const std::string rest = whatChangesOnlySends();
+  if (!stoppedByUser) {
+    ui_.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "Update Error",
+                 std::string(kUpdateErrorText) + "\r\n\r\n" + rest});
+    return;
+  }
+  const bool tones = !link_.SerialMode();
+  const std::string sent =
+      std::to_string(commandsSent) + (commandsSent == 1 ? " command was " : " commands were ") +
+      (tones ? "played whole before it." : "sent and taken before it.");
+  ui_.message({Icon::Information, Buttons::Ok, std::nullopt, kUploadInterruptedTitle,
+               joinLines({std::string("The upload was interrupted: the command under way was finished and nothing "
+                                      "was sent after it") +
+                              (tones ? "; the controller was locked again." : "."),
+                          "", sent, "", rest})});
 }
 
 void SendReset(ControllerLink& link, const std::function<void(const std::string&, const std::string&)>& trace) {
@@ -636,7 +722,7 @@ bool Uploader::CompleteUpload(bool askFirst, bool resetAfter) {
     bool ok = fSendUpdate(true);
     ui_.progressHide();
     if (!ok) {
-      ui_.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "Update Error", kUpdateErrorText});
+      tellStopped();
       return false;
     }
     ui_.message({Icon::Information, Buttons::Ok, std::nullopt, "Complete Upload",
@@ -658,7 +744,7 @@ bool Uploader::SelectiveUpdate() {
     progressValue = 0;
     bool ok = fSendUpdate(false);
     if (!ok) {
-      ui_.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "Update Error", kUpdateErrorText});
+      tellStopped();
       return false;
     }
     ui_.message({Icon::Information, Buttons::Ok, std::nullopt, "Selective Update", "Update Complete"});

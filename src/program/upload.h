@@ -27,6 +27,10 @@ class Uploader {
 
   // Set by the Interrupt button; the walk stops after the command under way.
   bool interruptFlag = false;
+  // Of the last walk: the commands the controller took (by tones: played whole), and
+  // whether it ended because the user stopped it (Interrupt, Ctrl-C) rather than failed.
+  long commandsSent = 0;
+  bool stoppedByUser = false;
   long totalSteps = 0;
   long progressValue = 0;
 
@@ -45,16 +49,23 @@ class Uploader {
   // The progress steps of a complete upload of `cfg`: one per item of the walk.
   static long CompleteUploadSteps(const Configuration& cfg);
 
+  // One sentence: what "Update Changes Only" would send now.
+  std::string whatChangesOnlySends() const;
+
  private:
   struct Walk;
   bool walkAll(Walk& w);
   void sendReset();
+  // The one box after a walk that did not end: interrupted, or failed.
+  void tellStopped();
 
   Configuration& cfg_;
   ControllerLink& link_;
   Ui& ui_;
   UploadOptions options_;
 };
+
+inline constexpr const char* kUploadInterruptedTitle = "Upload Interrupted";
 
 // Resets the controller (after a complete upload, or from the menu): unanswered over the
 // cable, under the unlock of port 1 by tones. `trace` as in UploadOptions.

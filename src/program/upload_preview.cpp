@@ -136,6 +136,8 @@ UploadPreview PreviewUpload(const Configuration& cfg, const LinkSettings& settin
   link.settings = settings;
   link.keyingEnabled = false;
   link.portDevice = [](int) { return std::string("(preview)"); };
+  // Nothing is sent, so nothing is stopped: a preview asked after Ctrl-C runs to its end.
+  link.cancel = nullptr;
 
   UploadOptions options;
   options.persistCodes = false;

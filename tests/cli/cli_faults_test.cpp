@@ -262,7 +262,7 @@ struct CtrlCCase {
 
 class CtrlCDuringUpload : public CliFaults, public ::testing::WithParamInterface<CtrlCCase> {};
 
-TEST_P(CtrlCDuringUpload, EndsWithin1SecondWithStatus130AndThePortClosed) {
+TEST_P(CtrlCDuringUpload, EndsPromptlyWithStatus130AndThePortClosed) {
   std::unique_ptr<Child> sim;
   std::unique_ptr<PseudoTerminal> keyingLine;
   const fs::path simLog = dir / "sim.log", wav = dir / "tones.wav";
@@ -296,7 +296,10 @@ TEST_P(CtrlCDuringUpload, EndsWithin1SecondWithStatus130AndThePortClosed) {
   ASSERT_EQ(up.wait(10000), 130) << up.err();
   const auto took = std::chrono::duration_cast<Ms>(up.ended() - pressed).count();
   RecordProperty("ms_from_ctrl_c_to_exit", std::to_string(took));
-  EXPECT_LT(took, 1000);
+  // Over the cable the wait for an answer ends at once. By tones the command under way is
+  // played to its end and the lock sequence follows: at most a short command of these first
+  // groups and the lock, at 160 ms a digit.
+  EXPECT_LT(took, GetParam().tones ? 3500 : 1000);
   EXPECT_NE(up.err().find("Interrupted (Ctrl-C): stopped; every port the command opened is closed and the "
                           "transmitter is released."),
             std::string::npos)

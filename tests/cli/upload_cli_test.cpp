@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sstream>
 #include <thread>
 
 #include "datfile/app_settings.h"
 #include "datfile/ini_file.h"
+#include "model/configuration.h"
+#include "model/settings.h"
+#include "datfile/dat_writer.h"
+#include "support/scripted_ui.h"
 #include "platform/pty.h"
 #include "link/link_test_helpers.h"
 #include "sim/simulator.h"
@@ -118,44 +123,142 @@ TEST(ToneUploadCli, FreshFolderIsHeardDigitForDigitAndAUserZeroIsKept) {
   }
 }
 
-TEST_F(UploadCli, CtrlCOfAToneUploadStillPlaysTheLockSequence) {
-  // A real upload keying a transmitter runs in real time; it is stopped once the recording
-  // holds a few tones.
-  PseudoTerminal ptt;
-  const auto wav = dir / "c.wav";
-  std::vector<std::string> args = {KORVO_CLI_PATH, "upload", dat, "--dtmf", "--ptt", ptt.slavePath(),
-                                   "--audio-out", wav.string(), "--no-reset"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStore = {home};
-  for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-  std::vector<char*> envp;
-  for (auto& e : envStore) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  const uintmax_t fewTones = 44 + 6 * 1920;
-  std::error_code ec;
-  for (int i = 0; i < 1200 && !(std::filesystem::exists(wav, ec) && std::filesystem::file_size(wav, ec) >= fewTones);
-       ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_EQ(kill(pid, SIGINT), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
+// The tone sequences of a dry run, one per line, without its closing estimate.
+std::vector<std::string> plannedSequences(const std::string& dryRunOut) {
+  std::vector<std::string> lines;
+  std::istringstream in(dryRunOut);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Estimated: ", 0) != 0) lines.push_back(line);
+  return lines;
+}
+
+// Ctrl-C of a real tone upload keying a transmitter, at many points: in the key-up delay,
+// inside the unlock, command and lock sequences, in a tone and in the gap before one. What
+// the recording holds, as multimon-ng hears it, is whole sequences of the dry run's list
+// in order, then the lock sequence: never a cut command, never a terminator after a cut.
+TEST_F(UploadCli, CtrlCAnywhereInAToneUploadLeavesOnlyWholeCommandsThenTheLock) {
+  auto dry = runProgram({KORVO_CLI_PATH, "upload", dat, "--dtmf", "--dry-run", "--no-reset"}, {home});
+  ASSERT_EQ(dry.exitCode, 0) << dry.err;
+  const std::vector<std::string> planned = plannedSequences(dry.out);
   const IniDocument doc = IniDocument::load(dat);
   const std::string lock = doc.ReadSetting("Unlock", "Lock") + doc.ReadSetting("Unlock", "Terminator");
-  ASSERT_FALSE(lock.empty());
-  const std::string heard = test::decodeDtmf(wav);
-  ASSERT_GT(heard.size(), lock.size());
-  EXPECT_EQ(heard.substr(heard.size() - lock.size()), lock) << heard;
+  constexpr uintmax_t kToneBytes = 1920, kGapBytes = 60 * 32, kKeyUpBytes = 300 * 32;
+  struct Point {
+    const char* where;
+    uintmax_t bytes;  // how much of the recording is written when Ctrl-C comes
+    int laterMs;      // and this much later
+  };
+  const uintmax_t digit = kGapBytes + kToneBytes;
+  const Point points[] = {
+      {"in the key-up delay", 44 + kKeyUpBytes / 2, 0},
+      {"inside the first unlock sequence, in a tone", 44 + kKeyUpBytes + 2 * digit, 70},
+      {"inside the first unlock sequence, in a gap", 44 + kKeyUpBytes + 4 * digit, 0},
+      {"inside the terminator command", 44 + kKeyUpBytes + 8 * digit, 30},
+      {"inside the first lock sequence", 44 + kKeyUpBytes + 13 * digit, 50},
+      {"inside the port timers", 44 + kKeyUpBytes + 24 * digit, 90},
+      {"inside a command's terminator", 44 + kKeyUpBytes + 28 * digit, 10},
+  };
+  for (const Point& p : points) {
+    SCOPED_TRACE(p.where);
+    PseudoTerminal ptt;
+    const auto wav = dir / "c.wav";
+    std::filesystem::remove(wav);
+    test::Background run({KORVO_CLI_PATH, "upload", dat, "--dtmf", "--ptt", ptt.slavePath(), "--audio-out", wav.string(),
+                    "--no-reset"},
+                   home, dir / "err");
+    ASSERT_TRUE(run.started());
+    test::waitForSize(wav, p.bytes);
+    std::this_thread::sleep_for(std::chrono::milliseconds(p.laterMs));
+    run.interrupt();
+    EXPECT_EQ(run.wait(), 130) << run.err();
+    EXPECT_NE(run.err().find("Upload Interrupted"), std::string::npos) << run.err();
+    EXPECT_EQ(run.err().find("Update Error"), std::string::npos) << "a stop is no error: " << run.err();
+    EXPECT_TRUE(test::WholeSequencesThenLock(test::decodeDtmf(wav), planned, lock));
+  }
+}
+
+// A second Ctrl-C ends the program at once, and says what that may leave on the controller.
+TEST_F(UploadCli, ASecondCtrlCEndsAtOnceAndSaysSo) {
+  PseudoTerminal ptt;
+  const auto wav = dir / "twice.wav";
+  test::Background run({KORVO_CLI_PATH, "upload", dat, "--dtmf", "--ptt", ptt.slavePath(), "--audio-out", wav.string()},
+                 home, dir / "err");
+  ASSERT_TRUE(run.started());
+  test::waitForSize(wav, 44 + 300 * 32 + 3 * 3840);
+  run.interrupt();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  run.interrupt();
+  EXPECT_EQ(run.wait(), 130);
+  const std::string err = run.err();
+  EXPECT_NE(err.find("Interrupted again (Ctrl-C)."), std::string::npos) << err;
+  EXPECT_NE(err.find("The controller may hold a partial command and may be left unlocked."), std::string::npos)
+      << err;
+}
+
+// A complete upload stopped by Ctrl-C, resumed with --changes-only by a later run: the
+// dry run lists what is left (the code lines and the track tables among it), the run sends
+// exactly that, and verify then finds the controller holding the whole file. The DAT file
+// is left byte for byte as it was. (Refusals, silence and unplugging are resumed the same
+// way in the upload's own tests.)
+TEST_F(UploadCli, ChangesOnlyFinishesAStoppedUploadAndLeavesTheFileAsItWas) {
+  // The controller starts from the defaults; the file differs early, late and in the tables.
+  Configuration start;
+  start.HasRTC = true;
+  FillDefaults(start);
+  Configuration file = start;
+  file.FirmwareVersion = "552";
+  file.HangTime[3] = "42";
+  file.Macro[40] = "001 002 003";
+  file.CWID2[3] = "K 1 A B C";
+  file.DVRTracks[4] = "9";
+  file.DatFilePath = dat;
+  ScriptedUi quiet;
+  ASSERT_TRUE(FileWrite(file, quiet));
+  IniDocument doc = IniDocument::load(dat);
+  doc.WriteSetting("Version", "DVRWrite", "1");
+  doc.save(dat);
+  const std::string before = test::readFile(dat);
+  const std::string marks = dat + ".pending";
+  auto complete = runProgram({KORVO_CLI_PATH, "upload", dat, "--dry-run", "--no-reset"}, {home});
+  ASSERT_EQ(complete.exitCode, 0) << complete.err;
+  const long all = static_cast<long>(plannedSequences(complete.out).size());
+
+  ControllerSimulator sim;
+  sim.setRecord(start);
+  sim.options().pace9600 = true;
+  SimulatorServer server(sim);
+  test::Background run({KORVO_CLI_PATH, "upload", dat, "--port", server.devicePath(), "--no-reset"}, home,
+                       dir / "err");
+  ASSERT_TRUE(run.started());
+  for (int i = 0; i < 3000 && sim.commandsSeen() < 100; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  run.interrupt();
+  EXPECT_EQ(run.wait(), 130) << run.err();
+  EXPECT_NE(run.err().find("Upload Interrupted"), std::string::npos) << run.err();
+  ASSERT_TRUE(std::filesystem::exists(marks));
+  const long taken = static_cast<long>(sim.lines().size());
+
+  auto rest = runProgram({KORVO_CLI_PATH, "upload", dat, "--changes-only", "--dry-run"}, {home});
+  ASSERT_EQ(rest.exitCode, 0) << rest.err;
+  const std::vector<std::string> left = plannedSequences(rest.out);
+  EXPECT_GE(static_cast<long>(left.size()), all - taken) << "at least what was not taken";
+  EXPECT_LE(static_cast<long>(left.size()), all - taken + 1) << "and at most the line under way besides";
+  EXPECT_NE(std::find(left.begin(), left.end(), "1*9010" + doc.ReadSetting("Unlock", "Lock")), left.end());
+  EXPECT_GE(std::count_if(left.begin(), left.end(), [](const std::string& l) { return l.rfind("1*909", 0) == 0; }),
+            104)
+      << "the track tables";
+
+  sim.options() = SimulatorOptions{};
+  const size_t sentBefore = sim.lines().size();
+  auto r = runProgram({KORVO_CLI_PATH, "upload", dat, "--changes-only", "--port", server.devicePath()}, {home});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> lines = sim.lines();
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(sentBefore), lines.end()), left);
+  EXPECT_FALSE(std::filesystem::exists(marks)) << "nothing is left to send";
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "1*21999"), 0) << "no reset";
+
+  auto verify = runProgram({KORVO_CLI_PATH, "verify", dat, "--port", server.devicePath()}, {home});
+  EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+  EXPECT_EQ(test::readFile(dat), before) << "the DAT file is left as it was";
 }
 
 TEST_F(UploadCli, TheFilesVoiceRecorderChoiceIsHonoured) {

@@ -29,38 +29,27 @@ using test::runProgram;
 class SimProcess {
  public:
   SimProcess(const std::vector<std::string>& options, const std::filesystem::path& link, const std::string& home)
-      : link_(link) {
-    std::vector<std::string> args{KORVO_CLI_PATH, "sim", "--link", link.string()};
-    args.insert(args.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore{"KORVO_HOME=" + home};
-    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
+      : link_(link), run_(arguments(options, link), "KORVO_HOME=" + home, "/dev/null") {
     // Ready once its device is linked.
-    for (int k = 0; k < 500 && pid_ && !std::filesystem::exists(link); ++k)
+    for (int k = 0; k < 500 && run_.started() && !std::filesystem::exists(link); ++k)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ~SimProcess() {
-    if (!pid_) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
+    if (!run_.started()) return;
+    run_.signal(SIGTERM);
+    run_.wait();
   }
-  bool running() const { return pid_ && std::filesystem::exists(link_); }
+  bool running() const { return run_.started() && std::filesystem::exists(link_); }
 
  private:
+  static std::vector<std::string> arguments(const std::vector<std::string>& options,
+                                            const std::filesystem::path& link) {
+    std::vector<std::string> args{KORVO_CLI_PATH, "sim", "--link", link.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    return args;
+  }
   std::filesystem::path link_;
-  pid_t pid_ = 0;
+  test::Background run_;
 };
 
 class VerifyCli : public ::testing::Test {

@@ -1,6 +1,9 @@
 // korvo-cli download, import and demo, run as a user runs them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "datfile/dat_load.h"
 #include "download/download_command.h"
 #include "link/controller_link.h"
@@ -143,6 +146,63 @@ TEST_F(DownloadCli, DemoShowsNoDifferenceForWhatTheMemoriesHold) {
   EXPECT_NE(r.out.find("Result: no difference in any setting the controller's memories hold."), std::string::npos);
   EXPECT_NE(r.out.find("RxEnable(1): \"0\" -> \"1\" (the receiver switches are not in the memory)"),
             std::string::npos);
+}
+
+// Ctrl-C while the controller is read, at several points (early in the main memory, late
+// in it, in the clock board's memory), for the download and for verify: exit 130, no new
+// DAT file, no question after the stop, and the last download's capture files as they were.
+TEST_F(DownloadCli, AStoppedReadWritesNothingAndKeepsTheLastCaptures) {
+  const auto home = dir / "home";
+  std::filesystem::create_directories(home);
+  const std::string dat = (dir / "file.dat").string();
+  ASSERT_EQ(cli({"defaults", "--rtc", "yes", "--out", dat}).exitCode, 0);
+  const std::string oldMain = "0,1\r\nan earlier capture\r\n", oldRtc = "T1 earlier\r\nComplete\r\n";
+  struct Point {
+    const char* what;
+    bool verify;
+    const char* capture;  // Ctrl-C once this capture has begun, and `laterMs` later
+    int laterMs;
+    bool paced;  // answering as slowly as a 9600-baud line (else the main memory is quick)
+  };
+  const Point points[] = {
+      {"download, early in the main memory", false, "download.mem.part", 200, true},
+      {"download, later in the main memory", false, "download.mem.part", 3000, true},
+      {"download, in the clock board's memory", false, "rtcdownload.mem.part", 0, false},
+      {"verify, in the main memory", true, "download.mem.part", 1500, true},
+  };
+  for (const Point& p : points) {
+    SCOPED_TRACE(p.what);
+    test::writeFile(home / "download.mem", oldMain);
+    test::writeFile(home / "rtcdownload.mem", oldRtc);
+    ControllerSimulator sim;
+    sim.options().pace9600 = p.paced;
+    SimulatorServer server(sim);
+    std::vector<std::string> args = {KORVO_CLI_PATH};
+    if (p.verify)
+      args.insert(args.end(), {"verify", dat, "--port", server.devicePath()});
+    else
+      args.insert(args.end(), {"download", "--port", server.devicePath(), "--rtc", "--ap"});
+    test::Background run(args, env()[0], dir / "err");
+    ASSERT_TRUE(run.started());
+    test::waitForSize(home / p.capture, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(p.laterMs));
+    run.interrupt();
+    EXPECT_EQ(run.wait(), 130) << run.err();
+    const std::string err = run.err();
+    EXPECT_NE(err.find("No DAT file was written, and the capture files of the last download were left as they were."),
+              std::string::npos)
+        << err;
+    for (const char* asked : {"Download from Ovix", "Download Error", "Your data has been downloaded"})
+      EXPECT_EQ(err.find(asked), std::string::npos) << asked << " after the stop:\n" << err;
+    for (const auto& e : std::filesystem::directory_iterator(home)) {
+      const std::string name = e.path().filename().string();
+      EXPECT_NE(name.rfind("Dwnld_", 0), 0u) << name;
+      EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    }
+    EXPECT_TRUE(test::readFile(home / "download.mem") == oldMain) << "download.mem was replaced";
+    EXPECT_TRUE(test::readFile(home / "rtcdownload.mem") == oldRtc) << "rtcdownload.mem was replaced";
+    EXPECT_FALSE(std::filesystem::exists(home / "apdownload.mem"));
+  }
 }
 
 }  // namespace

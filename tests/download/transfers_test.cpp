@@ -244,17 +244,20 @@ TEST_F(TransferTest, EscapeIsHonouredAtTheNextPoll) {
   script.ack = "OK";
   script.pieces = memoryLines(4096);
   serve();
+  test::writeFile(dir / "download.mem", "0,1\r\nthe last download\r\n");
   ui.cancelAfterPolls = 20;
   auto t = transfers();
   EXPECT_EQ(t.QuellDownload(), 8);
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].title, "Korvo");
-  EXPECT_EQ(ui.messages()[0].text, "Download Canceled. Click OK to return to Korvo");
+  EXPECT_EQ(ui.messages()[0].text,
+            "Download Canceled. Click OK to return to Korvo\r\n\r\nNo DAT file was written, and the capture files "
+            "of the last download were left as they were.");
   EXPECT_FALSE(t.cancelFlag);
-  // Whatever had come in before the Escape is in the file; nothing after it.
-  const std::string file = test::readFile(dir / "download.mem");
-  EXPECT_LT(file.size(), joined(script.pieces).size());
-  EXPECT_EQ(file, joined(script.pieces).substr(0, file.size()));
+  EXPECT_TRUE(t.stopped());
+  // A stopped capture leaves the last download's file as it was, and no part of its own.
+  EXPECT_EQ(test::readFile(dir / "download.mem"), "0,1\r\nthe last download\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "download.mem.part"));
 }
 
 TEST_F(TransferTest, APortThatCannotOpenFailsWithOnlyItsOwnMessage) {

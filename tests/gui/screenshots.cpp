@@ -207,7 +207,8 @@ int main(int argc, char** argv) {
       });
       QTest::mouseClick(d->findChild<QPushButton*>("Complete"), Qt::LeftButton);
     });
-    script.answers = {Answer::Yes, Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok};
+    // Send Complete Configuration, Interrupt Update, Upload Interrupted.
+    script.answers = {Answer::Yes, Answer::Yes, Answer::Ok};
     script.onBox = [large](const test::ShownBox& box) {
       if (box.title == "Upload Interrupted") shoot(large ? "07j-upload-interrupted-large" : "07i-upload-interrupted");
     };

@@ -15,6 +15,8 @@
 #include "link/controller_link.h"
 #include "link/link_test_helpers.h"
 #include "platform/wav_recorder.h"
+#include "datfile/ini_file.h"
+#include "program/upload_preview.h"
 
 namespace korvo::test {
 namespace {
@@ -52,8 +54,8 @@ class UploadRunTest : public SimulatedControllerTest {
       });
       QTest::mouseClick(d->findChild<QPushButton*>("Complete"), Qt::LeftButton);
     });
-    // Send Complete Configuration, Interrupt Update, Wait, Update Error, Upload Interrupted.
-    script->answers = {Answer::Yes, Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok};
+    // Send Complete Configuration, Interrupt Update, Upload Interrupted.
+    script->answers = {Answer::Yes, Answer::Yes, Answer::Ok};
     trigger("mnuQuellUpload");
     return seen;
   }
@@ -65,14 +67,19 @@ class UploadRunTest : public SimulatedControllerTest {
     EXPECT_TRUE(seen.interruptOffAfterwards) << "asked once";
     std::vector<std::string> titles;
     for (const auto& b : script->boxes) titles.push_back(b.title);
-    EXPECT_EQ(titles, (std::vector<std::string>{"Send Complete Configuration", "Interrupt Update", "Wait",
-                                                "Update Error", "Upload Interrupted"}))
+    // An interrupt is no error: one box says what happened, what went out and what is left.
+    EXPECT_EQ(titles, (std::vector<std::string>{"Send Complete Configuration", "Interrupt Update",
+                                                "Upload Interrupted"}))
         << "no file dialog from the main window: " << script->titles();
     const auto told = script->withTitle("Upload Interrupted");
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].text,
-              "The upload was interrupted: nothing after the command under way was sent.\n\nThe settings the "
-              "controller did not take are still marked as changed; \"Update Changes Only\" sends them.");
+    EXPECT_EQ(told[0].text.rfind("The upload was interrupted: the command under way was finished and nothing was "
+                                 "sent after it",
+                                 0),
+              0u)
+        << told[0].text;
+    EXPECT_NE(told[0].text.find(" commands were "), std::string::npos) << told[0].text;
+    EXPECT_NE(told[0].text.find("\"Update Changes Only\" will send the "), std::string::npos) << told[0].text;
     const Configuration& cfg = window->cfg();
     // Port 1's timers went before the click; port 3's and everything later did not.
     EXPECT_FALSE(cfg.HangTimePending[1]);
@@ -106,10 +113,14 @@ TEST_F(UploadRunTest, ToneUploadStopsAndEndsWithTheLockSequence) {
   link.settings.DTMFDelay = 40;
   link.settings.TxTemp = 100;
   link.keyingEnabled = false;
+  std::vector<std::string> planned;
+  for (const auto& g : PreviewUpload(window->cfg(), link.settings, true, false).groups)
+    planned.insert(planned.end(), g.lines.begin(), g.lines.end());
   const AtTheClick seen = interruptCompleteUploadAt(16);
   expectStoppedAndTold(seen);
   const Configuration& cfg = window->cfg();
   const std::string played = playedDigits(*recorder);
+  EXPECT_TRUE(WholeSequencesThenLock(played, planned, cfg.Lock + cfg.Terminator));
   const std::string lockSequence = cfg.Lock + cfg.Terminator;
   ASSERT_GT(played.size(), lockSequence.size());
   EXPECT_EQ(played.substr(played.size() - lockSequence.size()), lockSequence) << played;
@@ -140,7 +151,7 @@ TEST_F(UploadRunTest, SelectiveUpdateStopsAfterTheItemUnderWay) {
     const size_t before = sim.lines().size();
     size_t startedAtYes = 1;  // items under way or done when the user said Yes (by tones: the first)
     script->onBox = [&](const ShownBox& box) {
-      if (box.title == "Wait" && comPort) startedAtYes = sim.lines().size() - before + 1;
+      if (box.title == "Interrupt Update" && comPort) startedAtYes = sim.lines().size() - before + 1;
     };
     script->windows.push_back([](QDialog* d) {
       auto* interrupt = d->findChild<QPushButton*>("Interrupt");
@@ -148,12 +159,12 @@ TEST_F(UploadRunTest, SelectiveUpdateStopsAfterTheItemUnderWay) {
       QTimer::singleShot(0, interrupt, [interrupt] { QTest::mouseClick(interrupt, Qt::LeftButton); });
       QTest::mouseClick(d->findChild<QPushButton*>("Update"), Qt::LeftButton);
     });
-    script->answers = {Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok};
+    script->answers = {Answer::Yes, Answer::Ok};
     trigger("mnuQuellUpload");
     script->onBox = nullptr;
     std::vector<std::string> titles;
     for (const auto& b : script->boxes) titles.push_back(b.title);
-    EXPECT_EQ(titles, (std::vector<std::string>{"Interrupt Update", "Wait", "Update Error", "Upload Interrupted"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Interrupt Update", "Upload Interrupted"}));
     // The items that went out are the first ones, the last of them the one under way at Yes.
     size_t sent = 0;
     if (comPort) {
@@ -170,6 +181,50 @@ TEST_F(UploadRunTest, SelectiveUpdateStopsAfterTheItemUnderWay) {
     EXPECT_LT(sent, 3u) << "the walk stopped early";
     for (size_t p = 1; p <= 3; ++p) EXPECT_EQ(cfg.HangTimePending[p], p > sent) << "port " << p;
   }
+}
+
+// Interrupted, saved, the program closed and the file opened again: "Update Changes Only"
+// sends exactly what the controller did not take, the codes and the track tables included,
+// and the controller then holds the whole file.
+TEST_F(UploadRunTest, ChangesOnlyAfterReopeningFinishesAnInterruptedUpload) {
+  dat = writeConfig("resume.dat", [](Configuration& c) {
+    c.DVRWrite = true;
+    c.HangTime[3] = "42";
+    c.CWID2[3] = "K 1 A B C";
+    c.DVRTracks[4] = "9";
+  });
+  IniDocument doc = IniDocument::load(dat);
+  doc.WriteSetting("Version", "DVRWrite", "1");
+  doc.save(dat);
+  openWithController(dat);
+  Configuration defaults;
+  FillDefaults(defaults);
+  sim.setRecord(defaults);  // the controller holds none of the file's own values yet
+  expectStoppedAndTold(interruptCompleteUploadAt(16));
+  EXPECT_TRUE(window->cfg().Resume.DVRTracks && window->cfg().Resume.Lock) << "marked for the next update";
+  script->boxes.clear();
+  trigger("mnuFileSave");
+  EXPECT_TRUE(std::filesystem::exists(dat.string() + ".pending"));
+
+  window.reset();
+  MainWindowTest::start();
+  openFile(dat);
+  window->link().settings.ComPort = 1;
+  window->link().portDevice = [this](int) { return device; };
+  ASSERT_TRUE(window->cfg().Resume.DVRTracks) << "the marks came back with the file";
+  script->boxes.clear();
+  const long expected = PreviewUpload(window->cfg(), window->link().settings, false, false).commands;
+  const auto sent = selectiveUpdate();
+  EXPECT_EQ(static_cast<long>(sent.size()), expected) << "exactly what the preview listed";
+  EXPECT_GT(sent.size(), 900u);
+  EXPECT_EQ(script->withTitle("Selective Update").size(), 1u);
+  EXPECT_TRUE(script->withTitle("Update Error").empty());
+  const Configuration got = sim.record();
+  EXPECT_EQ(got.HangTime[3], "42");
+  EXPECT_EQ(got.CWID2[3], "K 1 A B C");
+  EXPECT_EQ(got.DVRTracks[4], "9");
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "1*9010" + window->cfg().Lock), sent.end()) << "the lock code line";
+  EXPECT_FALSE(std::filesystem::exists(dat.string() + ".pending")) << "nothing is left to send";
 }
 
 TEST_F(UploadRunTest, ToneUploadOntoAFullDiskFailsAndSaysSo) {

@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <functional>
+#include <thread>
 #include <map>
 #include <string>
 #include <vector>
@@ -158,6 +161,77 @@ inline std::string decodeDtmf(const std::filesystem::path& wav) {
   for (size_t p = r.out.find(tag); p != std::string::npos; p = r.out.find(tag, p + 1))
     if (p + tag.size() < r.out.size()) digits += r.out[p + tag.size()];
   return digits;
+}
+
+// A program started in the background, its standard error kept in a file, to be stopped
+// with SIGINT as a user's Ctrl-C stops it.
+class Background {
+ public:
+  Background(std::vector<std::string> args, const std::string& home, std::filesystem::path errFile)
+      : err_(std::move(errFile)) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore = {home};
+    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    started_ = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Background() {
+    if (started_ && !waited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool started() const { return started_; }
+  void signal(int sig) const { kill(pid_, sig); }
+  void interrupt() const { signal(SIGINT); }
+  // The exit status; -1 when it did not exit by itself.
+  int wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    waited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string err() const { return readFile(err_); }
+
+ private:
+  std::filesystem::path err_;
+  pid_t pid_ = 0;
+  bool started_ = false, waited_ = false;
+};
+
+// Waits until `file` has grown to `bytes` (or a minute has passed).
+inline void waitForSize(const std::filesystem::path& file, uintmax_t bytes) {
+  std::error_code ec;
+  for (int i = 0; i < 6000 && !(std::filesystem::exists(file, ec) && std::filesystem::file_size(file, ec) >= bytes);
+       ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// Whether `heard` is what a stopped tone conversation may have sent: whole sequences of
+// `planned` (the unlock, command and lock sequences as the dry run lists them) from the first
+// on, then the lock sequence unless the last of them was one. Never a sequence cut short.
+inline ::testing::AssertionResult WholeSequencesThenLock(const std::string& heard,
+                                                         const std::vector<std::string>& planned,
+                                                         const std::string& lock) {
+  std::string prefix;
+  for (size_t k = 0; k <= planned.size(); ++k) {
+    const bool endsLocked = k == 0 || planned[k - 1] == lock;
+    if (heard == prefix && endsLocked) return ::testing::AssertionSuccess() << k << " sequences";
+    if (heard == prefix + lock && !endsLocked) return ::testing::AssertionSuccess() << k << " sequences and the lock";
+    if (k == planned.size() || heard.compare(0, prefix.size(), prefix) != 0) break;
+    prefix += planned[k];
+  }
+  return ::testing::AssertionFailure() << "heard \"" << heard << "\": not whole planned sequences then \"" << lock
+                                       << "\"";
 }
 
 }  // namespace korvo::test

@@ -1,35 +1,42 @@
 // Ctrl-C on the command line cancels the process's token: every wait of the link sees it,
-// the upload ends at once, the lock sequence is played where the controller was unlocked,
-// the port is closed and the transmitter released.
+// the upload ends after the command under way, the lock sequence is played where the
+// controller was unlocked, the port is closed and the transmitter released.
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "platform/cancel.h"
 #include "platform/pty.h"
+#include "platform/wav_recorder.h"
 #include "program/sim_link_fixture.h"
 #include "program/upload.h"
+#include "program/upload_preview.h"
 
 namespace korvo::test {
 namespace {
 
-// A sound output that cancels the token once it has played `cancelAt` tones, and counts
-// what it is asked to play after that.
-class CancellingSound : public SoundOutput {
+// A recorder that cancels the token at its `cancelAt`-th event: a tone, or the silence of a
+// pause (the key-up delay, a gap before a digit), so a stop falls inside a digit or a gap.
+class CancellingRecorder : public WavRecorder {
  public:
-  CancellingSound(CancelToken& token, int cancelAt) : token_(token), cancelAt_(cancelAt) {}
-  bool play(const std::vector<uint8_t>&) override {
-    if (token_.cancelled()) ++playedAfterCancel;
-    if (++played == cancelAt_) token_.cancel();
-    return true;
+  CancellingRecorder(std::filesystem::path file, CancelToken& token, int cancelAt)
+      : WavRecorder(std::move(file)), token_(token), cancelAt_(cancelAt) {}
+  bool play(const std::vector<uint8_t>& wav) override {
+    event();
+    return WavRecorder::play(wav);
   }
-  void stop() override {}
-  int played = 0;
-  int playedAfterCancel = 0;
+  void silence(int ms) override {
+    event();
+    WavRecorder::silence(ms);
+  }
 
  private:
+  void event() {
+    if (++events_ == cancelAt_) token_.cancel();
+  }
   CancelToken& token_;
   int cancelAt_;
+  int events_ = 0;
 };
 
 class CancelledUpload : public SimLinkTest {
@@ -56,34 +63,49 @@ TEST_F(CancelledUpload, SerialWaitForASilentControllerEndsAtOnceAndClosesThePort
   EXPECT_FALSE(port.isOpen());
   ASSERT_FALSE(recording.log.empty());
   EXPECT_EQ(recording.log.back(), "close");
-  // The upload says it failed; the interrupt itself is no communications error.
-  EXPECT_EQ(titles(), std::vector<std::string>{"Update Error"});
+  // A stop is no error: one box says so, and what is left.
+  EXPECT_EQ(titles(), std::vector<std::string>{"Upload Interrupted"});
+  EXPECT_NE(ui.messages()[0].text.find("3 commands were sent and taken before it."), std::string::npos)
+      << ui.messages()[0].text;
+  EXPECT_TRUE(up.stoppedByUser);
 }
 
-TEST_F(CancelledUpload, ToneUploadStopsPlayingAndReleasesTheTransmitter) {
-  PseudoTerminal keyingLine;
-  CancellingSound tones(token, 20);
-  RecordingPort recording(port);
-  ControllerLink cut(ui, clock, recording, tones, cfg);
-  cut.settings.ComPort = 0;
-  cut.settings.DTMFComPort = 2;
-  cut.settings.WhichSend = 2;  // RTS keys the transmitter
-  cut.settings.DTMFDelay = 80;
-  cut.portDevice = [&](int) { return keyingLine.slavePath(); };
-  cut.cancel = &token;
-  Uploader up(cfg, cut, ui);
-  EXPECT_FALSE(up.CompleteUpload(false, true));
-  // After the cancel: the terminator that ends the command cut short, the lock code and its
-  // terminator, and nothing more (no reset); then the key is let go.
-  EXPECT_EQ(tones.playedAfterCancel, static_cast<int>(cfg.Lock.size()) + 2);
-  EXPECT_EQ(tones.played, 20 + tones.playedAfterCancel);
-  EXPECT_FALSE(port.isOpen());
-  ASSERT_GE(recording.log.size(), 3u);
-  EXPECT_EQ(recording.log[0], "DTR off");
-  EXPECT_EQ(recording.log[1], "RTS on");
-  EXPECT_EQ(recording.log[2], "open " + keyingLine.slavePath());
-  EXPECT_EQ(recording.log.back(), "close");
-  EXPECT_EQ(std::count(recording.log.begin(), recording.log.end(), "close"), 1);
+// Ctrl-C at every point of the first groups of a tone upload: in the key-up delay, inside
+// an unlock sequence, a command, its terminator or a lock sequence, in a tone or in the gap
+// before one. What goes on the air is whole sequences of the dry run's list, in order,
+// then the lock sequence: never a command cut short, and never a terminator after a cut.
+TEST_F(CancelledUpload, AToneUploadStoppedAnywhereSendsWholeCommandsThenTheLock) {
+  cfg.HangTime[1] = "20";  // a command whose cut form would mean something else
+  link.settings.ComPort = 0;
+  link.settings.DTMFDelay = 60;
+  link.settings.TxTemp = 300;
+  std::vector<std::string> planned;
+  for (const auto& g : PreviewUpload(cfg, link.settings, true, false).groups)
+    planned.insert(planned.end(), g.lines.begin(), g.lines.end());
+  const std::string lock = cfg.Lock + cfg.Terminator;
+  for (int cancelAt = 1; cancelAt <= 120; ++cancelAt) {
+    SCOPED_TRACE("stopped at event " + std::to_string(cancelAt));
+    Configuration record = cfg;
+    CancelToken stop;
+    PseudoTerminal keyingLine;
+    CancellingRecorder recorder(dir / ("stop" + std::to_string(cancelAt) + ".wav"), stop, cancelAt);
+    RecordingPort recording(port);
+    ControllerLink tones(ui, clock, recording, recorder, record);
+    tones.settings = link.settings;
+    tones.settings.DTMFComPort = 2;
+    tones.portDevice = [&](int) { return keyingLine.slavePath(); };
+    tones.cancel = &stop;
+    ui.events.clear();
+    Uploader up(record, tones, ui);
+    ASSERT_FALSE(up.CompleteUpload(false, true));
+    const std::string heard = playedDigits(recorder);
+    EXPECT_TRUE(WholeSequencesThenLock(heard, planned, lock));
+    EXPECT_EQ(recording.log.back(), "close") << "the transmitter is released";
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(titles(), std::vector<std::string>{"Upload Interrupted"});
+    // multimon-ng hears the same, now and then (it is the slow part).
+    if (cancelAt % 40 == 0) EXPECT_EQ(decodeDtmf(recorder.file()), heard);
+  }
 }
 
 TEST(CancelToken, EndsASleepOfTheSystemClockFromAnotherThread) {

@@ -194,8 +194,12 @@ TEST_F(ConversationEnd, ByTonesEveryEndingLocksWhereItUnlockedAndReleasesTheTran
         EXPECT_EQ(heard.substr(heard.size() - lockHeard.size()), lockHeard) << heard;
       }
       if (ending == Ending::Cancel && op.unlocks) {
-        // Three tones of the command cut short, its terminator, then the lock sequence.
-        EXPECT_EQ(heard.size(), 3 + 1 + lockHeard.size()) << heard;
+        // Stopped at the third tone: the sequence under way (the unlock) is played whole,
+        // nothing begins after it, and the lock sequence follows.
+        std::vector<std::string> whole;
+        for (int p = 1; p <= 3; ++p)
+          whole.push_back(trimSpaceTab(cfg.CurrentPortUnlock[p]) + DialledText({cfg.Terminator}) + lockHeard);
+        EXPECT_NE(std::find(whole.begin(), whole.end(), heard), whole.end()) << heard;
       }
     }
   }

@@ -10,7 +10,9 @@
 #include <thread>
 #include <type_traits>
 
+#include "datfile/dat_load.h"
 #include "datfile/dat_writer.h"
+#include "datfile/upload_marks.h"
 #include "datfile/ini_file.h"
 #include "link/controller_link.h"
 #include "link/link_test_helpers.h"
@@ -20,6 +22,8 @@
 #include "platform/posix_serial.h"
 #include "support/scripted_ui.h"
 #include "program/commands.h"
+#include "program/upload_preview.h"
+#include "platform/cancel.h"
 #include "sim/simulator.h"
 #include "support/test_support.h"
 #include "program/sim_link_fixture.h"
@@ -32,6 +36,7 @@ void setAllFlags(PendingFlags& f) {
   // Every flag of the record, through its layout: the struct holds only bools and arrays of them.
   static_assert(std::is_trivially_copyable_v<PendingFlags>);
   std::memset(static_cast<void*>(&f), 1, sizeof f);
+  f.Resume = {};  // a stopped upload's marks, not edits
 }
 
 // Settings the serial commands carry from the record to the controller, given the values.
@@ -199,23 +204,48 @@ TEST_F(SimUploadTest, RefusalStopsTheWalkAndTheNextUpdateSendsExactlyTheRest) {
   EXPECT_EQ(sim.lines().size(), mark2);
 }
 
+// A complete upload stopped every way it can stop, at several points (among them inside
+// the code lines and inside the voice recorder's tables), then the program closed and the
+// file opened again: "Update Changes Only" sends exactly what the controller did not take,
+// and the controller then holds the whole file, the codes and the tables included.
 TEST_F(SimUploadTest, AStoppedCompleteUploadLeavesTheRestToTheSelectiveUpdate) {
   // Values unlike the controller's, so that anything the controller never got shows.
+  cfg.DVRWrite = true;
   cfg.HangTime[3] = "42";
   cfg.Macro[40] = "001 002 003";
   cfg.CWID2[3] = "K 1 A B C";
   cfg.AutoDial[200] = "5551234";
+  cfg.DVRSeconds[3] = "17";
+  saveRecordAs("up.dat");
   const Configuration source = cfg;
+  // Where the code lines and the tables stand among the lines of a complete upload.
+  auto lineOf = [&](const std::string& title) {
+    long n = 0;
+    for (const auto& g : PreviewUpload(cfg, link.settings, true, false).groups) {
+      if (g.title == title) return n;
+      n += static_cast<long>(g.lines.size());
+    }
+    ADD_FAILURE() << "no group " << title;
+    return n;
+  };
+  const long unlockCodes = lineOf("Unlock code, port 1"), tables = lineOf("Voice recorder tracks");
+  enum class Stop { Refusal, Interrupt, Silence, LostDevice, CtrlC };
   struct Case {
     const char* what;
-    std::function<void()> fault;
+    Stop how;
+    long atLine;  // counted from 0 among the upload's lines
   };
   const Case cases[] = {
-      {"refused at its 20th line", [this] { sim.options().nackAfter = 19; }},
-      {"interrupted after its 30th line", [this] { ui.cancelAfterPolls = 30; }},
+      {"refused at its 20th line", Stop::Refusal, 19},
+      {"refused at port 2's unlock code", Stop::Refusal, unlockCodes + 1},
+      {"refused inside the track tables", Stop::Refusal, tables + 30},
+      {"interrupted after its 30th line", Stop::Interrupt, 30},
+      {"silent from its 500th line", Stop::Silence, 499},
+      {"unplugged after its 200th line", Stop::LostDevice, 200},
+      {"Ctrl-C inside the track tables", Stop::CtrlC, tables + 5},
   };
   for (const Case& c : cases) {
-    ControllerSimulator fresh;
+    SCOPED_TRACE(c.what);
     Configuration blank;
     blank.HasRTC = true;
     ClearConfiguration(blank);
@@ -223,36 +253,85 @@ TEST_F(SimUploadTest, AStoppedCompleteUploadLeavesTheRestToTheSelectiveUpdate) {
     sim.options() = SimulatorOptions{};
     cfg = source;
     saveRecordAs("up.dat");
-    ui.events.clear();
-    c.fault();
+    IniDocument dvr = IniDocument::load(dir / "up.dat");
+    dvr.WriteSetting("Version", "DVRWrite", "1");
+    // Codes waiting to be programmed, as the unlock codes window saves them.
+    dvr.WriteSetting("Unlock", "CurrentPortUnlock(2)", source.CurrentPortUnlock[2]);
+    dvr.WriteSetting("Unlock", "NewPortUnlock(2)", "2468");
+    dvr.WriteSetting("Unlock", "Lock", source.Lock);
+    dvr.WriteSetting("Unlock", "NewLock", "7");
+    dvr.save(dir / "up.dat");
+    // The record as the program holds it once the file is opened.
+    cfg = Configuration{};
+    cfg.DatFilePath = (dir / "up.dat").string();
+    ASSERT_EQ(FileLoad(cfg, ui, clock, dir / "error.log"), LoadResult::Loaded);
+    TakeDvrChoice(cfg);
+    const long before = sim.commandsSeen() + 1;  // the CR that opens the port counts
+    CancelToken ctrlC;
+    link.cancel = &ctrlC;
+    switch (c.how) {
+      case Stop::Refusal: sim.options().nackAfter = before + c.atLine; break;
+      case Stop::Silence:
+        sim.options().silentAfter = before + c.atLine;
+        link.pollWaitMs = 0;
+        break;
+      case Stop::Interrupt: ui.cancelAfterPolls = c.atLine; break;
+      default: break;
+    }
+    ui.onProcessEvents = [&] {
+      const bool reached = sim.commandsSeen() > before + c.atLine;
+      if (reached && c.how == Stop::LostDevice) server.reset();
+      if (reached && c.how == Stop::CtrlC) ctrlC.cancel();
+    };
     Uploader up(cfg, link, ui);
     ui.answers = {Answer::Yes};
-    ASSERT_FALSE(up.CompleteUpload()) << c.what;
-    EXPECT_EQ(ui.messages().back().title, "Update Error") << c.what;
+    ASSERT_FALSE(up.CompleteUpload());
+    ui.onProcessEvents = nullptr;
+    const MessageBoxSpec told = ui.messages().back();
+    EXPECT_EQ(told.title, c.how == Stop::Interrupt || c.how == Stop::CtrlC ? "Upload Interrupted" : "Update Error");
+    EXPECT_NE(told.text.find("\"Update Changes Only\" will send the "), std::string::npos) << told.text;
+    EXPECT_TRUE(std::filesystem::exists(dir / "up.dat.pending"));
 
-    // The controller is healthy again: the selective update finishes the job.
+    // The controller is healthy again; the program was closed and the file opened again.
     sim.options() = SimulatorOptions{};
+    if (!server) {
+      server = std::make_unique<SimulatorServer>(sim);
+      device = server->devicePath();
+    }
+    link.pollWaitMs = 10;
+    CancelToken never;
+    link.cancel = &never;
     ui.cancelAfterPolls = -1;
     ui.progressShow({});  // a fresh window: Interrupt no longer pressed
-    ASSERT_TRUE(up.SelectiveUpdate()) << c.what << ui.messages()[ui.messages().size() - 2].text;
-    EXPECT_EQ(ui.messages().back().text, "Update Complete") << c.what;
-    Configuration got = sim.record();
+    cfg = Configuration{};
+    cfg.DatFilePath = (dir / "up.dat").string();
+    ASSERT_EQ(FileLoad(cfg, ui, clock, dir / "error.log"), LoadResult::Loaded);
+    TakeDvrChoice(cfg);
+    const long expected = PreviewUpload(cfg, link.settings, false, false).commands;
+    const size_t linesBefore = sim.lines().size();
+    Uploader resume(cfg, link, ui);
+    ASSERT_TRUE(resume.SelectiveUpdate()) << ui.messages()[ui.messages().size() - 2].text;
+    EXPECT_EQ(ui.messages().back().text, "Update Complete");
+    EXPECT_EQ(static_cast<long>(sim.lines().size() - linesBefore), expected) << "as the preview said";
+    const Configuration got = sim.record();
     forEachSettingValue(true, true, [&](const SettingDef& def, int i, int j) {
-      // The codes go out with a complete upload or from the unlock window only.
-      if (def.id == SettingId::CurrentPortUnlock || def.id == SettingId::Lock) return;
-      if (carried(source, def, i, j)) {
-        EXPECT_EQ(def.ref(got, i, j), def.ref(const_cast<Configuration&>(source), i, j))
-            << c.what << ": " << datKey(def, i, j);
-      }
+      if (!carried(source, def, i, j)) return;
+      // The codes waiting went out as the new codes.
+      std::string want = def.ref(const_cast<Configuration&>(source), i, j);
+      if (def.id == SettingId::CurrentPortUnlock && i == 2) want = "2468";
+      if (def.id == SettingId::Lock) want = "7";
+      EXPECT_EQ(def.ref(const_cast<Configuration&>(got), i, j), want) << datKey(def, i, j);
     });
-    // The codes the walk never reached wait for the unlock window.
-    EXPECT_TRUE(cfg.PortUnlockPending[1] && cfg.PortUnlockPending[3] && cfg.LockPending) << c.what;
-    EXPECT_FALSE(cfg.TerminatorPending) << c.what;  // taken first
-    // Everything was taken: nothing more goes out.
+    EXPECT_EQ(got.CurrentPortUnlock[2], "2468");
+    EXPECT_EQ(got.Lock, "7");
+    // Everything was taken: nothing is marked, nothing more goes out.
+    EXPECT_EQ(CountUploadMarks(cfg), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "up.dat.pending"));
     const size_t mark = sim.lines().size();
-    ASSERT_TRUE(up.SelectiveUpdate());
-    EXPECT_EQ(sim.lines().size(), mark) << c.what;
+    ASSERT_TRUE(resume.SelectiveUpdate());
+    EXPECT_EQ(sim.lines().size(), mark);
   }
+  link.cancel = &processCancelToken();
 }
 
 TEST_F(SimUploadTest, ProgressReachesItsEndWithTheLastItem) {
@@ -347,7 +426,7 @@ TEST_F(SimUploadTest, InterruptStopsAfterTheCommandUnderWay) {
   EXPECT_FALSE(up.SelectiveUpdate());
   EXPECT_EQ(sim.lines().size(), 4u);
   EXPECT_FALSE(up.interruptFlag);  // cleared at the end
-  EXPECT_EQ(ui.messages().back().title, "Update Error");
+  EXPECT_EQ(ui.messages().back().title, "Upload Interrupted");  // a stop is no error
 }
 
 TEST_F(SimUploadTest, UnpluggedDeviceFailsWithAClearMessage) {
