@@ -7,8 +7,11 @@
 //
 // How to write a page
 // -------------------
-// 1. Declare it (page_decl.h). A page is a PageDecl: tabs of groups of rows. Each row is
-//    one control bound to one setting, written as one line:
+// 1. Declare it (page_decl.h) in <page>_decl.cpp, listed in page_decls.cpp: the
+//    declarations know no widgets and belong to the core, so the setting words, the verify
+//    result, korvo-cli's JSON and the configuration sheet read the same ones. A page is a
+//    PageDecl: tabs of groups of rows. Each row is one control bound to one setting,
+//    written as one line:
 //
 //      text(S::HangTime, "HangTimer", "Hang Timer").perPort().unit("1/10 seconds").field(1)
 //          .msg("Port {i}: Hang Timer", "Invalid Hang Timer, must be whole number between {lo} and {hi}")
@@ -21,7 +24,9 @@
 //      chosen() for a row behind a chooser;
 //    - a text row's field number (the marker's value) and its message; the check is the
 //      setting's own range from the model (model/setting_specs.h). A page whose bounds
-//      differ on purpose says so with range(lo, hi); a check of its own goes in check().
+//      differ on purpose says so with range(lo, hi); a check of its own goes in check()
+//      and reads the page through PageValues (working copy, record, Ui);
+//    - a frame whose setting the page shows with controls of its own: alsoShows({...}).
 //      Words and codes: upperCase() or words(); whenEmpty("NONE STORED") for what an
 //      emptied box becomes, blankWhenFocused("NONE STORED") for an empty slot entered;
 //      showAs()/storeAs() where the box shows a value in a form of its own.
@@ -38,7 +43,8 @@
 //    in storeOrder (or in the order of the rows), element by element, ascending; unsaved
 //    says when the file becomes unsaved.
 // 2. Make the class: derive from Page and call build(declaration()) in the constructor (the
-//    declaration must outlive the page: keep it in a function-local static). A page with
+//    declaration must outlive the page: the <Page>Declaration() function keeps it in a
+//    function-local static). A page with
 //    nothing of its own is a DeclaredPage. Own code goes in:
 //    - a special check: check() on the row (answers the message, or nullopt);
 //    - a button's work: add the button to a group's box (groupBox(caption, port)) and run
