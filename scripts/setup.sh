@@ -7,6 +7,8 @@ KORVO_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   libasound2-dev alsa-utils
+  # network serial ports (gensio, OpenSSL), and the tests' own ser2net and throw-away CA
+  libgensio-dev libssl-dev ser2net openssl
   multimon-ng sox
   # the desktop program (Qt 6 Widgets), and an X server without a screen for its screenshots
   qt6-base-dev fonts-dejavu-core

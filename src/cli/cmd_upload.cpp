@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/commands.h"
+#include "cli/network_options.h"
 #include "datfile/app_settings.h"
 #include "datfile/dat_load.h"
 #include "link/controller_link.h"
@@ -14,7 +15,7 @@
 #include "platform/alsa_sound.h"
 #include "platform/app_folder.h"
 #include "platform/clock.h"
-#include "platform/posix_serial.h"
+#include "platform/system_serial.h"
 #include "platform/printable.h"
 #include "platform/wav_recorder.h"
 #include "program/upload.h"
@@ -27,6 +28,7 @@ struct UploadCliOptions {
   std::string file, port, ptt, pttLine, audioOut, firmware, rtc;
   bool dryRun = false, dtmf = false, noReset = false, anyFirmware = false, save = false;
   int delay = -1, keyUp = -1;  // this run's DTMFDelay and TxTemp; -1: korvo.ini's
+  NetworkCliOptions net;
 };
 
 class SilentOutput : public SoundOutput {
@@ -148,7 +150,8 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   const bool virtualTime = o.dtmf && !o.audioOut.empty() && !keying;
   Clock& clock = virtualTime ? static_cast<Clock&>(virtualClock) : static_cast<Clock&>(systemClock);
 
-  PosixSerialPort port;
+  SystemSerialPort port;
+  port.options = networkPortOptions(o.net, settingsFilePath(appDir));
   ControllerLink link(ctx.ui, clock, port, *sound, cfg);
   link.settings = settings;
   link.settingsFile = settingsFilePath(appDir);
@@ -179,6 +182,7 @@ const bool registered = registerCommand(40, [](CLI::App& app, CliContext& ctx) {
                     ->check(MillisecondsCheck());
   auto* keyUp = cmd->add_option("--key-up", o->keyUp, "wait after keying the transmitter in ms (default: TxTemp of korvo.ini)")
                     ->check(MillisecondsCheck());
+  addNetworkOptions(cmd, o->net);
   cmd->add_flag("--no-reset", o->noReset, "do not reset the controller afterwards");
   cmd->add_flag("--any-firmware", o->anyFirmware, "send a file made for other firmware too");
   cmd->add_option("--firmware", o->firmware, "firmware version (mnn) for a file that has none");
