@@ -19,8 +19,9 @@ namespace {
 constexpr const char* kTabCaptions[2] = {"Update Changes Only", "Send Complete Config"};
 }
 
-UploadPreviewWindow::UploadPreviewWindow(const Configuration& cfg, const LinkSettings& settings, QWidget* parent)
-    : QDialog(parent), cfg_(cfg), settings_(settings) {
+UploadPreviewWindow::UploadPreviewWindow(const Configuration& cfg, const LinkSettings& settings, QWidget* parent,
+                                         double roundTripMs)
+    : QDialog(parent), cfg_(cfg), settings_(settings), roundTripMs_(roundTripMs) {
   setObjectName(QStringLiteral("UploadPreview"));
   setWindowTitle(QStringLiteral("Upload Preview"));
   auto* layout = new QVBoxLayout(this);
@@ -78,7 +79,7 @@ void UploadPreviewWindow::fill(int tab) {
   if (tab < 0 || tab > 1 || filled_[tab]) return;
   filled_[tab] = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const UploadPreview p = PreviewUpload(cfg_, settings_, tab == 1, true);
+  const UploadPreview p = PreviewUpload(cfg_, settings_, tab == 1, true, roundTripMs_);
   QApplication::restoreOverrideCursor();
   summary(tab)->setText(boxTextToQ(PreviewSummary(p, settings_)));
   QTreeWidget* tree = lines(tab);

@@ -5,6 +5,7 @@
 #include "datfile/ini_file.h"
 #include "model/configuration.h"
 #include "platform/cancel.h"
+#include "platform/network_address.h"
 #include "platform/serial_port.h"
 #include "platform/ui.h"
 
@@ -43,6 +44,19 @@ bool RequireCableLink(ControllerLink& link) {
   box.text = "This feature can only be used with a direct serial connection";
   link.ui().message(box);
   return false;
+}
+
+double MeasureRoundTrip(ControllerLink& link) {
+  if (!link.SerialMode()) return 0;
+  const std::string device = link.deviceFor(link.settings.ComPort);
+  if (!IsNetworkDevice(device)) return 0;
+  SerialPort& port = link.port();
+  if (port.device() == device && port.roundTripMs() > 0) return port.roundTripMs();
+  if (port.isOpen()) return port.roundTripMs();
+  const SerialOpenResult r = port.open(device);
+  const double measured = r.ok ? port.roundTripMs() : 0;
+  port.close();
+  return measured;
 }
 
 LinkSession::LinkSession(ControllerLink& link) : link_(link), serial_(link.SerialMode()) {}

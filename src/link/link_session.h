@@ -23,6 +23,11 @@ bool OverCable(const ControllerLink& link);
 // For what only the cable can do: on the tone link the user is told so and the answer is false.
 bool RequireCableLink(ControllerLink& link);
 
+// What a network serial server in front of the controller adds to every line: the round
+// trip measured when its port last opened, or, when it has not opened yet, measured by
+// opening it once with nothing written. 0 by tones, on a cable, or when it does not open.
+double MeasureRoundTrip(ControllerLink& link);
+
 class LinkSession {
  public:
   explicit LinkSession(ControllerLink& link);
