@@ -131,8 +131,11 @@ std::string DownloadTransfers::readChunk() {
   // One record may come in several reads: take it once the line has gone quiet.
   while (!chunk.empty() && chunk.size() < kMaxChunk && options_.quietMs > 0 && port_.waitReadable(options_.quietMs))
     chunk += port_.readAll();
-  if (port_.failed())
-    throw KorvoError(EIO, "The serial device " + port_.device() + " stopped working (was it unplugged?)");
+  if (port_.failed()) {
+    const std::string why = port_.failureDetail();
+    throw KorvoError(EIO, why.empty() ? "The serial device " + port_.device() + " stopped working (was it unplugged?)"
+                                      : why);
+  }
   return chunk;
 }
 

@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string_view>
 #include <cstdarg>
 #include <utility>
@@ -61,6 +62,16 @@ void requestDone(sergensio*, int err, unsigned int value, void* data) {
   r->done = true;
   r->err = err;
   r->value = value;
+}
+
+// "5 s", "0.3 s".
+std::string secondsText(int ms) {
+  char buf[32];
+  if (ms % 1000 == 0)
+    std::snprintf(buf, sizeof buf, "%d s", ms / 1000);
+  else
+    std::snprintf(buf, sizeof buf, "%.1f s", ms / 1000.0);
+  return buf;
 }
 
 }  // namespace
@@ -211,8 +222,8 @@ struct NetworkSerialPort::Impl {
       case GE_CONNREFUSE:
         return head + "the connection was refused (is the network serial server running, and on this port?).";
       case GE_TIMEDOUT:
-        return head + "no connection within " + std::to_string(timeoutMs / 1000.0).substr(0, 4) +
-               " s (is the host on the network, and does a firewall let the port through?).";
+        return head + "no connection within " + secondsText(timeoutMs) +
+               " (is the host on the network, and does a firewall let the port through?).";
       case GE_HOSTDOWN:
         return head + "the host cannot be reached (is the network up?).";
       case GE_NOTFOUND:

@@ -145,7 +145,11 @@ Ser2netServer::Ser2netServer(const std::filesystem::path& dir, const std::string
     const auto yaml = dir / ("ser2net-" + std::to_string(port_) + ".yaml");
     std::ofstream(yaml) << "connection: &controller\n"
                         << "  accepter: " << accepter << "\n"
-                        << "  connector: serialdev," << device << ",9600n81,local\n";
+                        << "  connector: serialdev," << device << ",9600n81,local\n"
+                        // Each answer is one character awaited: passed on at once, as
+                        // the README advises for a controller.
+                        << "  options:\n"
+                        << "    chardelay: false\n";
     pid_ = spawnQuietly({"ser2net", "-n", "-d", "-c", yaml.string(), "-P", (dir / "ser2net.pid").string()},
                         dir / "ser2net.log");
     if (pid_ < 0) return;
