@@ -6,6 +6,7 @@
 #include "link/link_settings.h"
 #include "link/serial_devices.h"
 #include "platform/app_folder.h"
+#include "platform/network_address.h"
 #include "platform/printable.h"
 
 namespace korvo::cli {
@@ -19,7 +20,18 @@ int listPorts() {
     // no korvo.ini (or no program folder): the usual port numbers
   }
   const std::vector<SerialDevice> devices = ListSerialDevices();
-  if (devices.empty()) {
+  // The network serial servers korvo.ini names: a port number's entry that is a network port.
+  std::vector<std::string> network;
+  for (int n = 1; n <= kSerialPortCount; ++n) {
+    const std::string device = PortDevice(ini, n);
+    if (!IsNetworkDevice(device)) continue;
+    const auto address = ParseNetworkAddress(device);
+    network.push_back(PrintableText(device) + "  network port " +
+                      (address ? PrintableText(HostPortText(*address)) + ", " + NetworkKindText(*address)
+                               : std::string("(not a valid network port)")) +
+                      "  (--port " + std::to_string(n) + ")");
+  }
+  if (devices.empty() && network.empty()) {
     std::fprintf(stderr, "No serial device found. Is the adapter plugged in?\n");
     return kExitOk;
   }
@@ -33,13 +45,15 @@ int listPorts() {
       line += "  (--port " + std::to_string(n) + ")";
     std::printf("%s\n", line.c_str());
   }
+  for (const std::string& line : network) std::printf("%s\n", line.c_str());
   std::fflush(stdout);
   return kExitOk;
 }
 
 const bool registered = registerCommand(35, [](CLI::App& app, CliContext& ctx) {
-  auto* cmd = app.add_subcommand("ports", "List the serial devices present: the stable path to give --port, the "
-                                          "kernel name, the adapter's vendor, model and serial number");
+  auto* cmd = app.add_subcommand("ports", "List the serial devices present (the stable path to give --port, the "
+                                          "kernel name, the adapter's vendor, model and serial number) and the "
+                                          "network ports of korvo.ini");
   cmd->callback([&ctx] { ctx.exitCode = listPorts(); });
 });
 
