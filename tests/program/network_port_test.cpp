@@ -216,6 +216,28 @@ TEST_F(NetworkLinkTest, AServerKilledMidUploadLeavesTheRestToTheSelectiveUpdate)
   EXPECT_EQ(sim.lines().size(), mark);
 }
 
+// The connection dropped in the middle of a download: it ends at once, naming the network
+// port, and no DAT file comes of it.
+TEST_F(NetworkLinkTest, AConnectionLostMidDownloadEndsItSayingWhere) {
+  serveThrough({false, {}, {}});
+  int turns = 0;
+  ui.onProcessEvents = [&] {
+    if (++turns == 300) ser2net->kill();
+  };
+  Configuration got;
+  const CommandOutcome out = DownloadFromController(got, link, home, FixedDownloadChoices(false, false, false));
+  ui.onProcessEvents = nullptr;
+  ASSERT_GE(turns, 300) << "the download ended before the server was killed";
+  EXPECT_EQ(out.end, CommandEnd::Failed);
+  EXPECT_TRUE(out.datPath.empty());
+  std::string shown;
+  for (const auto& b : ui.messages()) shown += b.title + ": " + b.text + "\n";
+  EXPECT_NE(shown.find("Network port 127.0.0.1:" + std::to_string(ser2net->port()) + ": the server closed the connection"),
+            std::string::npos)
+      << shown;
+  EXPECT_FALSE(port.isOpen());
+}
+
 // A server that stops answering with its connection open: the answer time-out notices
 // it, and the box says where the silence may lie.
 TEST_F(NetworkLinkTest, AServerThatStopsAnsweringFailsWithinTheAnswerTimeOut) {
