@@ -256,8 +256,12 @@ bool ControllerLink::SendStr(const std::string& text) {
     // Whatever is still waiting (a doubled answer, an echo) belongs to an earlier line:
     // dropped, so that the answer read next is this line's.
     if (port_.isOpen()) port_.readAll();
-    if (port_.isOpen() && !port_.write(text))
+    if (port_.isOpen() && !port_.write(text)) {
+      // A port that knows why it failed (a network port's lost connection) is told once,
+      // by the wait for the answer that follows.
+      if (port_.failed() && !port_.failureDetail().empty()) return true;
       throw KorvoError(EIO, "Writing to the serial port " + port_.device() + " failed");
+    }
   } catch (const std::exception& e) {
     ReportError(ui_, kLinkModule, "SendStr", "", "", e);
     return true;  // the wait for the answer tells the user the device is gone

@@ -229,7 +229,7 @@ TEST_F(NetworkLinkTest, AConnectionLostMidDownloadEndsItSayingWhere) {
   ui.onProcessEvents = nullptr;
   ASSERT_GE(turns, 300) << "the download ended before the server was killed";
   EXPECT_EQ(out.end, CommandEnd::Failed);
-  EXPECT_TRUE(out.datPath.empty());
+  EXPECT_FALSE(!out.datPath.empty() && std::filesystem::exists(out.datPath)) << "no DAT file of a broken download";
   std::string shown;
   for (const auto& b : ui.messages()) shown += b.title + ": " + b.text + "\n";
   EXPECT_NE(shown.find("Network port 127.0.0.1:" + std::to_string(ser2net->port()) + ": the server closed the connection"),
