@@ -32,6 +32,11 @@ UploadPreviewWindow::UploadPreviewWindow(const Configuration& cfg, const LinkSet
   auto* intro = new QLabel(
       tones ? QStringLiteral("By DTMF tones: every digit sequence the buttons would play now, the unlock and lock "
                              "sequences included. Nothing is sent from this window.")
+        : roundTripMs_ > 0
+            ? QStringLiteral("Through the network port on Com%1: every line the buttons would send now, each "
+                             "answered \"+\" by the controller after the network's round trip. Nothing is sent "
+                             "from this window.")
+                  .arg(settings_.ComPort)
             : QStringLiteral("By the serial cable on Com%1: every line the buttons would send now, each answered "
                              "\"+\" by the controller. Nothing is sent from this window.")
                   .arg(settings_.ComPort),

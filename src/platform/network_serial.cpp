@@ -150,6 +150,18 @@ struct NetworkSerialPort::Impl {
     return true;
   }
 
+  // Drives DTR (or RTS) and waits for the server to confirm the state.
+  bool driveLine(bool dtrLine, bool on, int ms) {
+    const unsigned int wanted =
+        dtrLine ? (on ? SERGENSIO_DTR_ON : SERGENSIO_DTR_OFF) : (on ? SERGENSIO_RTS_ON : SERGENSIO_RTS_OFF);
+    unsigned int got = 0;
+    linesDriven = true;
+    return confirm([&](Request* r) { return dtrLine ? sergensio_dtr(sio, wanted, requestDone, r)
+                                                    : sergensio_rts(sio, wanted, requestDone, r); },
+                   &got, ms) &&
+           got == wanted;
+  }
+
   void freeConnection() {
     if (!io) return;
     closeDone = false;
@@ -374,15 +386,7 @@ SerialOpenResult NetworkSerialPort::open(const std::string& device) {
       return fail(p.where() + ": a raw tcp:// port carries no modem lines, so it cannot key a transmitter (name "
                               "the server's RFC 2217 port, rfc2217://).");
     const int ms = options.confirmTimeoutMs;
-    auto line = [&](bool dtrLine, bool on) {
-      unsigned int v = 0;
-      const unsigned int wanted = dtrLine ? (on ? SERGENSIO_DTR_ON : SERGENSIO_DTR_OFF) : (on ? SERGENSIO_RTS_ON : SERGENSIO_RTS_OFF);
-      return p.confirm([&](Request* r) { return dtrLine ? sergensio_dtr(p.sio, wanted, requestDone, r)
-                                                        : sergensio_rts(p.sio, wanted, requestDone, r); },
-                       &v, ms) && v == wanted;
-    };
-    p.linesDriven = true;
-    if (!line(true, p.dtr) || !line(false, p.rts)) {
+    if (!p.driveLine(true, p.dtr, ms) || !p.driveLine(false, p.rts, ms)) {
       if (p.failed) return fail(p.failure);
       return fail(p.where() +
                   ": the server did not confirm control of the DTR and RTS lines, so it cannot key a transmitter "
@@ -403,8 +407,8 @@ void NetworkSerialPort::close() {
   // does with the lines when it closes the device.
   if (p.linesDriven && p.sio && !p.failed) {
     const int ms = std::min(options.confirmTimeoutMs, 1000);
-    p.confirm([&](Request* r) { return sergensio_dtr(p.sio, SERGENSIO_DTR_OFF, requestDone, r); }, nullptr, ms);
-    p.confirm([&](Request* r) { return sergensio_rts(p.sio, SERGENSIO_RTS_OFF, requestDone, r); }, nullptr, ms);
+    p.driveLine(true, false, ms);
+    p.driveLine(false, false, ms);
   }
   p.freeConnection();
   p.linesAsked = false;
@@ -462,30 +466,17 @@ bool NetworkSerialPort::waitReadable(int ms) {
   return !p.input.empty();
 }
 
-void NetworkSerialPort::setDtr(bool on) {
-  Impl& p = *impl_;
-  p.dtr = on;
-  if (!p.io) {
-    p.linesAsked = true;
-    return;
-  }
-  if (!p.sio) return;
-  p.linesDriven = true;
-  p.confirm([&](Request* r) { return sergensio_dtr(p.sio, on ? SERGENSIO_DTR_ON : SERGENSIO_DTR_OFF, requestDone, r); },
-            nullptr, options.confirmTimeoutMs);
-}
+void NetworkSerialPort::setDtr(bool on) { setLine(true, on); }
+void NetworkSerialPort::setRts(bool on) { setLine(false, on); }
 
-void NetworkSerialPort::setRts(bool on) {
+void NetworkSerialPort::setLine(bool dtrLine, bool on) {
   Impl& p = *impl_;
-  p.rts = on;
+  (dtrLine ? p.dtr : p.rts) = on;
   if (!p.io) {
-    p.linesAsked = true;
+    p.linesAsked = true;  // confirmed when the port opens
     return;
   }
-  if (!p.sio) return;
-  p.linesDriven = true;
-  p.confirm([&](Request* r) { return sergensio_rts(p.sio, on ? SERGENSIO_RTS_ON : SERGENSIO_RTS_OFF, requestDone, r); },
-            nullptr, options.confirmTimeoutMs);
+  if (p.sio) p.driveLine(dtrLine, on, options.confirmTimeoutMs);
 }
 
 }  // namespace korvo

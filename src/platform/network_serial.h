@@ -55,6 +55,7 @@ class NetworkSerialPort : public SerialPort {
   void forgetLines();
 
  private:
+  void setLine(bool dtrLine, bool on);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

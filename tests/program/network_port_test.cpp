@@ -25,33 +25,17 @@
 #include "sim/simulator.h"
 #include "support/ser2net_server.h"
 #include "support/test_support.h"
+#include "program/sim_link_fixture.h"
 
 namespace korvo {
 namespace {
 
-class QuietSound : public SoundOutput {
- public:
-  int played = 0;
-  bool play(const std::vector<uint8_t>&) override {
-    ++played;
-    return true;
-  }
-  void stop() override {}
-};
-
-// The program's side: the port every program uses, a virtual clock, a recording Ui.
-class NetworkLinkTest : public ::testing::Test {
+// The program's side as SimLinkTest has it, the simulator's device served by ser2net.
+class NetworkLinkTest : public test::SimLinkTest {
  protected:
   void SetUp() override {
-    server = std::make_unique<SimulatorServer>(sim);
-    FillDefaults(cfg);
-    cfg.ConfigurationLoaded = true;
-    cfg.FirmwareVersion = "552";
-    cfg.DatFilePath = (dir / "site.dat").string();
-    ASSERT_TRUE(FileWrite(cfg, ui));
-    ui.events.clear();
-    link.settings.ComPort = 1;
-    link.portDevice = [this](int) { return device; };
+    SimLinkTest::SetUp();
+    saveRecordAs("site.dat");
     home = dir / "home";
     std::filesystem::create_directories(home);
   }
@@ -64,18 +48,8 @@ class NetworkLinkTest : public ::testing::Test {
 
   std::string lastBoxText() { return ui.messages().empty() ? std::string() : ui.messages().back().text; }
 
-  test::TempDir dir;
   std::filesystem::path home;
-  ControllerSimulator sim;
-  std::unique_ptr<SimulatorServer> server;
   std::unique_ptr<test::Ser2netServer> ser2net;
-  std::string device;
-  test::PeerUi ui;
-  VirtualClock clock;
-  SystemSerialPort port;
-  QuietSound sound;
-  Configuration cfg;
-  ControllerLink link{ui, clock, port, sound, cfg};
 };
 
 struct Kind {
