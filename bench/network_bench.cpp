@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <stdlib.h>
 
 #include "datfile/dat_load.h"
 #include "link/controller_link.h"
@@ -22,7 +23,6 @@
 #include "sim/simulator.h"
 #include "support/scripted_ui.h"
 #include "support/ser2net_server.h"
-#include "support/test_support.h"
 
 namespace {
 
@@ -32,6 +32,19 @@ class SilentSound : public SoundOutput {
  public:
   bool play(const std::vector<uint8_t>&) override { return true; }
   void stop() override {}
+};
+
+// A folder for ser2net's files, gone with the object.
+struct ScratchDir {
+  std::filesystem::path path;
+  ScratchDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "korvo-bench-XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) path = tmpl;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
 };
 
 struct Run {
@@ -87,10 +100,10 @@ void BM_CompleteUploadThroughSer2netVsPty(benchmark::State& state) {
   Run direct, network;
   for (auto _ : state) {
     direct = upload(false, [](const std::string& pty) { return pty; });
-    korvo::test::TempDir dir;
+    ScratchDir dir;
     std::unique_ptr<korvo::test::Ser2netServer> ser2net;
     network = upload(false, [&](const std::string& pty) {
-      ser2net = std::make_unique<korvo::test::Ser2netServer>(dir.path(), pty);
+      ser2net = std::make_unique<korvo::test::Ser2netServer>(dir.path, pty);
       return ser2net->running() ? ser2net->url() : std::string();
     });
     if (!direct.ok || !network.ok) state.SkipWithError("an upload failed");
@@ -106,11 +119,11 @@ BENCHMARK(BM_CompleteUploadThroughSer2netVsPty)->Iterations(1)->Unit(benchmark::
 void BM_SelectiveUpdateThroughA50msProxy(benchmark::State& state) {
   Run run;
   for (auto _ : state) {
-    korvo::test::TempDir dir;
+    ScratchDir dir;
     std::unique_ptr<korvo::test::Ser2netServer> ser2net;
     std::unique_ptr<korvo::test::DelayingProxy> proxy;
     run = upload(true, [&](const std::string& pty) {
-      ser2net = std::make_unique<korvo::test::Ser2netServer>(dir.path(), pty);
+      ser2net = std::make_unique<korvo::test::Ser2netServer>(dir.path, pty);
       if (!ser2net->running()) return std::string();
       proxy = std::make_unique<korvo::test::DelayingProxy>(ser2net->port(), 50);
       return "rfc2217://127.0.0.1:" + std::to_string(proxy->port());
