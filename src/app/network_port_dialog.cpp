@@ -20,6 +20,8 @@ NetworkPortDialog::NetworkPortDialog(const std::string& current, bool forKeying,
   if (auto a = ParseNetworkAddress(current)) start = *a;
 
   auto* layout = new QVBoxLayout(this);
+  // The dialog grows when a problem is told rather than squeezing the fields.
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
   auto* intro = new QLabel(forKeying ? QStringLiteral("The network serial server whose RTS or DTR line keys the "
                                                       "transmitter. Keying needs RFC 2217, and a server that confirms "
                                                       "its modem lines.")
@@ -84,6 +86,7 @@ void NetworkPortDialog::check() {
   }
   Problem->setText(QString::fromStdString(error));
   Problem->show();
+  adjustSize();
   Host->setFocus();
 }
 
