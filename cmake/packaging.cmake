@@ -53,5 +53,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(KORVO_BUILD_GUI)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 endif()
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "multimon-ng")
+# The network serial ports' libraries (gensio, OpenSSL) come in through dpkg-shlibdeps as
+# well; ser2net is what runs beside a controller at a remote site.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "multimon-ng, ser2net")
 include(CPack)

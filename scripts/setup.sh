@@ -8,7 +8,9 @@ KORVO_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   libasound2-dev alsa-utils
   # the sheet's checksum (libcrypto) and korvo-cli's JSON documents
-  libssl-dev nlohmann-json3-dev
+  nlohmann-json3-dev
+  # network serial ports (gensio, OpenSSL), and the tests' own ser2net and throw-away CA
+  libgensio-dev libssl-dev ser2net openssl
   multimon-ng sox
   # the desktop program (Qt 6 Widgets), and an X server without a screen for its screenshots
   qt6-base-dev fonts-dejavu-core

@@ -13,7 +13,8 @@
 #include "platform/alsa_sound.h"
 #include "platform/app_folder.h"
 #include "platform/clock.h"
-#include "platform/posix_serial.h"
+#include "link/link_settings.h"
+#include "platform/system_serial.h"
 #include "platform/wav_recorder.h"
 
 int main(int argc, char** argv) {
@@ -33,7 +34,9 @@ int main(int argc, char** argv) {
 
   korvo::QtUi ui;
   korvo::SystemClock clock;
-  korvo::PosixSerialPort port;
+  korvo::SystemSerialPort port;
+  // korvo.ini is read at every network opening, so a CA file named there counts at once.
+  port.networkOptions = [appDir] { return korvo::LoadNetworkOptions(korvo::settingsFilePath(appDir)); };
   // korvo --audio-out FILE: every sound (tones, previews, recordings) goes into one WAV
   // file instead of the sound card, as korvo-cli's option of that name does.
   // "korvo FILE.dat": the file is opened once the main window is up. Qt has taken its own

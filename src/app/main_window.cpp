@@ -1,4 +1,6 @@
 #include "app/main_window.h"
+#include "app/network_port_dialog.h"
+#include "platform/network_address.h"
 
 #include <QAction>
 #include <QApplication>
@@ -201,6 +203,9 @@ void KorvoMain::buildMenus() {
     a->setCheckable(true);
     mnuCom_[static_cast<size_t>(n - 1)] = a;
   }
+  // Ports that are no adapter here: a network serial server, or any device path typed.
+  add(serial, "mnuSerialNetworkPort", QStringLiteral("Network Port..."), [this] { chooseNetworkPort(false); });
+  add(serial, "mnuSerialOtherDevice", QStringLiteral("Other Device..."), [this] { chooseOtherDevice(false); });
   QMenu* dtmf = config->addMenu(QStringLiteral("&Use DTMF"));
   dtmf->setObjectName(QStringLiteral("mnuConfigDTMF"));
   dtmfMenu_ = dtmf;
@@ -212,6 +217,8 @@ void KorvoMain::buildMenus() {
     a->setCheckable(true);
     mnuDTMFCom_[static_cast<size_t>(n - 1)] = a;
   }
+  add(dtmf, "mnuPttNetworkPort", QStringLiteral("Network Port for PTT..."), [this] { chooseNetworkPort(true); });
+  add(dtmf, "mnuPttOtherDevice", QStringLiteral("Other Device for PTT..."), [this] { chooseOtherDevice(true); });
   mnuUseDTMFRTS_ = add(dtmf, "mnuUseDTMFRTS", QStringLiteral("RTS for PTT"), [this] { mnuUseDTMFRTS_Click(); });
   mnuUseDTMFDTR_ = add(dtmf, "mnuUseDTMFDTR", QStringLiteral("DTR for PTT"), [this] { mnuUseDTMFDTR_Click(); });
   mnuUseDTMFRTS_->setCheckable(true);
@@ -996,6 +1003,40 @@ void KorvoMain::watchSerialDevices() {
     watch();
     refreshLinkMenus();
   });
+}
+
+void KorvoMain::chooseNetworkPort(bool forKeying) {
+  const int n = forKeying ? linkChecks_.dtmfPort : linkChecks_.serialPort;
+  const std::string current = n ? link_.deviceFor(n) : std::string();
+  NetworkPortDialog dialog(IsNetworkDevice(current) ? current : std::string(), forKeying, QtUi::dialogParent());
+  if (ui_.runModal(&dialog) != QDialog::Accepted) return;
+  ChooseDevicePath(link_, linkChecks_, dialog.device(), devices_, forKeying);
+  refreshLinkMenus();
+}
+
+void KorvoMain::chooseOtherDevice(bool forKeying) {
+  const int n = forKeying ? linkChecks_.dtmfPort : linkChecks_.serialPort;
+  std::string text = n ? link_.deviceFor(n) : std::string("/dev/");
+  for (;;) {
+    const auto entered = ui_.input(forKeying ? "Other Device for PTT" : "Other Device",
+                                   "Enter the device path (/dev/ttyUSB0, /dev/serial/by-id/...) or a network port "
+                                   "(rfc2217://HOST:PORT, tcp://HOST:PORT, with +tls):",
+                                   text);
+    if (!entered) return;
+    text = *entered;
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.erase(text.begin());
+    if (text.empty()) return;
+    std::string error;
+    if (ChooseDevicePath(link_, linkChecks_, text, devices_, forKeying, &error)) break;
+    MessageBoxSpec box;
+    box.icon = Icon::Exclamation;
+    box.buttons = Buttons::Ok;
+    box.title = forKeying ? "Other Device for PTT" : "Other Device";
+    box.text = error;
+    ui_.message(box);
+  }
+  refreshLinkMenus();
 }
 
 void KorvoMain::mnuCom_Click(int n) {

@@ -88,6 +88,10 @@ class KorvoMain : public QMainWindow {
   void mnuAbout_Click();
   // ---- link menus ----
   void mnuCom_Click(int n);
+  // "Network Port..." and "Other Device...": a port that no adapter list offers, stored
+  // under a port number like any device.
+  void chooseNetworkPort(bool forKeying);
+  void chooseOtherDevice(bool forKeying);
   void mnuDTMFCom_Click(int n);
   void mnuUseDTMFDTR_Click();
   void mnuUseDTMFRTS_Click();

@@ -19,8 +19,9 @@ namespace {
 constexpr const char* kTabCaptions[2] = {"Update Changes Only", "Send Complete Config"};
 }
 
-UploadPreviewWindow::UploadPreviewWindow(const Configuration& cfg, const LinkSettings& settings, QWidget* parent)
-    : QDialog(parent), cfg_(cfg), settings_(settings) {
+UploadPreviewWindow::UploadPreviewWindow(const Configuration& cfg, const LinkSettings& settings, QWidget* parent,
+                                         double roundTripMs)
+    : QDialog(parent), cfg_(cfg), settings_(settings), roundTripMs_(roundTripMs) {
   setObjectName(QStringLiteral("UploadPreview"));
   setWindowTitle(QStringLiteral("Upload Preview"));
   auto* layout = new QVBoxLayout(this);
@@ -31,6 +32,11 @@ UploadPreviewWindow::UploadPreviewWindow(const Configuration& cfg, const LinkSet
   auto* intro = new QLabel(
       tones ? QStringLiteral("By DTMF tones: every digit sequence the buttons would play now, the unlock and lock "
                              "sequences included. Nothing is sent from this window.")
+        : roundTripMs_ > 0
+            ? QStringLiteral("Through the network port on Com%1: every line the buttons would send now, each "
+                             "answered \"+\" by the controller after the network's round trip. Nothing is sent "
+                             "from this window.")
+                  .arg(settings_.ComPort)
             : QStringLiteral("By the serial cable on Com%1: every line the buttons would send now, each answered "
                              "\"+\" by the controller. Nothing is sent from this window.")
                   .arg(settings_.ComPort),
@@ -78,7 +84,7 @@ void UploadPreviewWindow::fill(int tab) {
   if (tab < 0 || tab > 1 || filled_[tab]) return;
   filled_[tab] = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const UploadPreview p = PreviewUpload(cfg_, settings_, tab == 1, true);
+  const UploadPreview p = PreviewUpload(cfg_, settings_, tab == 1, true, roundTripMs_);
   QApplication::restoreOverrideCursor();
   summary(tab)->setText(boxTextToQ(PreviewSummary(p, settings_)));
   QTreeWidget* tree = lines(tab);

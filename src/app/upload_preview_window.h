@@ -18,7 +18,9 @@ class UploadPreviewWindow : public QDialog {
   Q_OBJECT
 
  public:
-  UploadPreviewWindow(const Configuration& cfg, const LinkSettings& settings, QWidget* parent = nullptr);
+  // `roundTripMs`: what a network port adds to every line (0 on a cable).
+  UploadPreviewWindow(const Configuration& cfg, const LinkSettings& settings, QWidget* parent = nullptr,
+                      double roundTripMs = 0);
 
   // Tab 0: the selective update; tab 1: the complete upload (walked when first shown).
   QTabWidget* tabs() const { return tabs_; }
@@ -30,6 +32,7 @@ class UploadPreviewWindow : public QDialog {
 
   const Configuration& cfg_;
   LinkSettings settings_;
+  double roundTripMs_ = 0;
   QTabWidget* tabs_ = nullptr;
   bool filled_[2] = {false, false};
 };

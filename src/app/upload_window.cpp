@@ -139,7 +139,8 @@ void UploadWindow::setButtonsForRun(bool running) {
 }
 
 void UploadWindow::Preview_Click() {
-  UploadPreviewWindow preview(cfg_, link_.settings, this);
+  // Through a network serial server every line also waits one round trip.
+  UploadPreviewWindow preview(cfg_, link_.settings, this, MeasureRoundTrip(link_));
   ui_.runModal(&preview);
 }
 

@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/json_output.h"
+#include "cli/network_options.h"
 #include "datfile/app_settings.h"
 #include "datfile/dat_writer.h"
 #include "download/download_command.h"
@@ -14,7 +15,7 @@
 #include "model/configuration.h"
 #include "platform/app_folder.h"
 #include "platform/clock.h"
-#include "platform/posix_serial.h"
+#include "platform/system_serial.h"
 #include "platform/sound_output.h"
 
 namespace korvo::cli {
@@ -22,6 +23,7 @@ namespace {
 
 struct DownloadCliOptions {
   std::string port, out;
+  NetworkCliOptions net;
   bool rtc = false, ap = false, ignoreAddresses = false;
   bool json = false;
 };
@@ -56,7 +58,8 @@ int runDownload(const DownloadCliOptions& o, CliContext& ctx) {
 
   Configuration cfg;
   SystemClock clock;
-  PosixSerialPort port;
+  SystemSerialPort port;
+  port.options = networkPortOptions(o.net, settingsFilePath(appDir));
   NoSound sound;
   ControllerLink link(ctx.ui, clock, port, sound, cfg);
   link.settings = settings;
@@ -115,6 +118,7 @@ const bool registered = registerCommand(45, [](CLI::App& app, CliContext& ctx) {
       "download", "Read the controller's memory over the serial cable into a new DAT file (Dwnld_yyyymmdd_hhmm.dat "
                   "in the program's folder) and load it");
   cmd->add_option("--port", o->port, kPortOptionHelp)->required();
+  addNetworkOptions(cmd, o->net);
   cmd->add_flag("--rtc", o->rtc, "the controller has the real-time-clock option: read its memory too");
   cmd->add_flag("--ap", o->ap, "the controller has the autopatch (Ovix) option: read its memory too");
   cmd->add_option("--out", o->out, "also save the loaded configuration to this DAT file");

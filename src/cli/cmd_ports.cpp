@@ -1,5 +1,6 @@
 // korvo-cli ports: the serial devices present, with the names to give --port.
 #include <cstdio>
+#include <optional>
 
 #include "cli/commands.h"
 #include "cli/json_output.h"
@@ -7,10 +8,27 @@
 #include "link/link_settings.h"
 #include "link/serial_devices.h"
 #include "platform/app_folder.h"
+#include "platform/network_address.h"
 #include "platform/printable.h"
 
 namespace korvo::cli {
 namespace {
+
+// A port number whose korvo.ini entry is a network serial server.
+struct NetworkEntry {
+  int number;
+  std::string device;
+  std::optional<NetworkAddress> address;  // empty: not a valid network port
+};
+
+std::vector<NetworkEntry> networkPorts(const IniDocument& ini) {
+  std::vector<NetworkEntry> found;
+  for (int n = 1; n <= kSerialPortCount; ++n) {
+    const std::string device = PortDevice(ini, n);
+    if (IsNetworkDevice(device)) found.push_back({n, device, ParseNetworkAddress(device)});
+  }
+  return found;
+}
 
 int listPorts(bool asJson) {
   IniDocument ini;
@@ -20,6 +38,8 @@ int listPorts(bool asJson) {
     // no korvo.ini (or no program folder): the usual port numbers
   }
   const std::vector<SerialDevice> devices = ListSerialDevices();
+  const std::vector<NetworkEntry> network = networkPorts(ini);
+  if (devices.empty() && network.empty()) std::fprintf(stderr, "No serial device found. Is the adapter plugged in?\n");
   if (asJson) {
     json::Doc list = json::Doc::array();
     for (const SerialDevice& d : devices) {
@@ -35,14 +55,19 @@ int listPorts(bool asJson) {
       dev["portNumber"] = n ? json::Doc(n) : json::Doc(nullptr);
       list.push_back(std::move(dev));
     }
+    json::Doc net = json::Doc::array();
+    for (const NetworkEntry& e : network) {
+      json::Doc port;
+      port["path"] = json::text(e.device);
+      port["hostPort"] = e.address ? json::text(HostPortText(*e.address)) : json::Doc(nullptr);
+      port["kind"] = e.address ? json::text(NetworkKindText(*e.address)) : json::Doc(nullptr);
+      port["portNumber"] = e.number;
+      net.push_back(std::move(port));
+    }
     json::Doc doc = json::document("ports");
     doc["devices"] = std::move(list);
+    doc["network"] = std::move(net);
     json::print(doc);
-    if (devices.empty()) std::fprintf(stderr, "No serial device found. Is the adapter plugged in?\n");
-    return kExitOk;
-  }
-  if (devices.empty()) {
-    std::fprintf(stderr, "No serial device found. Is the adapter plugged in?\n");
     return kExitOk;
   }
   // One line each: the path to give --port, the kernel name, what the device says it is,
@@ -55,15 +80,21 @@ int listPorts(bool asJson) {
       line += "  (--port " + std::to_string(n) + ")";
     std::printf("%s\n", line.c_str());
   }
+  for (const NetworkEntry& e : network)
+    std::printf("%s  network port %s  (--port %d)\n", PrintableText(e.device).c_str(),
+                e.address ? (PrintableText(HostPortText(*e.address)) + ", " + NetworkKindText(*e.address)).c_str()
+                          : "(not a valid network port)",
+                e.number);
   std::fflush(stdout);
   return kExitOk;
 }
 
 const bool registered = registerCommand(35, [](CLI::App& app, CliContext& ctx) {
-  auto* cmd = app.add_subcommand("ports", "List the serial devices present: the stable path to give --port, the "
-                                          "kernel name, the adapter's vendor, model and serial number");
+  auto* cmd = app.add_subcommand("ports", "List the serial devices present (the stable path to give --port, the "
+                                          "kernel name, the adapter's vendor, model and serial number) and the "
+                                          "network ports of korvo.ini");
   auto asJson = std::make_shared<bool>(false);
-  cmd->add_flag("--json", *asJson, "print the devices as one JSON document");
+  cmd->add_flag("--json", *asJson, "print the devices and korvo.ini's network ports as one JSON document");
   cmd->callback([&ctx, asJson] { ctx.exitCode = listPorts(*asJson); });
 });
 

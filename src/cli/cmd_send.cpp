@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/commands.h"
+#include "cli/network_options.h"
 #include "link/controller_link.h"
 #include "link/link_settings.h"
 #include "link/manual_send.h"
@@ -10,7 +11,7 @@
 #include "platform/alsa_sound.h"
 #include "platform/app_folder.h"
 #include "platform/clock.h"
-#include "platform/posix_serial.h"
+#include "platform/system_serial.h"
 #include "platform/wav_recorder.h"
 
 namespace korvo::cli {
@@ -19,6 +20,7 @@ namespace {
 struct SendOptions {
   std::string line;
   std::string port;
+  NetworkCliOptions net;
   bool dtmf = false;
   std::string ptt;
   std::string pttLine;
@@ -90,7 +92,8 @@ int runSend(const SendOptions& opts, CliContext& ctx) {
   VirtualClock virtualClock;
   Clock& clock = (opts.dtmf && !opts.audioOut.empty() && !keying) ? static_cast<Clock&>(virtualClock)
                                                                     : static_cast<Clock&>(systemClock);
-  PosixSerialPort port;
+  SystemSerialPort port;
+  port.options = networkPortOptions(opts.net, settingsFile);
   Configuration record;
   ControllerLink link(ctx.ui, clock, port, *sound, record);
   link.settings = settings;
@@ -115,6 +118,7 @@ const bool registered = registerCommand(60, [](CLI::App& app, CliContext& ctx) {
                                          "(the port digit included; by radio, the unlock code and terminators too)");
   cmd->add_option("LINE", opts->line, "the command line: 0-9, *, #, A-D")->required();
   auto* port = cmd->add_option("--port", opts->port, kPortOptionHelp);
+  addNetworkOptions(cmd, opts->net);
   auto* dtmf = cmd->add_flag("--dtmf", opts->dtmf, "send by DTMF tones through the sound output");
   auto* ptt = cmd->add_option("--ptt", opts->ptt,
                               std::string(kPttOptionHelp) + " (without it nothing is keyed)");

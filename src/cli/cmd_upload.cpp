@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/json_output.h"
+#include "cli/network_options.h"
 #include "datfile/app_settings.h"
 #include "datfile/dat_load.h"
 #include "datfile/upload_marks.h"
@@ -17,7 +18,7 @@
 #include "platform/alsa_sound.h"
 #include "platform/app_folder.h"
 #include "platform/clock.h"
-#include "platform/posix_serial.h"
+#include "platform/system_serial.h"
 #include "platform/printable.h"
 #include "platform/wav_recorder.h"
 #include "program/upload.h"
@@ -31,6 +32,7 @@ struct UploadCliOptions {
   bool dryRun = false, dtmf = false, noReset = false, anyFirmware = false, save = false, changesOnly = false;
   bool json = false;
   int delay = -1, keyUp = -1;  // this run's DTMFDelay and TxTemp; -1: korvo.ini's
+  NetworkCliOptions net;
 };
 
 class SilentOutput : public SoundOutput {
@@ -185,7 +187,8 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   const bool virtualTime = o.dtmf && !o.audioOut.empty() && !keying;
   Clock& clock = virtualTime ? static_cast<Clock&>(virtualClock) : static_cast<Clock&>(systemClock);
 
-  PosixSerialPort port;
+  SystemSerialPort port;
+  port.options = networkPortOptions(o.net, settingsFilePath(appDir));
   ControllerLink link(ctx.ui, clock, port, *sound, cfg);
   link.settings = settings;
   link.settingsFile = settingsFilePath(appDir);
@@ -228,6 +231,7 @@ const bool registered = registerCommand(40, [](CLI::App& app, CliContext& ctx) {
       "upload and the changes made since; no reset");
   auto* noReset = cmd->add_flag("--no-reset", o->noReset, "do not reset the controller afterwards");
   noReset->excludes(changesOnly);
+  addNetworkOptions(cmd, o->net);
   cmd->add_flag("--any-firmware", o->anyFirmware, "send a file made for other firmware too");
   cmd->add_option("--firmware", o->firmware, "firmware version (mnn) for a file that has none");
   cmd->add_option("--rtc", o->rtc, "answer for a file that does not say whether the controller has the clock option")

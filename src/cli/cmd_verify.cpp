@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/json_output.h"
+#include "cli/network_options.h"
 #include "datfile/app_settings.h"
 #include "datfile/dat_load.h"
 #include "download/verify.h"
@@ -15,7 +16,7 @@
 #include "pages/page_words.h"
 #include "platform/app_folder.h"
 #include "platform/clock.h"
-#include "platform/posix_serial.h"
+#include "platform/system_serial.h"
 #include "platform/sound_output.h"
 
 namespace korvo::cli {
@@ -23,6 +24,7 @@ namespace {
 
 struct VerifyCliOptions {
   std::string file, port;
+  NetworkCliOptions net;
   bool rtc = false, ap = false;
   bool json = false;
 };
@@ -107,7 +109,8 @@ int runVerify(const VerifyCliOptions& o, CliContext& ctx) {
   }
   // The cable link on the device given; the port number only names it in messages.
   if (settings.ComPort < 1 || settings.ComPort > kSerialPortCount) settings.ComPort = 1;
-  PosixSerialPort port;
+  SystemSerialPort port;
+  port.options = networkPortOptions(o.net, settingsFilePath(appDir));
   NoSound sound;
   ControllerLink link(ctx.ui, clock, port, sound, record);
   link.settings = settings;
@@ -146,7 +149,8 @@ const bool registered = registerCommand(47, [](CLI::App& app, CliContext& ctx) {
       "verify", "Read the controller back over the serial cable and list every setting it does not hold as the DAT "
                 "file says (exit 0: all agree, 1: some differ, 2: failed)");
   cmd->add_option("FILE", o->file, "DAT file to compare with (not changed)")->required();
-  cmd->add_option("--port", o->port, "serial device cabled to the controller, e.g. /dev/ttyUSB0")->required();
+  cmd->add_option("--port", o->port, "serial device cabled to the controller (/dev/ttyUSB0) or a network port (rfc2217://HOST:PORT)")->required();
+  addNetworkOptions(cmd, o->net);
   cmd->add_flag("--rtc", o->rtc, "read the real-time-clock option's memory too (always when the file has it)");
   cmd->add_flag("--ap", o->ap, "read the autopatch (Ovix) option's memory too");
   cmd->add_flag("--json", o->json, "print the comparison as one JSON document");

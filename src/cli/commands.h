@@ -17,10 +17,11 @@ inline constexpr int kExitInterrupted = 130;
 
 // --port and --ptt take a device path or a port number of korvo.ini.
 inline constexpr const char* kPortOptionHelp =
-    "serial device cabled to the controller: a path (/dev/serial/by-id/..., /dev/ttyUSB0) or a port number 1..8 "
-    "of korvo.ini (korvo-cli ports lists the devices)";
+    "serial device cabled to the controller: a path (/dev/serial/by-id/..., /dev/ttyUSB0), a network port "
+    "(rfc2217://HOST:PORT, tcp://HOST:PORT, with +tls) or a port number 1..8 of korvo.ini (korvo-cli ports lists them)";
 inline constexpr const char* kPttOptionHelp =
-    "serial device whose RTS or DTR keys the transmitter: a path or a port number 1..8 of korvo.ini";
+    "serial device whose RTS or DTR keys the transmitter: a path, an RFC 2217 network port or a port number 1..8 of "
+    "korvo.ini";
 
 struct CliContext {
   TerminalUi ui;

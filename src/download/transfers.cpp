@@ -138,6 +138,10 @@ void DownloadTransfers::endCapture(std::ofstream& out, const std::filesystem::pa
 bool DownloadTransfers::stopAsked() {
   if (link_.cancelled() || (options_.cancelRequested && options_.cancelRequested())) wasCancelled = true;
   return wasCancelled;
+// A device that went away; a network port says what its connection did.
+static KorvoError deviceLost(const SerialPort& port) {
+  const std::string why = port.failureDetail();
+  return KorvoError(EIO, why.empty() ? "The serial device " + port.device() + " stopped working (was it unplugged?)" : why);
 }
 
 // The clean-up every capture ends with: each step runs whatever happened before it.
@@ -174,13 +178,14 @@ std::string DownloadTransfers::readChunk() {
   // One record may come in several reads: take it once the line has gone quiet.
   while (!chunk.empty() && chunk.size() < kMaxChunk && options_.quietMs > 0 && port_.waitReadable(options_.quietMs))
     chunk += port_.readAll();
-  if (port_.failed())
-    throw KorvoError(EIO, "The serial device " + port_.device() + " stopped working (was it unplugged?)");
+  if (port_.failed()) throw deviceLost(port_);
   return chunk;
 }
 
 void DownloadTransfers::write(const std::string& text) {
-  if (!port_.write(text)) throw KorvoError(EIO, "Writing to the serial port " + port_.device() + " failed");
+  if (port_.write(text)) return;
+  if (!port_.failureDetail().empty()) throw deviceLost(port_);
+  throw KorvoError(EIO, "Writing to the serial port " + port_.device() + " failed");
 }
 
 void DownloadTransfers::writeLockSequence() {
@@ -240,8 +245,7 @@ int DownloadTransfers::QuellDownload() {
       clock_.sleepMs(100);
       for (;;) {
         std::string fresh = port_.readAll();
-        if (port_.failed())
-          throw KorvoError(EIO, "The serial device " + port_.device() + " stopped working (was it unplugged?)");
+        if (port_.failed()) throw deviceLost(port_);
         // The end test looks at what was left over before this read: an end marker that
         // is not a line of its own, or the line limit.
         if (buffer.find("Complete") != std::string::npos || buffer.find('+') != std::string::npos ||

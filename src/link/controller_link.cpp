@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/error_report.h"
 #include "platform/errors.h"
+#include "platform/network_address.h"
 #include "platform/serial_port.h"
 #include "platform/sound_output.h"
 #include "platform/ui.h"
@@ -215,8 +216,11 @@ void ControllerLink::KeyTransmitter(bool on) {
         SerialOpenResult r = port_.open(deviceFor(portNumber_));
         if (!r.ok) detail = r.detail;
       }
-      if (detail.empty() && port_.failed())
-        detail = "Device " + port_.device() + ": the " + (dtr ? "DTR" : "RTS") + " line could not be set.";
+      if (detail.empty() && port_.failed()) {
+        detail = port_.failureDetail();
+        if (detail.empty())
+          detail = "Device " + port_.device() + ": the " + (dtr ? "DTR" : "RTS") + " line could not be set.";
+      }
     } else if (port_.isOpen()) {
       port_.close();
     }
@@ -270,8 +274,12 @@ bool ControllerLink::SendStr(const std::string& text) {
     // Whatever is still waiting (a doubled answer, an echo) belongs to an earlier line:
     // dropped, so that the answer read next is this line's.
     if (port_.isOpen()) port_.readAll();
-    if (port_.isOpen() && !port_.write(text))
+    if (port_.isOpen() && !port_.write(text)) {
+      // A port that knows why it failed (a network port's lost connection) is told once,
+      // by the wait for the answer that follows.
+      if (port_.failed() && !port_.failureDetail().empty()) return true;
       throw KorvoError(EIO, "Writing to the serial port " + port_.device() + " failed");
+    }
   } catch (const std::exception& e) {
     ReportError(ui_, kLinkModule, "SendStr", "", "", e);
     return true;  // the wait for the answer tells the user the device is gone
@@ -315,8 +323,10 @@ void ControllerLink::CheckInput(const std::string& commandText) {
       if (lastResponse_.size() < kResponseKept) lastResponse_ += fresh.substr(0, kResponseKept - lastResponse_.size());
       // A device that went away (an unplugged adapter) will never answer: say so now.
       if (port_.failed()) {
+        const std::string why = port_.failureDetail();
         showCommandFailure(LinkFailureKind::DeviceLost,
-                           "The serial device " + port_.device() + " stopped working (was it unplugged?)",
+                           why.empty() ? "The serial device " + port_.device() + " stopped working (was it unplugged?)"
+                                       : why,
                            commandText, location);
         break;
       }
@@ -357,6 +367,10 @@ void ControllerLink::showCommandFailure(LinkFailureKind kind, const std::string&
   box.buttons = Buttons::Ok;
   box.title = "Quell Communications Error";
   box.text = CommunicationsErrorText(reason, commandText, EscapedResponse(lastResponse_), location);
+  // Through a network serial server the silence may be the server's or the network's.
+  if (kind == LinkFailureKind::NoAnswer && IsNetworkDevice(port_.device()))
+    box.text += std::string(kCrLf) + kCrLf + "Nothing came back through the network port " + port_.device() +
+                ": the controller, the network serial server or the network between may be down.";
   ui_.message(box);
   commandError = true;
   fail(kind, &box, commandText);

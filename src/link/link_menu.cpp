@@ -6,6 +6,8 @@
 #include "datfile/app_settings.h"
 #include "datfile/ini_file.h"
 #include "link/controller_link.h"
+#include "link/link_settings.h"
+#include "platform/network_address.h"
 #include "model/checks.h"
 #include "model/choice_tables.h"
 #include "platform/ui.h"
@@ -34,6 +36,16 @@ bool askDtmfDelay(ControllerLink& link, const char* key, int& target) {
     link.ui().message({Icon::Exclamation, Buttons::Ok, std::nullopt, "DTMF Interdigit Delay", DelayRefusedText()});
     preset = *entered;
   }
+}
+
+// A number whose device is not here: neither an adapter present nor a network port, which
+// is never "present" but is the user's own entry all the same.
+int freePortNumber(const IniDocument& ini, const std::vector<SerialDevice>& present, int current) {
+  for (int n = 1; n <= kSerialPortCount; ++n) {
+    const std::string device = PortDevice(ini, n);
+    if (!FindSerialDevice(present, device) && !IsNetworkDevice(device)) return n;
+  }
+  return current >= 1 && current <= kSerialPortCount ? current : 1;
 }
 
 }  // namespace
@@ -78,6 +90,10 @@ std::string PttPortItemCaption(int port, const std::string& device) {
 }
 
 std::string PortItemDevice(const std::string& path, const std::vector<SerialDevice>& present) {
+  if (IsNetworkDevice(path)) {
+    const auto a = ParseNetworkAddress(path);
+    return a ? HostPortText(*a) + ", " + NetworkKindText(*a) : path;
+  }
   const SerialDevice* d = FindSerialDevice(present, path);
   if (!d) return path;
   const std::string what = DescribeSerialDevice(*d);
@@ -94,9 +110,31 @@ int PortNumberForDevice(const IniDocument& ini, const SerialDevice& device, cons
                         int current) {
   for (int n = 1; n <= kSerialPortCount; ++n)
     if (FindSerialDevice({device}, PortDevice(ini, n))) return n;
-  for (int n = 1; n <= kSerialPortCount; ++n)
-    if (!FindSerialDevice(present, PortDevice(ini, n))) return n;
-  return current >= 1 && current <= kSerialPortCount ? current : 1;
+  return freePortNumber(ini, present, current);
+}
+
+int PortNumberForPath(const IniDocument& ini, const std::string& path, const std::vector<SerialDevice>& present,
+                      int current) {
+  if (const int n = PortNumberOf(ini, path)) return n;
+  return freePortNumber(ini, present, current);
+}
+
+bool ChooseDevicePath(ControllerLink& link, LinkMenuChecks& checks, const std::string& path,
+                      const std::vector<SerialDevice>& present, bool forKeying, std::string* error) {
+  if (IsNetworkDevice(path) && !ParseNetworkAddress(path, error)) return false;
+  IniDocument ini;
+  try {
+    ini = IniDocument::load(link.settingsFile);
+  } catch (const std::exception&) {
+    // unreadable: the usual devices; the write below reports the trouble
+  }
+  const int n = PortNumberForPath(ini, path, present, forKeying ? link.settings.DTMFComPort : link.settings.ComPort);
+  WriteSetting(link.ui(), "Ports", "Com" + std::to_string(n), path, link.settingsFile);
+  if (forKeying)
+    mnuDTMFCom_Click(link, checks, n);
+  else
+    mnuCom_Click(link, checks, n);
+  return true;
 }
 
 void ChooseSerialDevice(ControllerLink& link, LinkMenuChecks& checks, const SerialDevice& device,

@@ -27,7 +27,7 @@ LinkMenuChecks InitialLinkMenuChecks(const LinkSettings& settings);
 void fClearSerialPortChecks(LinkMenuChecks& checks);
 void fClearDTMFPortChecks(LinkMenuChecks& checks);
 
-// Captions with the device beside the number: "Com1 (/dev/ttyUSB0)".
+// Captions with the device beside the number: "Com1 (/dev/ttyUSB0)", "Com2 (site.example.org:3001, RFC 2217, TLS)".
 std::string SerialPortItemCaption(int port, const std::string& device);
 std::string PttPortItemCaption(int port, const std::string& device);
 
@@ -49,6 +49,16 @@ int PortNumberForDevice(const IniDocument& ini, const SerialDevice& device, cons
 // `forKeying`) would choose it. A replugged adapter is then found under any kernel name.
 void ChooseSerialDevice(ControllerLink& link, LinkMenuChecks& checks, const SerialDevice& device,
                         const std::vector<SerialDevice>& present, bool forKeying);
+
+// A path typed under "Other Device..." or a network port made under "Network Port...":
+// stored in section Ports under the number korvo.ini already gives it, else the lowest
+// number holding neither a device present nor a network port, else the one in use; then
+// chosen as that number's item would choose it. False, with the reason in `error`, for a
+// network port that is no such thing (the user is asked again).
+bool ChooseDevicePath(ControllerLink& link, LinkMenuChecks& checks, const std::string& path,
+                      const std::vector<SerialDevice>& present, bool forKeying, std::string* error = nullptr);
+int PortNumberForPath(const IniDocument& ini, const std::string& path, const std::vector<SerialDevice>& present,
+                      int current);
 
 // "Com1".."Com8": the cable link on port n.
 void mnuCom_Click(ControllerLink& link, LinkMenuChecks& checks, int n);

@@ -5,6 +5,7 @@
 #include "datfile/ini_file.h"
 #include "model/configuration.h"
 #include "platform/cancel.h"
+#include "platform/network_address.h"
 #include "platform/serial_port.h"
 #include "platform/ui.h"
 
@@ -62,6 +63,17 @@ std::string LinkInForceText(const ControllerLink& link) {
     return text + "no port is chosen for keying the transmitter (Configure Korvo --> Use DTMF).";
   return text + "the transmitter is keyed by " + (s.WhichSend == 1 ? "DTR" : "RTS") + " of " + port(s.DTMFComPort) +
          ".";
+double MeasureRoundTrip(ControllerLink& link) {
+  if (!link.SerialMode()) return 0;
+  const std::string device = link.deviceFor(link.settings.ComPort);
+  if (!IsNetworkDevice(device)) return 0;
+  SerialPort& port = link.port();
+  if (port.device() == device && port.roundTripMs() > 0) return port.roundTripMs();
+  if (port.isOpen()) return port.roundTripMs();
+  const SerialOpenResult r = port.open(device);
+  const double measured = r.ok ? port.roundTripMs() : 0;
+  port.close();
+  return measured;
 }
 
 LinkSession::LinkSession(ControllerLink& link) : link_(link), serial_(link.SerialMode()) {}

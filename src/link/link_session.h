@@ -27,6 +27,11 @@ bool RequireCableLink(ControllerLink& link);
 // tones and what keys the transmitter.
 std::string LinkInForceText(const ControllerLink& link);
 
+// What a network serial server in front of the controller adds to every line: the round
+// trip measured when its port last opened, or, when it has not opened yet, measured by
+// opening it once with nothing written. 0 by tones, on a cable, or when it does not open.
+double MeasureRoundTrip(ControllerLink& link);
+
 class LinkSession {
  public:
   explicit LinkSession(ControllerLink& link);

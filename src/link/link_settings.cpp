@@ -5,6 +5,7 @@
 
 #include "datfile/ini_file.h"
 #include "platform/error_report.h"
+#include "platform/network_address.h"
 
 namespace korvo {
 
@@ -26,6 +27,19 @@ bool SaveLinkSettings(Ui& ui, const std::filesystem::path& settingsFile, const L
     ReportError(ui, "Declarations", "WriteSetting", "", settingsFile.string(), e);
     return false;
   }
+}
+
+NetworkPortOptions LoadNetworkOptions(const std::filesystem::path& settingsFile) {
+  NetworkPortOptions options;
+  try {
+    const IniDocument ini = IniDocument::load(settingsFile);
+    options.caFile = ini.ReadSetting(kNetworkSection, "CAFile");
+    const long timeout = LenientNumber(ini.ReadSetting(kNetworkSection, "ConnectTimeout"));
+    if (timeout > 0) options.connectTimeoutMs = static_cast<int>(std::min<long>(timeout, 600000));
+  } catch (const std::exception&) {
+    // no korvo.ini: the system's trust store and the default time-out
+  }
+  return options;
 }
 
 int PortNumberOf(const IniDocument& ini, const std::string& device) {
@@ -54,6 +68,11 @@ PortArgument ResolvePortArgument(const std::string& text, const std::filesystem:
   const bool number = !text.empty() && text.size() <= 9 &&
                       std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (!number) {
+    std::string why;
+    if (IsNetworkDevice(text) && !ParseNetworkAddress(text, &why)) {
+      out.error = why;
+      return out;
+    }
     out.device = text;
     out.port = PortNumberOf(ini, text);
     return out;

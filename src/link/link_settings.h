@@ -4,6 +4,7 @@
 #include <string>
 
 #include "datfile/app_settings.h"
+#include "platform/network_serial.h"
 
 namespace korvo {
 
@@ -16,8 +17,14 @@ LinkSettings LoadLinkSettings(const std::filesystem::path& settingsFile);
 // through ReportError ("Declarations", "WriteSetting") and answered false.
 bool SaveLinkSettings(Ui& ui, const std::filesystem::path& settingsFile, const LinkSettings& settings);
 
-// A device named on the command line (--port, --ptt): a path as given, or a port number
-// 1..8 mapped through section Ports of korvo.ini. `port` is the number that messages name:
+// Section Network of korvo.ini: CAFile, the certificates that may sign a TLS server's
+// (empty: the system's trust store), and ConnectTimeout, the longest a connection may take
+// in ms (missing or not above 0: the default).
+inline constexpr const char* kNetworkSection = "Network";
+NetworkPortOptions LoadNetworkOptions(const std::filesystem::path& settingsFile);
+
+// A device named on the command line (--port, --ptt): a path or a network port as given,
+// or a port number 1..8 mapped through section Ports of korvo.ini. `port` is the number that messages name:
 // the one given, or the number korvo.ini maps the path to, else 0. `error` is set instead
 // when the text is a number outside 1..8.
 struct PortArgument {

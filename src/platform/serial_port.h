@@ -37,6 +37,12 @@ class SerialPort {
   virtual void setRts(bool on) = 0;
   // True once the device has gone away (read or write error since the open).
   virtual bool failed() const = 0;
+  // Why the port failed, in one line for the user, where it knows more than "failed"
+  // (a network port names its host and port and what the connection did).
+  virtual std::string failureDetail() const { return {}; }
+  // The round trip to the far end measured when the port last opened, in ms: every line
+  // that waits for its answer waits this long beyond its wire time. 0 on a cable.
+  virtual double roundTripMs() const { return 0; }
 };
 
 }  // namespace korvo

@@ -52,7 +52,8 @@ struct Transcript {
 // A controller that takes every line at once; each line and its "+" cost their wire time.
 class AcceptingLine : public SerialPort {
  public:
-  AcceptingLine(WireClock& clock, Transcript& out) : clock_(clock), out_(out) {}
+  AcceptingLine(WireClock& clock, Transcript& out, double roundTripMs)
+      : clock_(clock), out_(out), roundTripMs_(roundTripMs) {}
   SerialOpenResult open(const std::string& device) override {
     device_ = device;
     open_ = true;
@@ -73,7 +74,7 @@ class AcceptingLine : public SerialPort {
         out_.group()->notes.emplace_back();
         ++out_.preview.commands;
         answers_ += '+';
-        clock_.elapsedMs += SerialWireMs(1);
+        clock_.elapsedMs += SerialWireMs(1) + roundTripMs_;
       }
       line_.clear();
     }
@@ -89,6 +90,7 @@ class AcceptingLine : public SerialPort {
  private:
   WireClock& clock_;
   Transcript& out_;
+  double roundTripMs_;
   bool open_ = false;
   std::string device_, line_, answers_;
 };
@@ -122,14 +124,16 @@ class ListeningOutput : public SoundOutput {
 }  // namespace
 
 
-UploadPreview PreviewUpload(const Configuration& cfg, const LinkSettings& settings, bool complete, bool reset) {
+UploadPreview PreviewUpload(const Configuration& cfg, const LinkSettings& settings, bool complete, bool reset,
+                            double roundTripMs) {
   // The walk clears flags and moves codes as it goes: it does so on a copy.
   Configuration copy = cfg;
   copy.DatFilePath.clear();
   Transcript out;
   out.preview.tones = settings.ComPort == 0;
   WireClock clock;
-  AcceptingLine line(clock, out);
+  const bool tones = settings.ComPort == 0;
+  AcceptingLine line(clock, out, tones ? 0.0 : roundTripMs);
   ListeningOutput sound(clock, out);
   SilentUi ui;
   ControllerLink link(ui, clock, line, sound, copy);
@@ -168,6 +172,7 @@ UploadPreview PreviewUpload(const Configuration& cfg, const LinkSettings& settin
       }
   std::erase_if(result.groups, [](const PreviewGroup& g) { return g.lines.empty(); });
   result.wireMs = clock.elapsedMs;
+  result.roundTripMs = tones ? 0.0 : roundTripMs;
   return result;
 }
 
@@ -198,6 +203,13 @@ std::string PreviewSummary(const UploadPreview& p, const LinkSettings& settings)
     return commands + ", " + std::to_string(p.digits) + " digits, about " + time +
            " on the air (" + std::to_string(static_cast<int>(kDtmfToneSeconds * 1000)) + " ms tones, " +
            std::to_string(settings.DTMFDelay) + " ms gaps, " + std::to_string(settings.TxTemp) + " ms key-up)";
+  if (p.roundTripMs > 0) {
+    char rtt[32];
+    std::snprintf(rtt, sizeof rtt, "%.1f", p.roundTripMs);
+    return commands + ", about " + time + " (" + std::to_string(kSerialBaud) +
+           " baud, the prescribed pauses, and the network port's round trip of " + rtt +
+           " ms measured when it opened, once for every line)";
+  }
   return commands + ", about " + time + " on the wire (" + std::to_string(kSerialBaud) +
          " baud and the prescribed pauses)";
 }

@@ -29,11 +29,16 @@ struct UploadPreview {
   // Tone mode: every digit played, the sequences included.
   long digits = 0;
   double wireMs = 0;
+  // Through a network serial server: the round trip added to every line awaiting its
+  // answer (counted in wireMs).
+  double roundTripMs = 0;
 };
 
 // `complete`: the complete upload (then `reset`: followed by the controller reset);
 // otherwise the selective update of the flags set now.
-UploadPreview PreviewUpload(const Configuration& cfg, const LinkSettings& settings, bool complete, bool reset);
+// `roundTripMs`: what the network adds to every line beyond its wire time (0 on a cable).
+UploadPreview PreviewUpload(const Configuration& cfg, const LinkSettings& settings, bool complete, bool reset,
+                            double roundTripMs = 0);
 
 // "22 ms", "4.5 s", "2 min 13 s", "1 h 02 min 05 s".
 std::string DurationText(double ms);

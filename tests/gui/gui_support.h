@@ -21,7 +21,7 @@
 #include "app/qt_ui.h"
 #include "model/configuration.h"
 #include "platform/clock.h"
-#include "platform/posix_serial.h"
+#include "platform/system_serial.h"
 #include "platform/sound_output.h"
 #include "platform/ui.h"
 #include "support/test_support.h"
@@ -113,7 +113,7 @@ class MainWindowTest : public ::testing::Test {
   std::filesystem::path home;
   QtUi ui;
   VirtualClock clock;
-  PosixSerialPort port;
+  SystemSerialPort port;
   SilentSound sound;
   // Set before `start` to hear the program through another output (a WAV recorder).
   std::unique_ptr<SoundOutput> soundOverride;

@@ -27,6 +27,7 @@
 #include "app/verify_window.h"
 #include "pages/page.h"
 #include "datfile/dat_writer.h"
+#include "datfile/ini_file.h"
 #include "gui/gui_support.h"
 #include "link/controller_link.h"
 #include "model/settings.h"
@@ -331,6 +332,34 @@ int main(int argc, char** argv) {
   dtmf->popup(window.mapToGlobal(QPoint(140, 40)));
   shoot("13b-dtmf-port-menu");
   dtmf->hide();
+
+  // "Network Port...": a fresh one, then one refused as typed.
+  script.windows.push_back([](QDialog* d) {
+    shoot("13c-network-port");
+    auto* host = d->findChild<QLineEdit*>("Host");
+    host->setText(QStringLiteral("hilltop.example.org"));
+    d->findChild<QCheckBox*>("Tls")->setChecked(true);
+    shoot("13d-network-port-filled");
+    host->setText(QStringLiteral("hill top,example"));
+    d->findChild<QPushButton*>("OK")->click();
+    shoot("13e-network-port-refused");
+    d->reject();
+  });
+  window.action("mnuSerialNetworkPort")->trigger();
+  // The chosen network port shown by host and port in the menu.
+  IniDocument ports = IniDocument::load(home / "korvo.ini");
+  ports.WriteSetting("Ports", "Com4", "rfc2217+tls://hilltop.example.org:3001");
+  ports.save(home / "korvo.ini");
+  window.link().settings.ComPort = 4;
+  window.findChild<QMenu*>("mnuFileConfig")->aboutToShow();
+  serial->popup(window.mapToGlobal(QPoint(140, 40)));
+  shoot("13f-serial-port-menu-network");
+  serial->hide();
+  {
+    UploadPreviewWindow preview(window.cfg(), window.link().settings, &window, 48.6);
+    preview.show();
+    shoot("07k-preview-changes-network", &preview);
+  }
 
   // The scheduler, analog and alarm pages, each as it opens and with an edit in red.
   window.tabBar()->setCurrentIndex(3);

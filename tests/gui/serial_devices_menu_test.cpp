@@ -6,10 +6,19 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QSpinBox>
+
 #include "datfile/ini_file.h"
 #include "gui/gui_support.h"
 #include "platform/pty.h"
+#include "program/upload.h"
+#include "sim/simulator.h"
 #include "support/fake_devices.h"
+#include "support/ser2net_server.h"
 
 namespace korvo::test {
 namespace {
@@ -108,6 +117,61 @@ TEST_F(SerialDevicesMenuTest, AdaptersAreListedByNameChosenByStablePathAndFollow
   tree.unplug(replugged);
   tree.unplug(kProlific);
   QTRY_VERIFY_WITH_TIMEOUT(texts(find<QMenu>("mnuConfigSerialPort")).contains("No serial device found"), 30000);
+}
+
+// "Network Port..." chosen with the mouse, host and port typed: the port is stored under a
+// number like a device, shown by host and port, and "Update Changes Only" reaches the
+// controller behind a real ser2net.
+TEST_F(SerialDevicesMenuTest, ANetworkPortChosenByClicksCarriesTheUpload) {
+  ControllerSimulator sim;
+  SimulatorServer server(sim);
+  Ser2netServer ser2net(dir.path(), server.devicePath());
+  ASSERT_TRUE(ser2net.running()) << ser2net.log();
+  start();
+  openFile(writeDefaults("site.dat"));
+  ASSERT_TRUE(window->cfg().ConfigurationLoaded);
+
+  script->windows.push_back([&](QDialog* d) {
+    ASSERT_EQ(d->objectName(), "NetworkPortDialog");
+    auto* host = d->findChild<QLineEdit*>("Host");
+    auto* port = d->findChild<QSpinBox*>("Port");
+    auto* kind = d->findChild<QComboBox*>("Kind");
+    auto* tls = d->findChild<QCheckBox*>("Tls");
+    ASSERT_TRUE(host && port && kind && tls);
+    QTest::mouseClick(host, Qt::LeftButton);
+    QTest::keyClicks(host, "127.0.0.1");
+    port->setFocus(Qt::TabFocusReason);
+    port->selectAll();
+    QTest::keyClicks(port, QString::number(ser2net.port()));
+    EXPECT_EQ(kind->currentIndex(), 0) << "RFC 2217 first";
+    EXPECT_FALSE(tls->isChecked());
+    QTest::mouseClick(d->findChild<QPushButton*>("OK"), Qt::LeftButton);
+  });
+  QMenu* serial = openSubmenu("mnuConfigSerialPort");
+  click(serial, find<QAction>("mnuSerialNetworkPort"));
+  ASSERT_TRUE(script->windows.empty()) << "the dialog never showed";
+
+  const std::string url = "rfc2217://127.0.0.1:" + std::to_string(ser2net.port());
+  EXPECT_EQ(stored("Ports", "Com1"), url) << "the first number without an adapter present";
+  EXPECT_EQ(window->link().settings.ComPort, 1);
+  EXPECT_TRUE(find<QAction>("mnuCom_1")->isChecked());
+  EXPECT_EQ(find<QAction>("mnuCom_1")->text().toStdString(),
+            "Com1 (127.0.0.1:" + std::to_string(ser2net.port()) + ", RFC 2217)");
+  EXPECT_TRUE(script->boxes.empty()) << script->titles();  // the port was tried and found
+
+  window->cfg().HangTime[2] = "15";
+  window->cfg().HangTimePending[2] = true;
+  script->windows.push_back([](QDialog* d) {
+    auto* update = d->findChild<QPushButton*>("Update");
+    ASSERT_NE(update, nullptr);
+    QTest::mouseClick(update, Qt::LeftButton);
+    QTest::mouseClick(d->findChild<QPushButton*>("Close"), Qt::LeftButton);
+  });
+  activate();
+  trigger("mnuQuellUpload");
+  EXPECT_EQ(sim.lines(), std::vector<std::string>{"2*100015"}) << script->titles();
+  EXPECT_FALSE(window->cfg().HangTimePending[2]);
+  EXPECT_FALSE(window->link().port().isOpen());
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ rm -f "$changelog"
 
 # The run-time dependencies: the libraries the programs link, and Qt's window-system plugins.
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6 libasound2; do
+# libgensio4 and libssl3: the network serial ports.
+for lib in libc6 libstdc++6 libasound2 libgensio4 libssl3; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 if [ "$gui" = ON ]; then

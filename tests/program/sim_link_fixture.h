@@ -13,7 +13,7 @@
 #include "model/configuration.h"
 #include "model/settings.h"
 #include "platform/clock.h"
-#include "platform/posix_serial.h"
+#include "platform/system_serial.h"
 #include "platform/sound_output.h"
 #include "sim/simulator.h"
 #include "support/test_support.h"
@@ -22,7 +22,11 @@ namespace korvo::test {
 
 class SilentSound : public SoundOutput {
  public:
-  bool play(const std::vector<uint8_t>&) override { return true; }
+  int played = 0;
+  bool play(const std::vector<uint8_t>&) override {
+    ++played;
+    return true;
+  }
   void stop() override {}
 };
 
@@ -57,7 +61,8 @@ class SimLinkTest : public ::testing::Test {
   std::string device;
   PeerUi ui;
   VirtualClock clock;
-  PosixSerialPort port;
+  // Opens a device path as the programs do, or a network port.
+  SystemSerialPort port;
   SilentSound sound;
   Configuration cfg;
   ControllerLink link{ui, clock, port, sound, cfg};
