@@ -138,6 +138,8 @@ void DownloadTransfers::endCapture(std::ofstream& out, const std::filesystem::pa
 bool DownloadTransfers::stopAsked() {
   if (link_.cancelled() || (options_.cancelRequested && options_.cancelRequested())) wasCancelled = true;
   return wasCancelled;
+}
+
 // A device that went away; a network port says what its connection did.
 static KorvoError deviceLost(const SerialPort& port) {
   const std::string why = port.failureDetail();

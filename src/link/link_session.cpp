@@ -63,6 +63,8 @@ std::string LinkInForceText(const ControllerLink& link) {
     return text + "no port is chosen for keying the transmitter (Configure Korvo --> Use DTMF).";
   return text + "the transmitter is keyed by " + (s.WhichSend == 1 ? "DTR" : "RTS") + " of " + port(s.DTMFComPort) +
          ".";
+}
+
 double MeasureRoundTrip(ControllerLink& link) {
   if (!link.SerialMode()) return 0;
   const std::string device = link.deviceFor(link.settings.ComPort);

@@ -80,7 +80,7 @@ bool AlarmsPage::checkBeforeStore() {
   // The record keeps a frequency and its offset digit as one value: a frequency without an
   // offset has no form the file could hold, so it is not stored.
   for (int m = 1; m <= memories(); ++m) {
-    if (temp(S::FreqString, m, kFrequency) == kNone || CheckWholeNumber(temp(S::FreqString, m, kOffset), 1, 3) == kValid)
+    if (temp(S::FreqString, m, kFrequencyPart) == kNoneField || CheckWholeNumber(temp(S::FreqString, m, kOffsetPart), 1, 3) == kValid)
       continue;
     if (QComboBox* list = chooser("OtherMemoryNum")) list->setCurrentIndex(m - 1);
     ctx_.ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "Remote Base Offset",
