@@ -14,6 +14,7 @@
 #include "platform/app_folder.h"
 #include "platform/clock.h"
 #include "platform/posix_serial.h"
+#include "platform/printable.h"
 #include "platform/sound_output.h"
 
 namespace korvo::cli {
@@ -21,7 +22,7 @@ namespace {
 
 struct DownloadCliOptions {
   std::string port, out;
-  bool rtc = false, ap = false, ignoreAddresses = false;
+  bool rtc = false, ap = false, ignoreAddresses = false, force = false;
 };
 
 class NoSound : public SoundOutput {
@@ -31,6 +32,8 @@ class NoSound : public SoundOutput {
 };
 
 int runDownload(const DownloadCliOptions& o, CliContext& ctx) {
+  // Refused before the controller is read, not after.
+  if (!outFileAllowed("download", o.out, o.force)) return kExitFailed;
   std::filesystem::path appDir;
   try {
     appDir = appFolder();
@@ -61,11 +64,12 @@ int runDownload(const DownloadCliOptions& o, CliContext& ctx) {
   link.settingsFile = settingsFilePath(appDir);
   const std::string device = p.device;
   link.portDevice = [device](int) { return device; };
+  link.portName = [device](int) { return device; };
 
   // The command line already said yes to the download and which options are fitted.
   DownloadChoices choices = FixedDownloadChoices(o.rtc, o.ap, o.ignoreAddresses);
   choices.loadMisplacedLines = [&o](const std::filesystem::path& file, const EramAddressMismatch& mismatch) {
-    std::fprintf(stderr, "download: %s\n", AddressMismatchText(file, mismatch).c_str());
+    std::fprintf(stderr, "download: %s\n", PrintableText(AddressMismatchText(file, mismatch)).c_str());
     return o.ignoreAddresses;
   };
   const CommandOutcome outcome = DownloadFromController(cfg, link, appDir, choices);
@@ -108,6 +112,7 @@ const bool registered = registerCommand(45, [](CLI::App& app, CliContext& ctx) {
   cmd->add_flag("--rtc", o->rtc, "the controller has the real-time-clock option: read its memory too");
   cmd->add_flag("--ap", o->ap, "the controller has the autopatch (Ovix) option: read its memory too");
   cmd->add_option("--out", o->out, "also save the loaded configuration to this DAT file");
+  addForceFlag(cmd, o->force);
   cmd->add_flag("--ignore-addresses", o->ignoreAddresses,
                 "load the capture even when a line's address label does not match its place");
   cmd->callback([o, &ctx] { ctx.exitCode = runDownload(*o, ctx); });
