@@ -39,7 +39,7 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_regular_file(o.file, ec)) {
-    std::fprintf(stderr, "upload: %s is not a file\n", o.file.c_str());
+    std::fprintf(stderr, "upload: %s is not a file\n", PrintableText(o.file).c_str());
     return kExitFailed;
   }
   fs::path appDir;
@@ -67,12 +67,14 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   loadUi.answerRtc(o.rtc);
   LoadCounts counts;
   if (FileLoad(cfg, loadUi, systemClock, errorLogPath(appDir), loadOptions, &counts) != LoadResult::Loaded) {
-    std::fprintf(stderr, "upload: %s was not loaded; nothing was sent\n", o.file.c_str());
+    std::fprintf(stderr, "upload: %s was not loaded; nothing was sent\n", PrintableText(o.file).c_str());
     return kExitFailed;
   }
   // As in the desktop program, the file's DVRWrite decides whether the track tables go out.
   TakeDvrChoice(cfg);
-  if (counts.errors || counts.warnings)
+  // What went out is what the load kept: a replaced value is a success worth a look.
+  const bool reportEntries = counts.errors || counts.warnings;
+  if (reportEntries)
     std::fprintf(stderr, "upload: the load replaced or warned about %d value(s); see %s\n",
                  counts.errors + counts.warnings, errorLogPath(appDir).c_str());
   if (!UploadPreconditions(cfg, ctx.ui)) {
@@ -117,7 +119,7 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
     if (o.pttLine == "dtr") settings.WhichSend = 1;
     if (o.pttLine == "rts") settings.WhichSend = 2;
     if (o.delay >= 0) settings.DTMFDelay = o.delay;
-    warnIfShortDelay(ctx.ui, o.delay);
+    warnIfShortDelay(ctx.ui, settings.DTMFDelay);
     if (o.keyUp >= 0) settings.TxTemp = o.keyUp;
   }
 
@@ -128,7 +130,7 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
       for (const auto& line : g.lines) std::printf("%s\n", PrintableText(line).c_str());
     std::printf("Estimated: %s\n", PreviewSummary(preview, settings).c_str());
     std::fflush(stdout);
-    return kExitOk;
+    return reportEntries ? kExitWarnings : kExitOk;
   }
   if (!serial) {
     // Nobody hears an answer by radio: say up front how long the transmitter stays keyed.
@@ -154,13 +156,14 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   link.settingsFile = settingsFilePath(appDir);
   link.keyingEnabled = keying;
   link.portDevice = [device](int) { return device; };
+  link.portName = [device](int) { return device; };
 
   Uploader up(cfg, link, ctx.ui);
   bool ok = up.CompleteUpload(false, !o.noReset);
   std::fflush(stdout);
   if (!ok) return kExitFailed;
   if (o.noReset) std::fprintf(stderr, "upload: --no-reset: the controller was not reset\n");
-  return kExitOk;
+  return reportEntries ? kExitWarnings : kExitOk;
 }
 
 const bool registered = registerCommand(40, [](CLI::App& app, CliContext& ctx) {
@@ -181,7 +184,8 @@ const bool registered = registerCommand(40, [](CLI::App& app, CliContext& ctx) {
                     ->check(MillisecondsCheck());
   cmd->add_flag("--no-reset", o->noReset, "do not reset the controller afterwards");
   cmd->add_flag("--any-firmware", o->anyFirmware, "send a file made for other firmware too");
-  cmd->add_option("--firmware", o->firmware, "firmware version (mnn) for a file that has none");
+  cmd->add_option("--firmware", o->firmware, "firmware version (mnn) for a file that has none")
+      ->check(FirmwareCheck());
   cmd->add_option("--rtc", o->rtc, "answer for a file that does not say whether the controller has the clock option")
       ->check(CLI::IsMember({"yes", "no"}));
   auto* save = cmd->add_flag("--save", o->save, "write the load's answers (--firmware, --rtc) back to the file");
