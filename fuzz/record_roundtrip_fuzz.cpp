@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -32,16 +33,24 @@ using namespace korvo;
 
 namespace {
 
+// Made once: every input reuses its files (see dat_load_fuzz.cpp).
 struct WorkDir {
-  fs::path path;
+  fs::path path, dat, again, log;
   WorkDir() {
     fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     path = base / ("korvo-roundtrip-" + std::to_string(::getpid()));
     fs::create_directories(path);
+    dat = path / "record.dat";
+    again = path / "again.dat";
+    log = path / "error.log";
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(work().path, ec);
+    });
   }
-  ~WorkDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
+  static const WorkDir& work() {
+    static const WorkDir* w = new WorkDir;
+    return *w;
   }
 };
 
@@ -63,26 +72,43 @@ struct Element {
   int i, j;
 };
 
-std::vector<Element> elements(bool rtc) {
+std::vector<Element> elementsOf(bool rtc) {
   std::vector<Element> out;
   forEachSettingValue(rtc, true, [&](const SettingDef& d, int i, int j) { out.push_back({&d, i, j}); });
   return out;
 }
 
+// What depends only on the clock option, built once for each: the elements, the section
+// each key belongs to, and the record of defaults every input starts from.
+struct Tables {
+  std::vector<Element> all;
+  std::map<std::string, std::string> sectionOf;
+  Configuration defaults;
+  explicit Tables(bool rtc) : all(elementsOf(rtc)) {
+    for (const Element& e : all) sectionOf[datKey(*e.def, e.i, e.j)] = e.def->section;
+    defaults.HasRTC = rtc;
+    FillDefaults(defaults);
+    defaults.FirmwareVersion = CurrentFirmwareVersion();
+  }
+  static const Tables& of(bool rtc) {
+    static const Tables* with = new Tables(true);
+    static const Tables* without = new Tables(false);
+    return rtc ? *with : *without;
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  const WorkDir work;
-  const fs::path dat = work.path / "record.dat";
-  const fs::path log = work.path / "error.log";
+  const WorkDir& work = WorkDir::work();
+  const fs::path& dat = work.dat;
+  const fs::path& log = work.log;
+  const Tables& tables = Tables::of(data[0] & 1);
+  const std::vector<Element>& all = tables.all;
 
-  Configuration cfg;
-  cfg.HasRTC = data[0] & 1;
-  FillDefaults(cfg);
-  cfg.FirmwareVersion = CurrentFirmwareVersion();
+  Configuration cfg = tables.defaults;
   cfg.DatFilePath = dat.string();
-  const std::vector<Element> all = elements(cfg.HasRTC);
 
   // The rest of the input: records of (element number: 2 bytes, length: 1 byte, bytes).
   bool lineBreak = false;
@@ -113,8 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!saved) fail("a record without line breaks could not be saved");
 
   // The file: each key once, in its own section, holding what was written.
-  std::map<std::string, std::string> sectionOf;
-  for (const Element& e : all) sectionOf[datKey(*e.def, e.i, e.j)] = e.def->section;
+  const std::map<std::string, std::string>& sectionOf = tables.sectionOf;
   const std::string text = slurp(dat);
   std::set<std::string> seenSections, seenKeys;
   std::string section;
@@ -149,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (FileLoad(loaded, ui2, clock, log, {}) != LoadResult::Loaded) fail("the saved record did not load");
 
   // A second round reports nothing and changes nothing.
-  const fs::path dat2 = work.path / "again.dat";
+  const fs::path& dat2 = work.again;
   loaded.DatFilePath = dat2.string();
   ScriptedUi ui3;
   if (!FileWrite(loaded, ui3)) fail("the loaded record could not be saved");
