@@ -56,11 +56,13 @@ int runTones(const TonesOptions& opts, CliContext& ctx) {
     created = recorder.created();
   }
   if (!played) {
-    // Part of the tones would be a wrong transmission if someone played the file.
+    // Part of the tones would be a wrong transmission if someone played the file. Only a
+    // file is removed: a device given as --out (/dev/full) stays.
     std::error_code ec;
-    if (created) std::filesystem::remove(opts.out, ec);
+    const bool removed = created && std::filesystem::is_regular_file(std::filesystem::symlink_status(opts.out, ec)) &&
+                         std::filesystem::remove(opts.out, ec);
     std::fprintf(stderr, "The tones could not all be written; %s\n",
-                 created ? "the unfinished WAV file was removed" : "no WAV file was written");
+                 removed ? "the unfinished WAV file was removed" : "nothing usable was written");
     return kExitFailed;
   }
   std::fprintf(stderr, "%zu tones, %d ms apart, written to %s\n", opts.digits.size(), settings.DTMFDelay,
