@@ -14,8 +14,9 @@ void addForceFlag(CLI::App* cmd, bool& force) {
 
 bool outFileAllowed(const char* command, const std::string& out, bool force) {
   std::error_code ec;
-  // A dangling link counts as there: writing through it would create its target.
-  if (out.empty() || force || !std::filesystem::exists(std::filesystem::symlink_status(out, ec))) return true;
+  // Only a file (or a link to one) is someone's data to keep; a device or a folder is left
+  // to the writer, which says why it cannot write there.
+  if (out.empty() || force || !std::filesystem::is_regular_file(out, ec)) return true;
   std::fprintf(stderr, "%s: %s exists already; nothing was written (--force replaces it)\n", command,
                PrintableText(out).c_str());
   return false;
