@@ -16,35 +16,12 @@
 #include "model/configuration.h"
 #include "platform/clock.h"
 #include "support/scripted_ui.h"
+#include "work_dir.h"
 
 namespace fs = std::filesystem;
 using namespace korvo;
 
 namespace {
-
-// A folder of this process's own, in memory where the machine has one (saving syncs),
-// made once: every input reuses its three files. It goes when the fuzzer exits normally;
-// after a crash the folder is left for the one who looks into it.
-struct WorkDir {
-  fs::path path, dat, saved, log;
-  WorkDir() {
-    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    path = base / ("korvo-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(path);
-    dat = path / "input.dat";
-    saved = path / "saved.dat";
-    log = path / "error.log";
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(work().path, ec);
-    });
-  }
-  // Never destroyed: the exit handler still needs it.
-  static const WorkDir& work() {
-    static const WorkDir* w = new WorkDir;
-    return *w;
-  }
-};
 
 void fail(const char* what) {
   std::fprintf(stderr, "dat_load_fuzz: %s\n", what);
@@ -54,10 +31,8 @@ void fail(const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const WorkDir& work = WorkDir::work();
-  const fs::path& dat = work.dat;
-  const fs::path& saved = work.saved;
-  const fs::path& log = work.log;
+  static const fs::path& work = fuzz::WorkDir::path("korvo-fuzz-");
+  static const fs::path dat = work / "input.dat", saved = work / "saved.dat", log = work / "error.log";
   {
     std::ofstream out(dat, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

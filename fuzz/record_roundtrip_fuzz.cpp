@@ -27,32 +27,12 @@
 #include "model/version.h"
 #include "platform/clock.h"
 #include "support/scripted_ui.h"
+#include "work_dir.h"
 
 namespace fs = std::filesystem;
 using namespace korvo;
 
 namespace {
-
-// Made once: every input reuses its files (see dat_load_fuzz.cpp).
-struct WorkDir {
-  fs::path path, dat, again, log;
-  WorkDir() {
-    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    path = base / ("korvo-roundtrip-" + std::to_string(::getpid()));
-    fs::create_directories(path);
-    dat = path / "record.dat";
-    again = path / "again.dat";
-    log = path / "error.log";
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(work().path, ec);
-    });
-  }
-  static const WorkDir& work() {
-    static const WorkDir* w = new WorkDir;
-    return *w;
-  }
-};
 
 void fail(const std::string& what) {
   std::fprintf(stderr, "record_roundtrip_fuzz: %s\n", what.c_str());
@@ -101,9 +81,8 @@ struct Tables {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  const WorkDir& work = WorkDir::work();
-  const fs::path& dat = work.dat;
-  const fs::path& log = work.log;
+  static const fs::path& work = fuzz::WorkDir::path("korvo-roundtrip-");
+  static const fs::path dat = work / "record.dat", dat2 = work / "again.dat", log = work / "error.log";
   const Tables& tables = Tables::of(data[0] & 1);
   const std::vector<Element>& all = tables.all;
 
@@ -174,7 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (FileLoad(loaded, ui2, clock, log, {}) != LoadResult::Loaded) fail("the saved record did not load");
 
   // A second round reports nothing and changes nothing.
-  const fs::path& dat2 = work.again;
   loaded.DatFilePath = dat2.string();
   ScriptedUi ui3;
   if (!FileWrite(loaded, ui3)) fail("the loaded record could not be saved");
