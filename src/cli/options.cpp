@@ -1,4 +1,4 @@
-// Option rules shared by several commands: --out and --force, --firmware.
+// Option rules shared by several commands: --out and --force, --firmware, counts.
 #include <cstdio>
 #include <filesystem>
 
