@@ -90,7 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cfg.DatFilePath = dat.string();
 
   // The rest of the input: records of (element number: 2 bytes, length: 1 byte, bytes).
-  bool lineBreak = false;
   for (size_t p = 1; p + 3 <= size;) {
     const size_t which = (static_cast<size_t>(data[p]) << 8 | data[p + 1]) % all.size();
     const size_t n = std::min<size_t>(data[p + 2], size - p - 3);
@@ -98,8 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p += 3 + n;
     const Element& e = all[which];
     e.def->ref(cfg, e.i, e.j) = value;
-    lineBreak = lineBreak || value.find_first_of("\r\n") != std::string::npos;
   }
+  // Judged on the record as it ends up: a later record may overwrite a value with a break.
+  bool lineBreak = false;
+  for (const Element& e : all)
+    lineBreak = lineBreak || e.def->ref(cfg, e.i, e.j).find_first_of("\r\n") != std::string::npos;
 
   // A file there before, to see that a refused save leaves it whole.
   {
