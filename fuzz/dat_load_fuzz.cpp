@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,26 +16,12 @@
 #include "model/configuration.h"
 #include "platform/clock.h"
 #include "support/scripted_ui.h"
+#include "work_dir.h"
 
 namespace fs = std::filesystem;
 using namespace korvo;
 
 namespace {
-
-// A folder of this process's own, in memory where the machine has one (saving syncs).
-// It is emptied after every input: the fuzzer ends without running exit handlers.
-struct WorkDir {
-  fs::path path;
-  WorkDir() {
-    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    path = base / ("korvo-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(path);
-  }
-  ~WorkDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 void fail(const char* what) {
   std::fprintf(stderr, "dat_load_fuzz: %s\n", what);
@@ -44,10 +31,8 @@ void fail(const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const WorkDir work;
-  const fs::path dat = work.path / "input.dat";
-  const fs::path saved = work.path / "saved.dat";
-  const fs::path log = work.path / "error.log";
+  static const fs::path& work = fuzz::WorkDir::path("korvo-fuzz-");
+  static const fs::path dat = work / "input.dat", saved = work / "saved.dat", log = work / "error.log";
   {
     std::ofstream out(dat, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -26,24 +27,12 @@
 #include "model/version.h"
 #include "platform/clock.h"
 #include "support/scripted_ui.h"
+#include "work_dir.h"
 
 namespace fs = std::filesystem;
 using namespace korvo;
 
 namespace {
-
-struct WorkDir {
-  fs::path path;
-  WorkDir() {
-    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    path = base / ("korvo-roundtrip-" + std::to_string(::getpid()));
-    fs::create_directories(path);
-  }
-  ~WorkDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 void fail(const std::string& what) {
   std::fprintf(stderr, "record_roundtrip_fuzz: %s\n", what.c_str());
@@ -63,29 +52,44 @@ struct Element {
   int i, j;
 };
 
-std::vector<Element> elements(bool rtc) {
+std::vector<Element> elementsOf(bool rtc) {
   std::vector<Element> out;
   forEachSettingValue(rtc, true, [&](const SettingDef& d, int i, int j) { out.push_back({&d, i, j}); });
   return out;
 }
 
+// What depends only on the clock option, built once for each: the elements, the section
+// each key belongs to, and the record of defaults every input starts from.
+struct Tables {
+  std::vector<Element> all;
+  std::map<std::string, std::string> sectionOf;
+  Configuration defaults;
+  explicit Tables(bool rtc) : all(elementsOf(rtc)) {
+    for (const Element& e : all) sectionOf[datKey(*e.def, e.i, e.j)] = e.def->section;
+    defaults.HasRTC = rtc;
+    FillDefaults(defaults);
+    defaults.FirmwareVersion = CurrentFirmwareVersion();
+  }
+  static const Tables& of(bool rtc) {
+    static const Tables* with = new Tables(true);
+    static const Tables* without = new Tables(false);
+    return rtc ? *with : *without;
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  const WorkDir work;
-  const fs::path dat = work.path / "record.dat";
-  const fs::path log = work.path / "error.log";
+  static const fs::path& work = fuzz::WorkDir::path("korvo-roundtrip-");
+  static const fs::path dat = work / "record.dat", dat2 = work / "again.dat", log = work / "error.log";
+  const Tables& tables = Tables::of(data[0] & 1);
+  const std::vector<Element>& all = tables.all;
 
-  Configuration cfg;
-  cfg.HasRTC = data[0] & 1;
-  FillDefaults(cfg);
-  cfg.FirmwareVersion = CurrentFirmwareVersion();
+  Configuration cfg = tables.defaults;
   cfg.DatFilePath = dat.string();
-  const std::vector<Element> all = elements(cfg.HasRTC);
 
   // The rest of the input: records of (element number: 2 bytes, length: 1 byte, bytes).
-  bool lineBreak = false;
   for (size_t p = 1; p + 3 <= size;) {
     const size_t which = (static_cast<size_t>(data[p]) << 8 | data[p + 1]) % all.size();
     const size_t n = std::min<size_t>(data[p + 2], size - p - 3);
@@ -93,8 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p += 3 + n;
     const Element& e = all[which];
     e.def->ref(cfg, e.i, e.j) = value;
-    lineBreak = lineBreak || value.find_first_of("\r\n") != std::string::npos;
   }
+  // Judged on the record as it ends up: a later record may overwrite a value with a break.
+  bool lineBreak = false;
+  for (const Element& e : all)
+    lineBreak = lineBreak || e.def->ref(cfg, e.i, e.j).find_first_of("\r\n") != std::string::npos;
 
   // A file there before, to see that a refused save leaves it whole.
   {
@@ -113,8 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!saved) fail("a record without line breaks could not be saved");
 
   // The file: each key once, in its own section, holding what was written.
-  std::map<std::string, std::string> sectionOf;
-  for (const Element& e : all) sectionOf[datKey(*e.def, e.i, e.j)] = e.def->section;
+  const std::map<std::string, std::string>& sectionOf = tables.sectionOf;
   const std::string text = slurp(dat);
   std::set<std::string> seenSections, seenKeys;
   std::string section;
@@ -149,7 +155,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (FileLoad(loaded, ui2, clock, log, {}) != LoadResult::Loaded) fail("the saved record did not load");
 
   // A second round reports nothing and changes nothing.
-  const fs::path dat2 = work.path / "again.dat";
   loaded.DatFilePath = dat2.string();
   ScriptedUi ui3;
   if (!FileWrite(loaded, ui3)) fail("the loaded record could not be saved");

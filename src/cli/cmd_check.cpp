@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/json_output.h"
+#include "platform/printable.h"
 #include "datfile/app_settings.h"
 #include "datfile/dat_load.h"
 #include "datfile/dat_writer.h"
@@ -28,12 +29,12 @@ int check(const CheckOptions& opts, LoadUi& ui) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::exists(opts.file, ec)) {
-    std::fprintf(stderr, "check: %s does not exist\n", opts.file.c_str());
+    std::fprintf(stderr, "check: %s does not exist\n", PrintableText(opts.file).c_str());
     return kExitFailed;
   }
   // A pipe would wait for a writer for ever, a device or a folder is no DAT file.
   if (const std::string why = notARegularFile(opts.file); !why.empty()) {
-    std::fprintf(stderr, "check: %s cannot be checked: %s\n", opts.file.c_str(), why.c_str());
+    std::fprintf(stderr, "check: %s cannot be checked: %s\n", PrintableText(opts.file).c_str(), why.c_str());
     return kExitFailed;
   }
   fs::path logPath;
@@ -78,7 +79,7 @@ int check(const CheckOptions& opts, LoadUi& ui) {
 
   if (opts.save) {
     if (!FileWrite(cfg, ui)) return kExitFailed;
-    std::fprintf(stderr, "check: the checked record was saved to %s\n", opts.file.c_str());
+    std::fprintf(stderr, "check: the checked record was saved to %s\n", PrintableText(opts.file).c_str());
   }
 
   const bool findings = counts.errors > 0 || counts.warnings > 0 || cfg.LockTerminatorClash || cfg.FirmwareVersion.empty();
@@ -106,7 +107,8 @@ const bool registered = registerCommand(20, [](CLI::App& app, CliContext& ctx) {
   auto opts = std::make_shared<CheckOptions>();
   auto* cmd = app.add_subcommand("check", "Load a DAT file with every check and print the validation report");
   cmd->add_option("FILE", opts->file, "DAT file to check")->required();
-  cmd->add_option("--firmware", opts->firmware, "firmware version (mnn) for a file that has none");
+  cmd->add_option("--firmware", opts->firmware, "firmware version (mnn) for a file that has none")
+      ->check(FirmwareCheck());
   cmd->add_option("--rtc", opts->rtc, "answer for a file that does not say whether the controller has the clock option")
       ->check(CLI::IsMember({"yes", "no"}));
   cmd->add_flag("--save", opts->save, "write the answers and the checked record back to the file");

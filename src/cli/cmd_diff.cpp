@@ -46,13 +46,22 @@ void forEachKeyInWriterOrder(bool hasRtc, Fn&& fn) {
 std::optional<IniDocument> open(const std::string& file) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
-    std::fprintf(stderr, "diff: %s does not exist\n", file.c_str());
+    std::fprintf(stderr, "diff: %s does not exist\n", PrintableText(file).c_str());
     return std::nullopt;
   }
   try {
-    return IniDocument::load(file);
+    IniDocument doc = IniDocument::load(file);
+    // Read as it stands such a file holds no setting, and every key would seem to differ.
+    if (doc.crOnlyLineEnds()) {
+      std::fprintf(stderr,
+                   "diff: the lines of %s end with CR alone (old Macintosh text), so none of its settings can be "
+                   "read; convert its line ends to CR LF or LF\n",
+                   PrintableText(file).c_str());
+      return std::nullopt;
+    }
+    return doc;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "diff: %s\n", e.what());
+    std::fprintf(stderr, "diff: %s\n", PrintableText(e.what()).c_str());
     return std::nullopt;
   }
 }

@@ -16,6 +16,7 @@
 #include "platform/app_folder.h"
 #include "platform/clock.h"
 #include "platform/system_serial.h"
+#include "platform/printable.h"
 #include "platform/sound_output.h"
 
 namespace korvo::cli {
@@ -24,7 +25,7 @@ namespace {
 struct DownloadCliOptions {
   std::string port, out;
   NetworkCliOptions net;
-  bool rtc = false, ap = false, ignoreAddresses = false;
+  bool rtc = false, ap = false, ignoreAddresses = false, force = false;
   bool json = false;
 };
 
@@ -35,6 +36,8 @@ class NoSound : public SoundOutput {
 };
 
 int runDownload(const DownloadCliOptions& o, CliContext& ctx) {
+  // Refused before the controller is read, not after.
+  if (!outFileAllowed("download", o.out, o.force)) return kExitFailed;
   std::filesystem::path appDir;
   try {
     appDir = appFolder();
@@ -66,11 +69,12 @@ int runDownload(const DownloadCliOptions& o, CliContext& ctx) {
   link.settingsFile = settingsFilePath(appDir);
   const std::string device = p.device;
   link.portDevice = [device](int) { return device; };
+  link.portName = [device](int) { return device; };
 
   // The command line already said yes to the download and which options are fitted.
   DownloadChoices choices = FixedDownloadChoices(o.rtc, o.ap, o.ignoreAddresses);
   choices.loadMisplacedLines = [&o](const std::filesystem::path& file, const EramAddressMismatch& mismatch) {
-    std::fprintf(stderr, "download: %s\n", AddressMismatchText(file, mismatch).c_str());
+    std::fprintf(stderr, "download: %s\n", PrintableText(AddressMismatchText(file, mismatch)).c_str());
     return o.ignoreAddresses;
   };
   const CommandOutcome outcome = DownloadFromController(cfg, link, appDir, choices);
@@ -122,6 +126,7 @@ const bool registered = registerCommand(45, [](CLI::App& app, CliContext& ctx) {
   cmd->add_flag("--rtc", o->rtc, "the controller has the real-time-clock option: read its memory too");
   cmd->add_flag("--ap", o->ap, "the controller has the autopatch (Ovix) option: read its memory too");
   cmd->add_option("--out", o->out, "also save the loaded configuration to this DAT file");
+  addForceFlag(cmd, o->force);
   cmd->add_flag("--ignore-addresses", o->ignoreAddresses,
                 "load the capture even when a line's address label does not match its place");
   cmd->add_flag("--json", o->json, "print the outcome and the load's report as one JSON document");

@@ -12,17 +12,19 @@
 #include "model/configuration.h"
 #include "platform/app_folder.h"
 #include "platform/clock.h"
+#include "platform/printable.h"
 
 namespace korvo::cli {
 namespace {
 
 struct ImportCliOptions {
   std::string main, rtcFile, apFile, out;
-  bool ignoreAddresses = false;
+  bool ignoreAddresses = false, force = false;
   bool json = false;
 };
 
 int runImport(const ImportCliOptions& o, CliContext& ctx) {
+  if (!outFileAllowed("import", o.out, o.force)) return kExitFailed;
   std::filesystem::path appDir;
   try {
     appDir = appFolder();
@@ -35,7 +37,7 @@ int runImport(const ImportCliOptions& o, CliContext& ctx) {
   SystemClock clock;
   ImportChoices choices = FixedImportChoices(o.main, o.rtcFile, o.apFile, o.ignoreAddresses);
   choices.loadMisplacedLines = [&o](const std::filesystem::path& file, const EramAddressMismatch& mismatch) {
-    std::fprintf(stderr, "import: %s\n", AddressMismatchText(file, mismatch).c_str());
+    std::fprintf(stderr, "import: %s\n", PrintableText(AddressMismatchText(file, mismatch)).c_str());
     return o.ignoreAddresses;
   };
   const CommandOutcome outcome = ImportMemoryFiles(cfg, ui, clock, appDir, choices);
@@ -56,10 +58,20 @@ int runImport(const ImportCliOptions& o, CliContext& ctx) {
     json::printLoaded("import", outcome, cfg, o.out.empty() ? std::string() : cfg.DatFilePath);
   }
   std::fflush(stdout);
+  // A file of no records decodes without error, yet leaves every setting of its option
+  // board at its default: worth a word, never a silent success.
+  for (const std::string& option : outcome.optionsWithoutRecords) {
+    const bool rtc = option == "RTC";
+    std::fprintf(stderr, "import: %s holds no record of the %s option: its settings are left at their defaults\n",
+                 PrintableText(rtc ? o.rtcFile : o.apFile).c_str(), rtc ? "clock" : "autopatch");
+  }
   if (outcome.counts.errors || outcome.counts.warnings)
     std::fprintf(stderr, "import: the load replaced or warned about %d value(s); see %s\n",
                  outcome.counts.errors + outcome.counts.warnings, errorLogPath(appDir).c_str());
-  return outcome.counts.errors || outcome.counts.warnings || outcome.optionsLeftOut ? kExitWarnings : kExitOk;
+  return outcome.counts.errors || outcome.counts.warnings || outcome.optionsLeftOut ||
+                 !outcome.optionsWithoutRecords.empty()
+             ? kExitWarnings
+             : kExitOk;
 }
 
 const bool registered = registerCommand(46, [](CLI::App& app, CliContext& ctx) {
@@ -73,6 +85,7 @@ const bool registered = registerCommand(46, [](CLI::App& app, CliContext& ctx) {
   cmd->add_option("--rtc-file", o->rtcFile, "the real-time-clock option's memory file (lines ended by LF)");
   cmd->add_option("--ap-file", o->apFile, "the autopatch (Ovix) option's memory file (lines ended by LF)");
   cmd->add_option("--out", o->out, "also save the loaded configuration to this DAT file");
+  addForceFlag(cmd, o->force);
   cmd->add_flag("--ignore-addresses", o->ignoreAddresses,
                 "import even when a line's address label does not match its place (a line lost or doubled)");
   cmd->add_flag("--json", o->json, "print the outcome and the load's report as one JSON document");

@@ -14,6 +14,18 @@
 namespace korvo::cli {
 namespace {
 
+// The path as a shell takes it back: a path with a blank (or any other character a shell
+// would read otherwise) is put in single quotes, so it can be copied to --port as it stands.
+std::string shellWord(const std::string& path) {
+  const std::string text = PrintableText(path);
+  if (!text.empty() && text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-:+@,=") ==
+                           std::string::npos)
+    return text;
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 // A port number whose korvo.ini entry is a network serial server.
 struct NetworkEntry {
   int number;
@@ -73,7 +85,7 @@ int listPorts(bool asJson) {
   // One line each: the path to give --port, the kernel name, what the device says it is,
   // and the port number korvo.ini maps to it.
   for (const SerialDevice& d : devices) {
-    std::string line = PrintableText(d.path()) + "  " + PrintableText(d.kernelName);
+    std::string line = shellWord(d.path()) + "  " + PrintableText(d.kernelName);
     if (const std::string what = DescribeSerialDevice(d); !what.empty()) line += "  " + PrintableText(what);
     if (!d.vendorId.empty()) line += " [" + PrintableText(d.vendorId) + ":" + PrintableText(d.productId) + "]";
     if (const int n = PortNumberOf(ini, d.path()))

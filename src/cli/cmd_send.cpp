@@ -12,6 +12,7 @@
 #include "platform/app_folder.h"
 #include "platform/clock.h"
 #include "platform/system_serial.h"
+#include "platform/printable.h"
 #include "platform/wav_recorder.h"
 
 namespace korvo::cli {
@@ -34,10 +35,16 @@ int runSend(const SendOptions& opts, CliContext& ctx) {
   for (char c : opts.line) {
     auto k = ManualSendKeyChar(c);
     if (!k) {
-      std::fprintf(stderr, "'%c' cannot be sent: a line holds only 0-9, *, #, A-D.\n", c);
+      std::fprintf(stderr, "'%s' cannot be sent: a line holds only 0-9, *, #, A-D.\n",
+                   PrintableText(std::string(1, c)).c_str());
       return kExitFailed;
     }
     line += *k;
+  }
+  // Nothing to send is no success: no port is opened for it.
+  if (line.empty()) {
+    std::fprintf(stderr, "The line is empty: nothing was sent.\n");
+    return kExitFailed;
   }
 
   LinkSettings settings;
@@ -78,7 +85,7 @@ int runSend(const SendOptions& opts, CliContext& ctx) {
     if (opts.pttLine == "dtr") settings.WhichSend = 1;
     if (opts.pttLine == "rts") settings.WhichSend = 2;
     if (opts.delay >= 0) settings.DTMFDelay = opts.delay;
-    warnIfShortDelay(ctx.ui, opts.delay);
+    warnIfShortDelay(ctx.ui, settings.DTMFDelay);
     if (opts.keyUp >= 0) settings.TxTemp = opts.keyUp;
   }
 
@@ -100,14 +107,9 @@ int runSend(const SendOptions& opts, CliContext& ctx) {
   link.settingsFile = settingsFile;
   link.keyingEnabled = keying;
   link.portDevice = [device](int) { return device; };
+  link.portName = [device](int) { return device; };
 
-  bool empty = line.empty();
-  bool sent = SendManualLine(link, line);
-  if (empty) {
-    std::fprintf(stderr, "The line is empty: nothing was sent.\n");
-    return kExitOk;
-  }
-  if (!sent) return kExitFailed;
+  if (!SendManualLine(link, line)) return kExitFailed;
   std::fprintf(stderr, opts.dtmf ? "The line was played as tones.\n" : "The controller accepted the line.\n");
   return kExitOk;
 }

@@ -1,5 +1,6 @@
 // korvo-cli tones: the DTMF tones of a digit string, written to a WAV file.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "cli/commands.h"
@@ -10,6 +11,7 @@
 #include "platform/app_folder.h"
 #include "platform/clock.h"
 #include "platform/posix_serial.h"
+#include "platform/printable.h"
 #include "platform/wav_recorder.h"
 
 namespace korvo::cli {
@@ -28,7 +30,7 @@ int runTones(const TonesOptions& opts, CliContext& ctx) {
   }
   for (char c : opts.digits)
     if (!ManualSendKeyChar(c)) {
-      std::fprintf(stderr, "'%c' is not a DTMF digit (0-9, *, #, A-D).\n", c);
+      std::fprintf(stderr, "'%s' is not a DTMF digit (0-9, *, #, A-D).\n", PrintableText(std::string(1, c)).c_str());
       return kExitFailed;
     }
   LinkSettings settings;
@@ -38,19 +40,33 @@ int runTones(const TonesOptions& opts, CliContext& ctx) {
     // no program folder: the defaults serve
   }
   if (opts.delay >= 0) settings.DTMFDelay = opts.delay;
-  warnIfShortDelay(ctx.ui, opts.delay);
+  warnIfShortDelay(ctx.ui, settings.DTMFDelay);
 
-  // Nothing real is timed: the tones go to a file, so the pauses cost no waiting.
-  VirtualClock clock;
-  PosixSerialPort port;  // never opened
-  WavRecorder recorder(opts.out);
-  Configuration record;
-  ControllerLink link(ctx.ui, clock, port, recorder, record);
-  link.settings = settings;
-  link.PlayDigits(opts.digits);
-  if (link.commandError) return kExitFailed;
+  bool played = false, created = false;
+  {
+    // Nothing real is timed: the tones go to a file, so the pauses cost no waiting.
+    VirtualClock clock;
+    PosixSerialPort port;  // never opened
+    WavRecorder recorder(opts.out);
+    Configuration record;
+    ControllerLink link(ctx.ui, clock, port, recorder, record);
+    link.settings = settings;
+    link.PlayDigits(opts.digits);
+    played = !link.commandError;
+    created = recorder.created();
+  }
+  if (!played) {
+    // Part of the tones would be a wrong transmission if someone played the file. Only a
+    // file is removed: a device given as --out (/dev/full) stays.
+    std::error_code ec;
+    const bool removed = created && std::filesystem::is_regular_file(std::filesystem::symlink_status(opts.out, ec)) &&
+                         std::filesystem::remove(opts.out, ec);
+    std::fprintf(stderr, "The tones could not all be written; %s\n",
+                 removed ? "the unfinished WAV file was removed" : "nothing usable was written");
+    return kExitFailed;
+  }
   std::fprintf(stderr, "%zu tones, %d ms apart, written to %s\n", opts.digits.size(), settings.DTMFDelay,
-               opts.out.c_str());
+               PrintableText(opts.out).c_str());
   return kExitOk;
 }
 

@@ -72,7 +72,7 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_regular_file(o.file, ec)) {
-    std::fprintf(stderr, "upload: %s is not a file\n", o.file.c_str());
+    std::fprintf(stderr, "upload: %s is not a file\n", PrintableText(o.file).c_str());
     return kExitFailed;
   }
   fs::path appDir;
@@ -100,12 +100,14 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   loadUi.answerRtc(o.rtc);
   LoadCounts counts;
   if (FileLoad(cfg, loadUi, systemClock, errorLogPath(appDir), loadOptions, &counts) != LoadResult::Loaded) {
-    std::fprintf(stderr, "upload: %s was not loaded; nothing was sent\n", o.file.c_str());
+    std::fprintf(stderr, "upload: %s was not loaded; nothing was sent\n", PrintableText(o.file).c_str());
     return kExitFailed;
   }
   // As in the desktop program, the file's DVRWrite decides whether the track tables go out.
   TakeDvrChoice(cfg);
-  if (counts.errors || counts.warnings)
+  // What went out is what the load kept: a replaced value is a success worth a look.
+  const bool reportEntries = counts.errors || counts.warnings;
+  if (reportEntries)
     std::fprintf(stderr, "upload: the load replaced or warned about %d value(s); see %s\n",
                  counts.errors + counts.warnings, errorLogPath(appDir).c_str());
   if (!UploadPreconditions(cfg, ctx.ui)) {
@@ -150,7 +152,7 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
     if (o.pttLine == "dtr") settings.WhichSend = 1;
     if (o.pttLine == "rts") settings.WhichSend = 2;
     if (o.delay >= 0) settings.DTMFDelay = o.delay;
-    warnIfShortDelay(ctx.ui, o.delay);
+    warnIfShortDelay(ctx.ui, settings.DTMFDelay);
     if (o.keyUp >= 0) settings.TxTemp = o.keyUp;
   }
 
@@ -161,13 +163,13 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
     const UploadPreview preview = PreviewUpload(cfg, settings, complete, reset);
     if (o.json) {
       printDryRunJson(cfg, preview, settings, complete, reset);
-      return kExitOk;
+      return reportEntries ? kExitWarnings : kExitOk;
     }
     for (const auto& g : preview.groups)
       for (const auto& line : g.lines) std::printf("%s\n", PrintableText(line).c_str());
     std::printf("Estimated: %s\n", PreviewSummary(preview, settings).c_str());
     std::fflush(stdout);
-    return kExitOk;
+    return reportEntries ? kExitWarnings : kExitOk;
   }
   if (!serial) {
     // Nobody hears an answer by radio: say up front how long the transmitter stays keyed.
@@ -194,6 +196,7 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   link.settingsFile = settingsFilePath(appDir);
   link.keyingEnabled = keying;
   link.portDevice = [device](int) { return device; };
+  link.portName = [device](int) { return device; };
 
   Uploader up(cfg, link, ctx.ui);
   const bool ok = complete ? up.CompleteUpload(false, reset) : up.SelectiveUpdate();
@@ -201,11 +204,11 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   if (!ok) {
     if (CountUploadMarks(cfg) > 0)
       std::fprintf(stderr, "upload: \"korvo-cli upload %s --changes-only\" sends what the controller has not taken\n",
-                   o.file.c_str());
+                   PrintableText(o.file).c_str());
     return kExitFailed;
   }
   if (complete && o.noReset) std::fprintf(stderr, "upload: --no-reset: the controller was not reset\n");
-  return kExitOk;
+  return reportEntries ? kExitWarnings : kExitOk;
 }
 
 const bool registered = registerCommand(40, [](CLI::App& app, CliContext& ctx) {
@@ -233,7 +236,8 @@ const bool registered = registerCommand(40, [](CLI::App& app, CliContext& ctx) {
   noReset->excludes(changesOnly);
   addNetworkOptions(cmd, o->net);
   cmd->add_flag("--any-firmware", o->anyFirmware, "send a file made for other firmware too");
-  cmd->add_option("--firmware", o->firmware, "firmware version (mnn) for a file that has none");
+  cmd->add_option("--firmware", o->firmware, "firmware version (mnn) for a file that has none")
+      ->check(FirmwareCheck());
   cmd->add_option("--rtc", o->rtc, "answer for a file that does not say whether the controller has the clock option")
       ->check(CLI::IsMember({"yes", "no"}));
   auto* save = cmd->add_flag("--save", o->save, "write the load's answers (--firmware, --rtc) back to the file");

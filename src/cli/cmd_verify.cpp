@@ -17,6 +17,7 @@
 #include "platform/app_folder.h"
 #include "platform/clock.h"
 #include "platform/system_serial.h"
+#include "platform/printable.h"
 #include "platform/sound_output.h"
 
 namespace korvo::cli {
@@ -108,6 +109,12 @@ int runVerify(const VerifyCliOptions& o, CliContext& ctx) {
   } catch (const std::exception&) {
   }
   // The cable link on the device given; the port number only names it in messages.
+  const PortArgument p = ResolvePortArgument(o.port, settingsFilePath(appDir));
+  if (!p.error.empty()) {
+    std::fprintf(stderr, "verify: --port %s\n", p.error.c_str());
+    return kExitFailed;
+  }
+  if (p.port) settings.ComPort = p.port;
   if (settings.ComPort < 1 || settings.ComPort > kSerialPortCount) settings.ComPort = 1;
   SystemSerialPort port;
   port.options = networkPortOptions(o.net, settingsFilePath(appDir));
@@ -115,8 +122,9 @@ int runVerify(const VerifyCliOptions& o, CliContext& ctx) {
   ControllerLink link(ctx.ui, clock, port, sound, record);
   link.settings = settings;
   link.settingsFile = settingsFilePath(appDir);
-  const std::string device = o.port;
+  const std::string device = p.device;
   link.portDevice = [device](int) { return device; };
+  link.portName = [device](int) { return device; };
 
   ReadBackChoices choices;
   choices.rtc = o.rtc;
@@ -149,7 +157,7 @@ const bool registered = registerCommand(47, [](CLI::App& app, CliContext& ctx) {
       "verify", "Read the controller back over the serial cable and list every setting it does not hold as the DAT "
                 "file says (exit 0: all agree, 1: some differ, 2: failed)");
   cmd->add_option("FILE", o->file, "DAT file to compare with (not changed)")->required();
-  cmd->add_option("--port", o->port, "serial device cabled to the controller (/dev/ttyUSB0) or a network port (rfc2217://HOST:PORT)")->required();
+  cmd->add_option("--port", o->port, kPortOptionHelp)->required();
   addNetworkOptions(cmd, o->net);
   cmd->add_flag("--rtc", o->rtc, "read the real-time-clock option's memory too (always when the file has it)");
   cmd->add_flag("--ap", o->ap, "read the autopatch (Ovix) option's memory too");

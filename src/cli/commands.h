@@ -30,8 +30,21 @@ struct CliContext {
 
 // --delay and --key-up: whole milliseconds 0..60000; a text that is no number is told so.
 CLI::Validator MillisecondsCheck();
-// A --delay below the shortest safe gap gets the word the interdigit delay menu gives it.
+// A digit gap below the shortest safe one (from --delay or korvo.ini) gets the word the
+// interdigit delay menu gives it.
 void warnIfShortDelay(Ui& ui, int delayMs);
+
+// --out never replaces a file unasked: `--force` adds the flag that allows it, and
+// outFileAllowed says on standard error why not and answers false when the file exists and
+// --force was not given.
+void addForceFlag(CLI::App* cmd, bool& force);
+bool outFileAllowed(const char* command, const std::string& out, bool force);
+
+// --firmware: a version in the form mnn ("5.52" is taken as "552", as the load takes it).
+CLI::Validator FirmwareCheck();
+
+// A count of commands: a whole number from `lowest` (at most nine digits).
+CLI::Validator CountCheck(long lowest);
 
 using CommandSetup = std::function<void(CLI::App& app, CliContext& ctx)>;
 // `order` sorts the subcommands in --help.

@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "model/version.h"
 #include "platform/cancel.h"
+#include "platform/printable.h"
 
 namespace korvo::cli {
 
@@ -77,6 +78,18 @@ void watchForStuckInterrupt() {
   }).detach();
 }
 
+// The first word when it is no option and no command: named, with the commands there are.
+std::string unknownCommand(const CLI::App& app, int argc, char** argv) {
+  if (argc < 2 || argv[1][0] == '-') return {};
+  const std::string word = argv[1];
+  std::string names;
+  for (const CLI::App* sub : app.get_subcommands({})) {
+    if (sub->check_name(word)) return {};
+    names += (names.empty() ? "" : ", ") + sub->get_name();
+  }
+  return "\"" + korvo::PrintableText(word) + "\" is no korvo-cli command; the commands are: " + names;
+}
+
 }  // namespace
 
 }  // namespace korvo::cli
@@ -97,8 +110,15 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    int rc = app.exit(e);
-    return rc == 0 ? 0 : kExitFailed;
+    // --help and --version print as the library prints them; an error is told here, with
+    // whatever was typed escaped, so that no option can put control bytes on the terminal.
+    if (e.get_exit_code() == 0) return app.exit(e);
+    if (const std::string unknown = unknownCommand(app, argc, argv); !unknown.empty()) {
+      std::fprintf(stderr, "%s\n", unknown.c_str());
+      return kExitFailed;
+    }
+    std::fprintf(stderr, "%s\nRun with --help for more information.\n", korvo::PrintableText(e.what()).c_str());
+    return kExitFailed;
   }
   if (korvo::processCancelToken().cancelled()) {
     // The command's ports were closed as it returned.

@@ -54,7 +54,7 @@ std::optional<std::string> TerminalUi::input(const std::string& title, const std
   }
   auto v = inputs.front();
   inputs.pop_front();
-  std::fprintf(stderr, "-> %s\n", v ? v->c_str() : "cancelled");
+  std::fprintf(stderr, "-> %s\n", v ? PrintableText(*v).c_str() : "cancelled");
   return v;
 }
 

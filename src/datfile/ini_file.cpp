@@ -141,6 +141,11 @@ IniDocument IniDocument::parse(std::string_view text) {
 }
 
 std::string repeatWarningText(const IniRepeat& r) {
+  if (r.stray)
+    return joinLines({"Stray line -- DAT file line " + std::to_string(r.line) +
+                          (r.section.empty() ? " before the first section" : " in section [" + r.section + "]"),
+                      "Line ignored is '" + r.value + "'",
+                      "It holds no key: a value broken across two lines keeps only its first part"});
   if (r.key.empty())
     return joinLines({"Repeated section [" + r.section + "] -- DAT file line " + std::to_string(r.line),
                       "Only the first [" + r.section + "] section (line " + std::to_string(r.firstLine) +
@@ -359,13 +364,30 @@ std::vector<std::string_view> IniDocument::ReadAll(const IniKeySet& keys, std::v
   std::vector<std::string_view> out(keys.size());
   // The line each key was first found on; a later one is a repeat, which is ignored.
   std::vector<const char*> seen(keys.size(), nullptr);
+  // Neither blank, nor a comment, nor a key: what is left of a value broken by a line feed,
+  // or typing gone astray. It is ignored like a repeat, and said like one.
+  auto stray = [&](const Section& s, std::string_view line) {
+    const std::string_view t = trimView(line);
+    if (!repeats || t.empty() || t[0] == ';') return;
+    IniRepeat r;
+    r.section = std::string(s.name);
+    r.value = std::string(t);
+    r.line = lineNumberOf(line);
+    r.stray = true;
+    repeats->push_back(std::move(r));
+  };
+  for (std::string_view line : sections_.front().lines)
+    if (!lineKey(line)) stray(sections_.front(), line);
   for (size_t si = 1; si < sections_.size(); ++si) {
     const Section& s = sections_[si];
     if (!s.first) continue;
     const uint64_t sectionHash = hashSection(s.name);
     for (std::string_view line : s.lines) {
       auto key = lineKey(line);
-      if (!key) continue;
+      if (!key) {
+        stray(s, line);
+        continue;
+      }
       long i = keys.indexOf(sectionHash, s.name, *key);
       if (i < 0) continue;
       if (seen[static_cast<size_t>(i)]) {

@@ -43,8 +43,11 @@ struct IniRepeat {
   std::string value;    // the ignored value of a repeated key
   size_t line = 0;      // the ignored line, counted from 1 in the text as read
   size_t firstLine = 0; // the line that is read instead
+  // A line that holds no key, in a section that is read (or before the first section):
+  // `value` is the line; a value broken by a line feed leaves one.
+  bool stray = false;
 };
-// The warning text the load's report gives for a repeat.
+// The warning text the load's report gives for a repeat or a stray line.
 std::string repeatWarningText(const IniRepeat& r);
 
 class IniDocument {
@@ -68,7 +71,7 @@ class IniDocument {
   // (first section of a name, first key of a name, trimmed, "Default" as ""); a missing key
   // gives an empty view. The views stay valid while the document lives. `repeats`, when
   // given, gets the repeated sections and the repeated keys of the set that the read
-  // ignored, in file order.
+  // ignored, and the stray lines, in file order.
   std::vector<std::string_view> ReadAll(const IniKeySet& keys, std::vector<IniRepeat>* repeats = nullptr) const;
 
   // Replaces the key's value in place; a new key goes at the end of its section, a missing

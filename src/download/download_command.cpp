@@ -352,7 +352,7 @@ CommandOutcome ImportMemoryFiles(Configuration& cfg, Ui& ui, Clock& clock, const
       const std::function<std::optional<std::string>()>* file;
       const char* name;     // "RTC", "AP"
       const char* theData;  // how the decode failure names what is left out
-      int (*decode)(Configuration&, Ui&, const std::filesystem::path&, RecordLineEnds);
+      int (*decode)(Configuration&, Ui&, const std::filesystem::path&, RecordLineEnds, size_t*);
       bool isRtc;
     };
     const Option options[] = {
@@ -367,15 +367,18 @@ CommandOutcome ImportMemoryFiles(Configuration& cfg, Ui& ui, Clock& clock, const
       const std::string name = o.name;
       const std::string proceed = "The program will proceed without the " + name + " Option data";
       std::string problem;
+      size_t records = 0;
       if (file.empty()) {
         problem = joinLines({"The Linux " + name + " mem file was not selected", "", proceed});
       } else {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec))
           problem = joinLines({"The Linux " + name + " mem file was not found", "", proceed});
-        else if (o.decode(cfg, ui, file, RecordLineEnds::Lf) != kTransferOk)
+        else if (o.decode(cfg, ui, file, RecordLineEnds::Lf, &records) != kTransferOk)
           problem = joinLines({"An error occurred while decoding the " + std::string(o.theData) + " data", "",
                                "The program will proceed without the " + std::string(o.theData) + " data"});
+        else if (records == 0)
+          out.optionsWithoutRecords.push_back(name);
       }
       if (!problem.empty()) {
         ++out.optionsLeftOut;

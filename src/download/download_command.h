@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "datfile/dat_load.h"
 #include "download/transfers.h"
@@ -48,6 +49,8 @@ struct CommandOutcome {
   LoadResult load = LoadResult::Failed;
   LoadCounts counts;    // entries of the load's report
   int optionsLeftOut = 0;  // option boards whose data could not be had
+  // Option files that decoded but held no record ("RTC", "AP"): nothing of them was taken.
+  std::vector<std::string> optionsWithoutRecords;
   bool addressesRefused = false;  // the user stopped at a memory line out of place
   bool stoppedByUser = false;     // Escape or Ctrl-C: nothing was written
 };

@@ -59,12 +59,17 @@ struct RecordKind {
 };
 
 // Each kind in turn reads the whole file again; a later record of the same element wins.
-std::optional<std::string> decodeRecords(std::string_view text, const std::vector<RecordKind>& kinds) {
+std::optional<std::string> decodeRecords(std::string_view text, const std::vector<RecordKind>& kinds,
+                                         size_t* records) {
   const std::vector<std::string_view> lines = recordLines(text);
+  size_t read = 0;
   for (const RecordKind& k : kinds)
     for (size_t n = 0; n < lines.size(); ++n)
-      if (lines[n].substr(0, 2) == k.kind)
+      if (lines[n].substr(0, 2) == k.kind) {
         if (auto error = k.handle(lines[n], n)) return error;
+        ++read;
+      }
+  if (records) *records = read;
   return std::nullopt;
 }
 
@@ -96,7 +101,7 @@ std::string withCrLineEnds(const std::string& text) {
 
 int loadRecords(Configuration& cfg, Ui& ui, const std::filesystem::path& file, RecordLineEnds ends,
                 const char* procedure, const char* caption, const char* label, const char* errorText,
-                std::optional<std::string> (*decode)(std::string_view, Configuration&)) {
+                std::optional<std::string> (*decode)(std::string_view, Configuration&, size_t*), size_t* records) {
   int result = kTransferFailed;
   ProgressSpec spec;
   spec.caption = caption;
@@ -111,7 +116,7 @@ int loadRecords(Configuration& cfg, Ui& ui, const std::filesystem::path& file, R
     if (!std::filesystem::is_regular_file(file, ec)) throw fileError(ENOENT, "Cannot open", file.string());
     std::string text = readWholeFile(file, kMaxRecordFileBytes);
     if (ends == RecordLineEnds::Lf) text = withCrLineEnds(text);
-    if (auto error = decode(text, cfg)) throw KorvoError(kErrBadRecord, *error);
+    if (auto error = decode(text, cfg, records)) throw KorvoError(kErrBadRecord, *error);
     result = kTransferOk;
   } catch (const std::exception& e) {
     ui.progressHide();
@@ -134,7 +139,7 @@ std::optional<std::string> controlCharacterIn(std::string_view line, size_t inde
 
 }  // namespace
 
-std::optional<std::string> DecodeApRecords(std::string_view fileText, Configuration& cfg) {
+std::optional<std::string> DecodeApRecords(std::string_view fileText, Configuration& cfg, size_t* records) {
   auto listed = [](fields::Arr<200>* dial, fields::Arr<100>* toll) {
     return [dial, toll](std::string_view line, size_t index) -> std::optional<std::string> {
       if (auto error = controlCharacterIn(line, index)) return error;
@@ -159,10 +164,11 @@ std::optional<std::string> DecodeApRecords(std::string_view fileText, Configurat
           if (auto error = controlCharacterIn(line, index)) return error;
           cfg.RingNumber = from(line, 2);
           return std::nullopt;
-        }}});
+        }}},
+      records);
 }
 
-std::optional<std::string> DecodeRtcRecords(std::string_view fileText, Configuration& cfg) {
+std::optional<std::string> DecodeRtcRecords(std::string_view fileText, Configuration& cfg, size_t* records) {
   auto remote = [&cfg](std::string_view line, size_t index) -> std::optional<std::string> {
     int m = 0;
     if (auto error = numbered(line, index, 10, 40, "remote base memory", m)) return error;
@@ -203,17 +209,17 @@ std::optional<std::string> DecodeRtcRecords(std::string_view fileText, Configura
     cfg.DTMF[n] = out;
     return std::nullopt;
   };
-  return decodeRecords(fileText, {{"T1", remote}, {"T2", message}, {"T3", dtmf}});
+  return decodeRecords(fileText, {{"T1", remote}, {"T2", message}, {"T3", dtmf}}, records);
 }
 
-int LoadAPEram(Configuration& cfg, Ui& ui, const std::filesystem::path& file, RecordLineEnds ends) {
+int LoadAPEram(Configuration& cfg, Ui& ui, const std::filesystem::path& file, RecordLineEnds ends, size_t* records) {
   return loadRecords(cfg, ui, file, ends, "LoadAPEram", "Decode AP", "Decoding Autopatch Data",
-                     "Error in Autopatch download", DecodeApRecords);
+                     "Error in Autopatch download", DecodeApRecords, records);
 }
 
-int LoadRTCEram(Configuration& cfg, Ui& ui, const std::filesystem::path& file, RecordLineEnds ends) {
+int LoadRTCEram(Configuration& cfg, Ui& ui, const std::filesystem::path& file, RecordLineEnds ends, size_t* records) {
   return loadRecords(cfg, ui, file, ends, "LoadRTCEram", "Decode RTC", "Decoding RTC Data", "Error in RTC download",
-                     DecodeRtcRecords);
+                     DecodeRtcRecords, records);
 }
 
 namespace {

@@ -90,15 +90,15 @@ void ControllerLink::fail(LinkFailureKind kind, const MessageBoxSpec* box, const
   lastFailure_ = std::move(f);
 }
 
-std::string SerialPortErrorText(int comPort, const std::string& detail) {
-  return openFailureText("COM" + std::to_string(comPort) + " could not be opened",
+std::string SerialPortErrorText(const std::string& port, const std::string& detail) {
+  return openFailureText(port + " could not be opened",
                          "2. You have configured Korvo with the wrong serial port (Configure Korvo --> Use Serial "
                          "Port --> Com#)",
                          detail);
 }
 
-std::string KeyingPortErrorText(int dtmfComPort, const std::string& detail) {
-  return openFailureText("COM" + std::to_string(dtmfComPort) + " could not be opened to key the transmitter",
+std::string KeyingPortErrorText(const std::string& port, const std::string& detail) {
+  return openFailureText(port + " could not be opened to key the transmitter",
                          "2. You have configured Korvo with the wrong DTMF port (Configure Korvo --> Use DTMF --> "
                          "Com # For PTT)",
                          detail);
@@ -108,6 +108,14 @@ std::string NoKeyingPortText() {
   return joinLines({"No port is chosen for keying the transmitter.", "",
                     "Choose the serial port whose RTS or DTR line keys the transmitter: Configure Korvo --> Use "
                     "DTMF --> Use Com# for PTT."});
+}
+
+std::string SerialPortErrorText(int comPort, const std::string& detail) {
+  return SerialPortErrorText("COM" + std::to_string(comPort), detail);
+}
+
+std::string KeyingPortErrorText(int dtmfComPort, const std::string& detail) {
+  return KeyingPortErrorText("COM" + std::to_string(dtmfComPort), detail);
 }
 
 std::string ComPortMissingText(int port, const std::string& detail) {
@@ -146,12 +154,14 @@ void ControllerLink::showOpenFailure(bool keying, const std::string& detail) {
   MessageBoxSpec box;
   box.icon = Icon::Exclamation;
   box.buttons = Buttons::Ok;
+  const int n = keying ? settings.DTMFComPort : settings.ComPort;
+  const std::string name = portName ? portName(n) : "COM" + std::to_string(n);
   if (keying) {
     box.title = "Com Port for PTT Port Error";
-    box.text = KeyingPortErrorText(settings.DTMFComPort, detail);
+    box.text = KeyingPortErrorText(name, detail);
   } else {
     box.title = "Serial Port Error";
-    box.text = SerialPortErrorText(settings.ComPort, detail);
+    box.text = SerialPortErrorText(name, detail);
   }
   ui_.message(box);
   fail(LinkFailureKind::CouldNotOpen, &box, "");

@@ -58,6 +58,9 @@ class ControllerLink {
   std::filesystem::path settingsFile;
   // Port number to device path; when unset, section Ports of `settingsFile` decides.
   std::function<std::string(int port)> portDevice;
+  // How the boxes name a port: "COM" and its number unless set (the command line names
+  // the device it was given).
+  std::function<std::string(int port)> portName;
   // False: the transmitter is keyed by other means (VOX, a hand on the PTT) and
   // KeyTransmitter touches no port.
   bool keyingEnabled = true;
@@ -149,6 +152,9 @@ class ControllerLink {
 // The texts of the link's boxes, for the desktop program and the tests.
 std::string SerialPortErrorText(int comPort, const std::string& detail);
 std::string KeyingPortErrorText(int dtmfComPort, const std::string& detail);
+// The same, the port named as given ("COM3", "/dev/ttyUSB0").
+std::string SerialPortErrorText(const std::string& port, const std::string& detail);
+std::string KeyingPortErrorText(const std::string& port, const std::string& detail);
 std::string ComPortMissingText(int port, const std::string& detail);
 // The box when the transmitter is to be keyed and no port is chosen for it.
 std::string NoKeyingPortText();

@@ -65,8 +65,8 @@ PortArgument ResolvePortArgument(const std::string& text, const std::filesystem:
     // an unreadable korvo.ini leaves the usual devices
   }
   PortArgument out;
-  const bool number = !text.empty() && text.size() <= 9 &&
-                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const bool number =
+      !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (!number) {
     std::string why;
     if (IsNetworkDevice(text) && !ParseNetworkAddress(text, &why)) {
@@ -77,7 +77,10 @@ PortArgument ResolvePortArgument(const std::string& text, const std::filesystem:
     out.port = PortNumberOf(ini, text);
     return out;
   }
-  const int n = std::stoi(text);
+  // Digits only: a port number however long, never a device; leading zeros count for nothing,
+  // and more than two digits are out of range before they could overflow an int.
+  const std::string digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+  const int n = digits.empty() ? 0 : digits.size() > 2 ? kSerialPortCount + 1 : std::stoi(digits);
   if (n < 1 || n > kSerialPortCount) {
     out.error = "\"" + text + "\" is no port number: give 1 to " + std::to_string(kSerialPortCount) +
                 " (the devices of section Ports in korvo.ini) or a device path such as /dev/ttyUSB0";

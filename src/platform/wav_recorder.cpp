@@ -73,6 +73,7 @@ bool WavRecorder::begin(uint32_t rate, uint16_t channels, uint16_t bits) {
   if (out_) return true;
   out_ = std::fopen(file_.c_str(), "wb");
   if (!out_) return fail("Cannot write the sound file " + file_.string() + ": " + std::strerror(errno));
+  created_ = true;
   rate_ = rate;
   channels_ = channels;
   bits_ = bits;

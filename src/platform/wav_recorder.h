@@ -52,6 +52,8 @@ class WavRecorder : public SoundOutput {
   const std::filesystem::path& file() const { return file_; }
   // True once something could not be written; `lastError()` says what.
   bool failed() const { return failed_; }
+  // True once this recording created its file (it then replaced any earlier one).
+  bool created() const { return created_; }
 
   // What was recorded, in order, for checks of timing.
   struct Segment {
@@ -70,6 +72,7 @@ class WavRecorder : public SoundOutput {
   uint64_t maxDataBytes_;
   std::FILE* out_ = nullptr;
   bool failed_ = false;
+  bool created_ = false;
   uint32_t rate_ = 0;
   uint16_t channels_ = 0, bits_ = 0;
   uint64_t dataBytes_ = 0;

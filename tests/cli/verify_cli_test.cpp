@@ -132,8 +132,9 @@ TEST_F(VerifyCli, ListsWhatDiffFindsAmongTheHeldSettings) {
     EXPECT_EQ(listed.count(key), 0u) << line;
   }
 
-  // The file the controller holds verifies clean.
-  auto clean = cli({"verify", b, "--port", device});
+  // The file the controller holds verifies clean, the port given by its number in korvo.ini.
+  test::writeFile(dir / "home" / "korvo.ini", "[Ports]\r\nCom2=" + device + "\r\n");
+  auto clean = cli({"verify", b, "--port", "2"});
   EXPECT_EQ(clean.exitCode, 0) << clean.out << clean.err;
   EXPECT_EQ(clean.out.rfind("Not compared", 0), 0u) << "no table when nothing differs";
 }

@@ -338,6 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"[Scheduler]\nHours(1)=0a", "Hours(1)", "25", 1},
         KeyCase{"[Scheduler]\nMinutes(1)=5", "Minutes(1)", "05", 0},
         KeyCase{"[Scheduler]\nMinutes(1)=60", "Minutes(1)", "00", 1},
+        KeyCase{"[Timers]\nIIDTime(1)=255", "IIDTime(1)", "255", 0},
+        KeyCase{"[Timers]\nIIDTime(1)=256", "IIDTime(1)", "10", 1},
         KeyCase{"[Timers]\nInActivityMacro(1)=7", "InActivityMacro(1)", "07", 0},
         KeyCase{"[Timers]\nInActivityMacro(1)=0", "InActivityMacro(1)", "90", 1},
         KeyCase{"[Alarms]\nAlarmLowMacroNum(1)=0", "AlarmLowMacroNum(1)", "90", 0},

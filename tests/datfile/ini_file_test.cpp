@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -123,14 +124,38 @@ TEST(IniFile, FailuresAreReportedAndLeaveNothingHalfWritten) {
 }
 
 TEST(IniFile, ReadOnlyFolderKeepsTheOldFileWhole) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   TempDir dir;
   auto f = dir / "x.dat";
   writeFile(f, "[A]\r\nx=1\r\n");
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   auto doc = IniDocument::load(f);
   doc.WriteSetting("A", "x", "2");
-  EXPECT_THROW(doc.save(f), KorvoError);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (::geteuid() != 0) {
+    EXPECT_THROW(doc.save(f), KorvoError);
+  } else {
+    // Root writes into any folder: the save is tried by the unprivileged user nobody, in a
+    // child process, on a folder that nobody owns and may not write.
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
+      try {
+        doc.save(f);
+        ::_exit(1);
+      } catch (const KorvoError&) {
+        ::_exit(0);
+      } catch (...) {
+        ::_exit(2);
+      }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "root here cannot become user nobody";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save went through; 2: it failed with another error";
+  }
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
   EXPECT_EQ(readFile(f), "[A]\r\nx=1\r\n");
 }

@@ -68,8 +68,16 @@ TEST(Verify, ComparisonListsHeldDifferencesAndNamesTheRest) {
   back.NewLock = "9999";            // a code change not yet sent
 
   back.DVRTracks[2] = "7";          // the recorder's own, unless the upload writes it
+  // An empty slot reads back as "NONE STORED", and equals only that.
+  file.DTMF[3] = "";
+  back.DTMF[3] = "NONE STORED";     // the same
+  file.Macro[6] = "NONE STORED";
+  back.Macro[6] = "001 013";        // held: differs
+  file.MessageMacro[2] = "GOOD MORNING";
+  back.MessageMacro[2] = "NONE STORED";  // held: differs
   const VerifyComparison c = CompareWithReadBack(file, back, ReadBackChoices{});
-  EXPECT_EQ(keysOf(c.differences), (std::set<std::string>{"HangTime(2)", "MacroCode(3)"}));
+  EXPECT_EQ(keysOf(c.differences),
+            (std::set<std::string>{"HangTime(2)", "MacroCode(3)", "Macro(6)", "MessageMacro(2)"}));
   for (const auto& d : c.differences)
     if (d.key == "HangTime(2)") {
       EXPECT_EQ(d.inFile, file.HangTime[2]);
@@ -89,7 +97,8 @@ TEST(Verify, ComparisonListsHeldDifferencesAndNamesTheRest) {
   ReadBackChoices ap;
   ap.ap = true;
   const VerifyComparison withAp = CompareWithReadBack(file, back, ap);
-  EXPECT_EQ(keysOf(withAp.differences), (std::set<std::string>{"HangTime(2)", "MacroCode(3)", "AutoDial(5)"}));
+  EXPECT_EQ(keysOf(withAp.differences),
+            (std::set<std::string>{"HangTime(2)", "MacroCode(3)", "Macro(6)", "MessageMacro(2)", "AutoDial(5)"}));
   // Written by the upload, the track tables are compared.
   file.DVRWrite = true;
   EXPECT_TRUE(keysOf(CompareWithReadBack(file, back, ap).differences).count("DVRTracks(2)"));

@@ -68,7 +68,7 @@ TEST_F(CliLinkTest, SendToAMissingDeviceNamesIt) {
   auto r = cli({"send", "1*21999", "--port", "/dev/ttyKORVO-missing"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("Serial Port Error"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("COM1 could not be opened\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("/dev/ttyKORVO-missing could not be opened\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Device /dev/ttyKORVO-missing: no such device"), std::string::npos) << r.err;
 }
 
@@ -132,6 +132,16 @@ TEST_F(CliLinkTest, PortsListsTheAdaptersPresentWithThePortNumberOfKorvoIni) {
   auto bad = cli({"send", "1*0001", "--port", "9"});
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_NE(bad.err.find("\"9\" is no port number"), std::string::npos) << bad.err;
+}
+
+// A stable name with a blank is printed as a shell takes it back, ready for --port.
+TEST_F(CliLinkTest, PortsQuotesAPathAShellWouldSplit) {
+  test::FakeDeviceTree tree;
+  PseudoTerminal a;
+  tree.plug({"ttyUSB3", "usb-My Adapter-if00", "Maker", "Cable", "", "1111", "2222"}, a.slavePath());
+  auto r = cli({"ports"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "'" + tree.byIdPath("usb-My Adapter-if00") + "'  ttyUSB3  Maker Cable [1111:2222]\n");
 }
 
 }  // namespace

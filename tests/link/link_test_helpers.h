@@ -110,7 +110,8 @@ struct ProgramResult {
   std::string out, err;
 };
 
-// Runs a program with its output captured; `env` entries are added to the environment.
+// Runs a program with its output captured; `env` entries are added to the environment and
+// win over the caller's own (a KORVO_HOME set where the tests run must not reach the program).
 inline ProgramResult runProgram(const std::vector<std::string>& args,
                                 const std::vector<std::string>& env = {}) {
   TempDir dir;
@@ -123,9 +124,15 @@ inline ProgramResult runProgram(const std::vector<std::string>& args,
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  std::vector<std::string> envStore;
-  for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-  for (const auto& e : env) envStore.push_back(e);
+  std::vector<std::string> envStore(env.begin(), env.end());
+  auto given = [&env](const std::string& entry) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    for (const auto& e : env)
+      if (e.compare(0, name.size(), name) == 0) return true;
+    return false;
+  };
+  for (char** e = environ; *e; ++e)
+    if (!given(*e)) envStore.emplace_back(*e);
   std::vector<char*> envp;
   for (auto& e : envStore) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -146,6 +146,8 @@ TEST(ResolvePortArgument, NumbersMapThroughKorvoIniAndPathsStayAsGiven) {
       {"0", 0, "", true},
       {"9", 0, "", true},
       {"0003", 3, "/dev/serial/by-id/usb-X", false},
+      {"12345678901", 0, "", true},
+      {"00000000000000000008", 8, "/dev/ttyS3", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -49,7 +49,7 @@ done
 # Options the synopses must show; a synopsis runs from its .B line to the next .br.
 synopsis() { awk -v cmd="$1" '$0 == ".B korvo-cli " cmd {on=1} on && /^\.br/ {exit} on' <<<"$page"; }
 for want in "upload:--save" "upload:--firmware" "upload:--rtc" "download:--ignore-addresses" \
-            "import:--ignore-addresses"; do
+            "import:--ignore-addresses" "defaults:--force" "download:--force" "import:--force"; do
   cmd=${want%%:*} opt=${want#*:}
   synopsis "$cmd" | grep -qF -- "${opt//-/\\-}" || fail "the synopsis of $cmd lacks $opt"
 done

@@ -162,13 +162,27 @@ TEST_F(UnlockFormTest, AUnlockCodeHoldingTheTerminatorIsRefusedUnlessTheTerminat
 
 TEST_F(UnlockFormTest, ANewTerminatorMustNotOccurInACodeInForce) {
   // The terminator box is typed into and the button pressed without the box's own check
-  // having run: the conflict is still seen.
-  typing.change(UnlockBox::Terminator, "7");
-  EXPECT_EQ(form.cmdSave_Click(), UnlockBox::PortUnlock1);
-  ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_EQ(ui.messages()[0].text, "Port 1 Unlock Code cannot contain the Terminator Digit'7'");
-  EXPECT_EQ(cfg.NewTerminator, "");
-  EXPECT_EQ(fileKey("NewTerminator"), "");
+  // having run: the conflict is still seen, in a port's unlock code or in the lock code.
+  const struct {
+    const char* terminator;
+    UnlockBox stop;
+    const char* text;
+  } cases[] = {
+      {"7", UnlockBox::PortUnlock1, "Port 1 Unlock Code cannot contain the Terminator Digit'7'"},
+      {"c", UnlockBox::Lock, "Lock Code cannot contain the Terminator Digit"},  // the lock in force is "C"
+  };
+  ASSERT_EQ(cfg.Lock, "C");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.terminator);
+    form.Form_Load();
+    ui.events.clear();
+    typing.change(UnlockBox::Terminator, c.terminator);
+    EXPECT_EQ(form.cmdSave_Click(), c.stop);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, c.text);
+    EXPECT_EQ(cfg.NewTerminator, "");
+    EXPECT_EQ(fileKey("NewTerminator"), "");
+  }
 }
 
 TEST_F(UnlockFormTest, ALockConflictStopsAfterTheCodesBeforeIt) {
