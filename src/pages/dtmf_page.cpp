@@ -24,7 +24,7 @@ constexpr const char* kCharactersFrame = "DTMF Characters";
 
 
 RowDecl memoryRow(int first, int last) {
-  return text(S::DTMF, "DTMFSet", "").perItem(first, last).field(1).upperCase().length(40)
+  return text(S::DTMF, "DTMFSet", "").called("DTMF Memory").perItem(first, last).field(1).upperCase().length(40)
       .whenEmpty(kNoneStored).blankForTyping(kNoneStored).tidied(DtmfMemorySpaced)
       .check([](const Page& page, int n, int) { return static_cast<const DtmfPage&>(page).checkMemory(n); });
 }

@@ -35,6 +35,7 @@ const std::array<const PageDecl& (*)(), kPageCount>& declarations() {
 std::string withIndex(const char* tmpl, int i) {
   std::string s = tmpl ? tmpl : "";
   for (size_t at; (at = s.find("{i}")) != std::string::npos;) s.replace(at, 3, std::to_string(i));
+  for (size_t at; (at = s.find("{i+40}")) != std::string::npos;) s.replace(at, 6, std::to_string(i + 40));
   return s;
 }
 
@@ -56,6 +57,58 @@ S rowIdOf(S id) { return id == S::P2MessageNum || id == S::P3MessageNum ? S::P1M
 
 }  // namespace
 
+RowWords WordsOf(const TabDecl* t, const GroupDecl& g, const RowDecl& row, const ChooserDecl* tabChooser,
+                 int tabElement, int item, int index) {
+  RowWords w;
+  const bool perTab = t && (t->perPort || t->count);
+  if (g.element && row.at == At::Port)
+    ;  // the frame's caption names the port
+  else if (t && t->perPort && (row.at == At::Port || row.at == At::PortKeyed || row.at == At::Chosen))
+    w.tab = "Port " + std::to_string(tabElement);
+  else if (t && t->count && row.at == At::Port)
+    w.tab = withIndex(t->caption, tabElement);
+  else if (t && *t->caption && !perTab)
+    w.tab = t->caption;
+  w.frame = g.caption;
+  // What the row calls its element, else its caption; a caption holding the item's number
+  // ("{i}") says the item itself.
+  const char* words = row.calledAs ? row.calledAs : row.caption;
+  w.caption = withoutAccessKey(withIndex(words, item).c_str());
+  const bool itemSaid = std::string(words).find("{i") != std::string::npos;
+  if (item && !itemSaid) {
+    const ChooserDecl* c = g.chooser.object ? &g.chooser : tabChooser;
+    if (row.at == At::Chosen && c)
+      w.item = std::string(c->caption) + " " + std::to_string(item);
+    else if (g.itemsLast)
+      w.item = withIndex(g.itemLabel, item);
+    else
+      w.item = std::to_string(item);
+  }
+  if (index) w.item = std::to_string(index);
+  return w;
+}
+
+std::string RowWords::place() const {
+  std::string p;
+  for (const std::string* part : {&tab, &frame, &caption, &item}) add(p, *part);
+  return p;
+}
+
+std::string RowWords::name() const {
+  std::string n;
+  auto put = [&n](const std::string& part) {
+    if (part.empty()) return;
+    if (!n.empty()) n += ' ';
+    n += part;
+  };
+  // A port or channel tab, then the row's own words (the frame's when the row has none),
+  // then the item: the shortest words that tell the controls of a page apart.
+  if (tab.rfind("Port ", 0) == 0 || tab.rfind("Ch ", 0) == 0) put(tab);
+  put(caption.empty() ? frame : caption);
+  put(item);
+  return n;
+}
+
 PageWords WordsFor(SettingId id, int i, int j) {
   PageWords w;
   const S wanted = rowIdOf(id);
@@ -72,34 +125,15 @@ PageWords WordsFor(SettingId id, int i, int j) {
           w.tab = tab;
           w.page = pageDefs()[static_cast<size_t>(tab)].info.tabCaption;
           w.row = &row;
-          // Where the element is: the tab's port or channel, the frame, the caption, the item.
-          const bool perTab = t && (t->perPort || t->count);
           const int tabElement = id == S::P2MessageNum ? 2 : id == S::P3MessageNum ? 3 : i;
-          if (g.element && row.at == At::Port)
-            ;  // the frame's caption names the port
-          else if (t && t->perPort && (row.at == At::Port || row.at == At::PortKeyed || row.at == At::Chosen))
-            add(w.place, "Port " + std::to_string(tabElement));
-          else if (t && t->count && row.at == At::Port)
-            add(w.place, withIndex(t->caption, i));
-          else if (t && *t->caption && !perTab)
-            add(w.place, t->caption);
-          add(w.place, g.caption);
-          add(w.place, row.caption);
           int item = 0;
           if (row.at == At::Item) item = i;
           if (row.at == At::PortKeyed) item = id == S::P1MessageNum || id == S::P2MessageNum || id == S::P3MessageNum
                                                   ? i : j;
           if (row.at == At::Chosen) item = settingDef(id).count2 ? j : i;
-          if (item) {
-            const ChooserDecl* c = g.chooser.object ? &g.chooser : tabChooser;
-            if (row.at == At::Chosen && c)
-              add(w.place, std::string(c->caption) + " " + std::to_string(item));
-            else if (g.itemsLast)
-              add(w.place, withIndex(g.itemLabel, item));
-            else
-              add(w.place, std::to_string(item));
-          }
-          if (row.at == At::Single && settingDef(id).count1 && !perTab) add(w.place, std::to_string(i));
+          const bool perTab = t && (t->perPort || t->count);
+          const int index = row.at == At::Single && settingDef(id).count1 && !perTab ? i : 0;
+          w.place = WordsOf(t, g, row, tabChooser, tabElement, item, index).place();
           return true;
         }
       }
