@@ -228,7 +228,8 @@ void KorvoMain::buildMenus() {
     a->setCheckable(true);
     mnuCom_[static_cast<size_t>(n - 1)] = a;
   }
-  QMenu* dtmf = config->addMenu(QStringLiteral("&Use DTMF"));
+  // Not "&Use DTMF": beside "&Use Serial Port" the key U would only move between the two.
+  QMenu* dtmf = config->addMenu(QStringLiteral("Use D&TMF"));
   dtmf->setObjectName(QStringLiteral("mnuConfigDTMF"));
   dtmfMenu_ = dtmf;
   add(dtmf, "mnuDTMFDelay", QStringLiteral("Set Interdigit Delay"), [this] { mnuDTMFDelay_Click(); });

@@ -1,6 +1,8 @@
 #include "pages/accessible.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -44,7 +46,8 @@ bool isControl(const QWidget* w) {
          qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTabBar*>(w);
 }
 
-bool takesFocus(const QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) && w->isEnabledTo(w->window()); }
+// Disabled now or not, a control the Tab key can reach once it is enabled.
+bool takesFocus(const QWidget* w) { return w->focusPolicy() & Qt::TabFocus; }
 
 QString labelWords(const QLabel* l) {
   QString t = l->text();
@@ -68,9 +71,11 @@ struct Walk {
   std::vector<QWidget*> controls;
   std::map<QWidget*, QLabel*> labelBefore;
   QLabel* pending = nullptr;
+  const QWidget* root = nullptr;
 
   void widget(QWidget* w) {
-    if (!w || w->isWindow()) return;
+    // Windows of their own (a list's popup) are not part of the view; the root may be one.
+    if (!w || (w->isWindow() && w != root)) return;
     if (auto* l = qobject_cast<QLabel*>(w)) {
       if (!l->text().isEmpty()) pending = l;
       return;
@@ -134,17 +139,18 @@ struct Walk {
   }
 };
 
-QString frameOf(const QWidget* w, const QWidget* root) {
+// The first frame around `w` whose caption `name` does not hold yet.
+QString frameOf(const QWidget* w, const QWidget* root, const QString& name) {
   for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
     if (auto* g = qobject_cast<const QGroupBox*>(p); g && !g->title().isEmpty()) {
       QString t = g->title();
       t.remove(QChar('&'));
-      return t;
+      if (!name.contains(t)) return t;
     }
   return {};
 }
 
-QString tabOf(const QWidget* w, const QWidget* root) {
+QString tabOf(const QWidget* w, const QWidget* root, const QString&) {
   for (const QWidget* p = w; p && p != root; p = p->parentWidget()) {
     auto* stack = qobject_cast<const QStackedWidget*>(p->parentWidget());
     auto* tabs = stack ? qobject_cast<const QTabWidget*>(stack->parentWidget()) : nullptr;
@@ -167,6 +173,54 @@ QString nameOf(const QWidget* w) {
   return {};
 }
 
+// Qt's combo box tells the accessibility bus its current item as its name on Linux (the
+// label is only a relation), so three ports' lists would all be called "NONE". This one
+// says the name the control was given, its item as its value, and opens its list as
+// Qt's does.
+class NamedComboBox : public QAccessibleWidget {
+ public:
+  explicit NamedComboBox(QComboBox* c) : QAccessibleWidget(c, QAccessible::ComboBox) {}
+  QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && !combo()->accessibleName().isEmpty()) return combo()->accessibleName();
+    if (t == QAccessible::Name || t == QAccessible::Value) return combo()->currentText();
+    return QAccessibleWidget::text(t);
+  }
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 ? QAccessible::queryAccessibleInterface(combo()->view()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    return c && c->object() == combo()->view() ? 0 : -1;
+  }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.expandable = true;
+    s.expanded = combo()->view()->isVisible();
+    return s;
+  }
+  QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action == showMenuAction() || action == pressAction()) combo()->showPopup();
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* namedComboFactory(const QString& className, QObject* object) {
+  auto* combo = qobject_cast<QComboBox*>(object);
+  if (!combo || combo->isEditable() || className != QLatin1String("QComboBox")) return nullptr;
+  return new NamedComboBox(combo);
+}
+
+void installNamedComboBoxes() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&namedComboFactory);
+    return true;
+  }();
+  (void)installed;
+}
+
 }  // namespace
 
 void setBaseDescription(QWidget* control, const QString& description) {
@@ -186,7 +240,9 @@ void describeRefused(QWidget* control, const QString& why) {
 }
 
 void nameControls(QWidget* root) {
+  installNamedComboBoxes();
   Walk walk;
+  walk.root = root;
   walk.widget(root);
   for (QWidget* w : walk.controls) {
     if (!w->accessibleName().isEmpty() || !nameOf(w).isEmpty()) continue;
@@ -198,7 +254,7 @@ void nameControls(QWidget* root) {
       if (!label->buddy()) label->setBuddy(w);
     }
     QString name = label ? labelWords(label) : QString();
-    if (name.isEmpty()) name = frameOf(w, root);
+    if (name.isEmpty()) name = frameOf(w, root, {});
     if (name.isEmpty()) name = w->toolTip();
     if (name.isEmpty() && qobject_cast<const QTabBar*>(w)) name = QStringLiteral("Tabs");
     if (!name.isEmpty()) w->setAccessibleName(name);
@@ -211,7 +267,7 @@ void nameControls(QWidget* root) {
     for (auto& [name, same] : byName) {
       if (same.size() < 2 || name.isEmpty()) continue;
       for (QWidget* w : same) {
-        const QString where = place(w, root);
+        const QString where = place(w, root, name);
         if (!where.isEmpty() && !name.contains(where)) w->setAccessibleName(where + QChar(' ') + name);
       }
     }
@@ -220,6 +276,7 @@ void nameControls(QWidget* root) {
 
 void orderFocus(QWidget* root) {
   Walk walk;
+  walk.root = root;
   walk.widget(root);
   QWidget* before = nullptr;
   for (QWidget* w : walk.controls) {

@@ -61,9 +61,10 @@ RowWords WordsOf(const TabDecl* t, const GroupDecl& g, const RowDecl& row, const
                  int tabElement, int item, int index) {
   RowWords w;
   const bool perTab = t && (t->perPort || t->count);
-  if (g.element && row.at == At::Port)
-    ;  // the frame's caption names the port
-  else if (t && t->perPort && (row.at == At::Port || row.at == At::PortKeyed || row.at == At::Chosen))
+  if (g.element && row.at == At::Port) {
+    // A frame of one port's controls: its caption names the port, or the port is said.
+    if (std::string(g.caption).find("Port") == std::string::npos) w.tab = "Port " + std::to_string(g.element);
+  } else if (t && t->perPort && (row.at == At::Port || row.at == At::PortKeyed || row.at == At::Chosen))
     w.tab = "Port " + std::to_string(tabElement);
   else if (t && t->count && row.at == At::Port)
     w.tab = withIndex(t->caption, tabElement);
@@ -104,6 +105,8 @@ std::string RowWords::name() const {
   // A port or channel tab, then the row's own words (the frame's when the row has none),
   // then the item: the shortest words that tell the controls of a page apart.
   if (tab.rfind("Port ", 0) == 0 || tab.rfind("Ch ", 0) == 0) put(tab);
+  // A frame of one port's controls names the port.
+  if (tab.empty() && frame.rfind("Port ", 0) == 0 && !caption.empty()) put(frame);
   put(caption.empty() ? frame : caption);
   put(item);
   return n;

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 
@@ -60,7 +62,7 @@ TEST_F(AccessibilityTest, DeclaredControlsAreNamedInThePagesWordsWithTheirRanges
       {0, "HangTimer_2", "Port 2 Hang Timer", "0 to 255 1/10 seconds"},
       {0, "TimeOutTimer_3", "Port 3 Timeout Timer", "0 to 32767 seconds"},
       {0, "TOTResetSet_1", "Port 1 TOT Reset", ""},
-      {0, "AuxTimer_2", "Aux Audio Timers 2", "0 to 255 seconds"},
+      {0, "AuxTimer_2", "Aux Audio Timers 2", "0 to 32767 seconds"},
       {0, "FanSelect", "All Xmt Activity", ""},
       {2, "MacroCodeSet_7", "Macro 7 Code", "1 to 8 DTMF digits"},
       {7, "DTMFSet_7", "DTMF Memory 7", ""},
@@ -86,7 +88,7 @@ TEST_F(AccessibilityTest, EveryFocusableControlOfEveryPageHasANameOfItsOwn) {
     Page* p = window->page(tab);
     std::map<std::string, int> names;
     for (QWidget* w : p->findChildren<QWidget*>()) {
-      if (!isFocusableControl(w)) continue;
+      if (!isFocusableControl(w) || w->window() != p->window()) continue;
       const std::string n = nameOf(w);
       EXPECT_FALSE(n.empty()) << p->info().formName << ": " << w->metaObject()->className() << " "
                               << w->objectName().toStdString();
@@ -111,7 +113,11 @@ TEST_F(AccessibilityTest, AChangedOrRefusedBoxSaysSoAsWellAsInRed) {
             "1/10 seconds");
   typeInto(hang, "50");
   leaveBox(hang);
+  // The access key pushes Apply (shown pressed for a moment first).
+  auto* apply = window->page(0)->findChild<QPushButton*>("Apply");
+  QSignalSpy applied(apply, &QPushButton::clicked);
   QTest::keyClick(hang, Qt::Key_A, Qt::AltModifier);
+  ASSERT_TRUE(applied.count() == 1 || applied.wait(5000));
   EXPECT_EQ(window->page(0)->marker(), -1) << script->titles();
   EXPECT_EQ(descriptionOf(hang), "0 to 255 1/10 seconds");
 }

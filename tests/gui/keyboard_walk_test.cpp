@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "gui/sim_fixture.h"
@@ -28,8 +30,19 @@ class KeyboardWalkTest : public SimulatedControllerTest {
     for (int k = 0; k < 400 && QApplication::focusWidget() != target; ++k) key(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), target) << target->objectName().toStdString() << " is not reached by Tab";
   }
+  // A button's access key, from wherever the focus is; the button shows itself pressed for
+  // a moment before it acts, so this waits for it to act.
+  static void pressKey(QWidget* in, QPushButton* button, Qt::Key k) {
+    ASSERT_NE(button, nullptr);
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QWidget* at = QApplication::focusWidget();
+    QTest::keyClick(at && in->isAncestorOf(at) ? at : in, k, Qt::AltModifier);
+    ASSERT_TRUE(clicked.count() == 1 || clicked.wait(10000)) << button->objectName().toStdString();
+  }
   // A menu command by the menu's access key and then the item's.
   void menuCommand(Qt::Key menuKey, const char* action) {
+    // The offscreen platform leaves no window active after a window of the program closed.
+    activate();
     key(menuKey, Qt::AltModifier);
     QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr) << action;
@@ -100,17 +113,19 @@ TEST_F(KeyboardWalkTest, OpenEditEveryPageApplySaveUploadVerifyAndQuitWithKeysOn
       key(Qt::Key_Space);
     }
     EXPECT_TRUE(Page::isMarkedChanged(control));
-    key(Qt::Key_A, Qt::AltModifier);
+    pressKey(page, page->findChild<QPushButton*>("Apply"), Qt::Key_A);
     EXPECT_EQ(page->marker(), -1) << "not applied: " << script->titles();
   }
   EXPECT_FALSE(window->cfg().Saved);
   key(Qt::Key_S, Qt::ControlModifier);
   EXPECT_TRUE(window->cfg().Saved) << script->titles();
+  // The "Please wait" window of the save took the activation for a while.
+  activate();
 
   // Quell > Upload, then "Update Changes Only" and "Close" by their access keys.
   script->windows.push_back([](QDialog* d) {
-    QTest::keyClick(d, Qt::Key_U, Qt::AltModifier);
-    QTest::keyClick(d, Qt::Key_C, Qt::AltModifier);
+    pressKey(d, d->findChild<QPushButton*>("Update"), Qt::Key_U);
+    pressKey(d, d->findChild<QPushButton*>("Close"), Qt::Key_C);
   });
   menuCommand(Qt::Key_Q, "mnuQuellUpload");
   activate();
@@ -119,7 +134,7 @@ TEST_F(KeyboardWalkTest, OpenEditEveryPageApplySaveUploadVerifyAndQuitWithKeysOn
 
   // Quell > Verify: the controller now holds the file; the result window closes by its key.
   script->answers = {Answer::Yes};
-  script->windows.push_back([](QDialog* d) { QTest::keyClick(d, Qt::Key_C, Qt::AltModifier); });
+  script->windows.push_back([](QDialog* d) { pressKey(d, d->findChild<QPushButton*>("Close"), Qt::Key_C); });
   menuCommand(Qt::Key_Q, "mnuQuellVerify");
   activate();
 
