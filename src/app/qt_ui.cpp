@@ -233,7 +233,12 @@ void QtUi::showPleaseWait(const std::string& caption, const std::string& text) {
 }
 
 void QtUi::hidePleaseWait() {
-  if (pleaseWait_) pleaseWait_->hide();
+  if (!pleaseWait_) return;
+  pleaseWait_->hide();
+  // As after a dialog: the keyboard goes back to the window that was saving (without a
+  // window manager nothing else would give it back).
+  if (QWidget* owner = pleaseWait_->parentWidget() ? pleaseWait_->parentWidget()->window() : nullptr)
+    if (owner->isVisible() && !owner->isActiveWindow()) owner->activateWindow();
 }
 
 void QtUi::progressShow(const ProgressSpec& spec) {

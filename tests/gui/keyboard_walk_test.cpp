@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/verify_window.h"
 #include "gui/sim_fixture.h"
 #include "pages/page.h"
 
@@ -34,6 +35,8 @@ class KeyboardWalkTest : public SimulatedControllerTest {
   // a moment before it acts, so this waits for it to act.
   static void pressKey(QWidget* in, QPushButton* button, Qt::Key k) {
     ASSERT_NE(button, nullptr);
+    // The keys go to the window in front once it is active.
+    QTRY_VERIFY_WITH_TIMEOUT(in->window()->isActiveWindow(), 5000);
     QSignalSpy clicked(button, &QPushButton::clicked);
     QWidget* at = QApplication::focusWidget();
     QTest::keyClick(at && in->isAncestorOf(at) ? at : in, k, Qt::AltModifier);
@@ -41,8 +44,8 @@ class KeyboardWalkTest : public SimulatedControllerTest {
   }
   // A menu command by the menu's access key and then the item's.
   void menuCommand(Qt::Key menuKey, const char* action) {
-    // The offscreen platform leaves no window active after a window of the program closed.
-    activate();
+    // The window that closed last handed the keyboard back to the main window.
+    QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), 5000);
     key(menuKey, Qt::AltModifier);
     QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr) << action;
@@ -119,26 +122,54 @@ TEST_F(KeyboardWalkTest, OpenEditEveryPageApplySaveUploadVerifyAndQuitWithKeysOn
   EXPECT_FALSE(window->cfg().Saved);
   key(Qt::Key_S, Qt::ControlModifier);
   EXPECT_TRUE(window->cfg().Saved) << script->titles();
-  // The "Please wait" window of the save took the activation for a while.
-  activate();
 
-  // Quell > Upload, then "Update Changes Only" and "Close" by their access keys.
+  // Quell > Upload, then "Update Changes Only" by its access key; the update's report is
+  // read and closed.
+  script->answers = {Answer::Ok};
   script->windows.push_back([](QDialog* d) {
     pressKey(d, d->findChild<QPushButton*>("Update"), Qt::Key_U);
-    pressKey(d, d->findChild<QPushButton*>("Close"), Qt::Key_C);
+    // Escape closes the window as its close box does.
+    QTRY_VERIFY_WITH_TIMEOUT(d->isActiveWindow(), 5000);
+    QTest::keyClick(d, Qt::Key_Escape);
   });
   menuCommand(Qt::Key_Q, "mnuQuellUpload");
   activate();
-  const std::vector<std::string> sent = linesSince(before);
-  EXPECT_EQ(sent, (std::vector<std::string>{})) << script->titles();
+  // Exactly the eleven changes, one line each, in the upload's order of groups.
+  EXPECT_EQ(linesSince(before), (std::vector<std::string>{
+                                    "1*100060",                   // Timers: port 1 hang time 60
+                                    "1*3101250*90*440*0*",        // Courtesy tone 1 of port 1, segment 1 90 ms
+                                    "1*800020",                   // IDs: port 1 CW speed 20
+                                    "1*51020",                    // Scheduler: say the year, off
+                                    "1*20641*1*20*10*1500*511*",  // Analog: channel 1 actual low 20
+                                    "1*2060B7",                   // remote base prefix B7
+                                    "1*2050032468",               // macro 3's code 2468
+                                    "1*210303122157",             // message 3 "GOOD MORNING"
+                                    "1*210503123",                // DTMF memory 3 "123"
+                                    "12701",                      // autopatch muting on
+                                    "22111",                      // port 2 transmitter enabled
+                                }))
+      << script->titles();
+  const size_t afterUpload = sim.lines().size();
 
   // Quell > Verify: the controller now holds the file; the result window closes by its key.
-  script->answers = {Answer::Yes};
-  script->windows.push_back([](QDialog* d) { pressKey(d, d->findChild<QPushButton*>("Close"), Qt::Key_C); });
+  script->answers = {Answer::No, Answer::Yes};
+  bool agreed = false;
+  script->windows.push_back([&agreed](QDialog* d) {
+    agreed = static_cast<VerifyWindow*>(d)->outcome().end == VerifyEnd::Agree;
+    pressKey(d, d->findChild<QPushButton*>("Close"), Qt::Key_C);
+  });
   menuCommand(Qt::Key_Q, "mnuQuellVerify");
-  activate();
+  EXPECT_TRUE(agreed) << script->titles();
+  // The read-back asks for the main and clock memories and the firmware version
+  // (acknowledging each line it takes) and sends nothing else.
+  std::vector<std::string> asked;
+  for (const std::string& line : linesSince(afterUpload))
+    if (line != "OK") asked.push_back(line);
+  EXPECT_EQ(asked, (std::vector<std::string>{"1SendEram", "1SendRTCEram", "r", "r", "r", "CD", "1GetVersion", "CD"}))
+      << script->titles();
 
-  // Quit.
+  // Quit (Ctrl+X is Exit's own shortcut).
+  QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), 5000);
   key(Qt::Key_X, Qt::ControlModifier);
   EXPECT_TRUE(window->exited()) << script->titles();
   EXPECT_EQ(script->unscripted, 0) << script->titles();
