@@ -213,6 +213,8 @@ QAccessibleInterface* namedComboFactory(const QString& className, QObject* objec
   return new NamedComboBox(combo);
 }
 
+}  // namespace
+
 void installNamedComboBoxes() {
   static const bool installed = [] {
     QAccessible::installFactory(&namedComboFactory);
@@ -220,8 +222,6 @@ void installNamedComboBoxes() {
   }();
   (void)installed;
 }
-
-}  // namespace
 
 void setBaseDescription(QWidget* control, const QString& description) {
   control->setProperty(kBase, description);

@@ -17,6 +17,10 @@ void describeChanged(QWidget* control, bool changed);
 // A refused value: the refusal's words, until the control holds a value that passes.
 void describeRefused(QWidget* control, const QString& why);
 
+// Lists (combo boxes) tell the screen reader the name they were given, not only their item.
+// Call before any list is made: the bridge keeps what it learnt of a control first.
+void installNamedComboBoxes();
+
 // Every control of `root` that takes the focus and has no name yet gets the words of its
 // label (the label becomes its buddy), else of its frame; then names that two controls
 // share are told apart by their frames and tabs.

@@ -57,6 +57,7 @@ std::string twoDigitNumber(long n) {
 
 Page::Page(PageContext& ctx, const PageInfo& info, QWidget* parent) : QWidget(parent), ctx_(ctx), info_(info) {
   setObjectName(QString::fromLatin1(info.formName));
+  installNamedComboBoxes();
   watchUserInput();
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
 }

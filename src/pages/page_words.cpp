@@ -107,6 +107,8 @@ std::string RowWords::name() const {
   if (tab.rfind("Port ", 0) == 0 || tab.rfind("Ch ", 0) == 0) put(tab);
   // A frame of one port's controls names the port.
   if (tab.empty() && frame.rfind("Port ", 0) == 0 && !caption.empty()) put(frame);
+  // A caption of one word ("Timer", "Duration") says what it is only with its frame.
+  if (!caption.empty() && caption.find(' ') == std::string::npos && frame != tab) put(frame);
   put(caption.empty() ? frame : caption);
   put(item);
   return n;

@@ -28,17 +28,22 @@ ITEM_HOLDERS = {R.ROLE_COMBO_BOX, R.ROLE_LIST, R.ROLE_LIST_BOX, R.ROLE_TREE, R.R
 
 # Samples: state -> {name: description or None (any)}.
 EXPECTED = {
-    "Timers/Port 1": {"Port 1 Hang Timer": "0 to 255 1/10 seconds", "Port 1 TOT Reset": None,
-                      "Apply": None, "Cancel Changes": None, "Timers tabs": None},
-    "Timers/Port 2": {"Port 2 Hang Timer": "0 to 255 1/10 seconds",
-                      "Port 2 Timeout Timer": None, "Port 2 Tail Message Program Msg 3": None},
-    "Timers/Global": {"Aux Audio Timers 2": None, "Fan Timer": None, "All Xmt Activity": None},
-    "DTMF/1 - 20": {"DTMF Memory 7": None},
-    "Macros/1-10": {"Macro 7 Functions": None, "Macro 7 Code": None},
-    "Port Switches": {},
+    "Timers::Port 1": {"Port 1 Hang Timer": "0 to 255 1/10 seconds", "Port 1 TOT Reset": None,
+                       "Port 1 Inactivity Timer Time": "0 to 255 minutes", "Port 1 Macro To Use": None,
+                       "Apply": None, "Cancel Changes": None},
+    "Timers::Port 2": {"Port 2 Hang Timer": "0 to 255 1/10 seconds",
+                       "Port 2 Timeout Timer": "0 to 32767 seconds", "Port 2 Tail Message Program Msg 3": None},
+    "Timers::Global": {"Aux Audio Timers 2": "0 to 32767 seconds", "Fan Timer": None, "All Xmt Activity": None},
+    "Courtesy Tones::Port 3": {"Port 3 Courtesy Tone Select": None, "Port 3 Segment 2 Duration": None},
+    "DTMF::1 - 20": {"DTMF Memory 7": None},
+    "Macros::1-10": {"Macro 7 Functions": None, "Macro 7 Code": None},
+    "Messages::11-20": {"Message Macro 12": None},
+    "Analog::Ch 5": {"Ch 5 Actual Low Value": "0 to 32767"},
+    "Port Switches": {"Port 2 Transmitter Enable": None},
     "Window:About": {"OK": None},
     "Window:ManualSend": {},
-    "Window:Unlock": {},
+    "Window:Unlock": {"Port 1 Unlock New": None},
+    "Window:DtmfDialer": {"Tx": None, "Close": None},
     "Window:Verify": {},
 }
 
@@ -81,7 +86,8 @@ def controls(node, out, depth=0):
         if st is None or not st.contains(R.STATE_SHOWING):
             continue
         role = child.getRole()
-        if role in CONTROL_ROLES and st.contains(R.STATE_FOCUSABLE):
+        # A button that takes no focus is reached by its access key: it is heard too.
+        if role in CONTROL_ROLES and (st.contains(R.STATE_FOCUSABLE) or role == R.ROLE_PUSH_BUTTON):
             out.append((child, child.name or "", child.description or "", child.getRoleName()))
         if role not in ITEM_HOLDERS:
             controls(child, out, depth + 1)
@@ -107,7 +113,7 @@ def key(acc):
 
 
 def check_state(app, kind, name, seen_per_scope):
-    scope_name = name.split("/")[0] if kind == "page" else "Window:" + name
+    scope_name = name.split("::")[0] if kind == "page" else "Window:" + name
     if kind == "page":
         main = None
         for k in range(app.childCount):
@@ -118,7 +124,7 @@ def check_state(app, kind, name, seen_per_scope):
         if main is None:
             fail(f"{name}: no main window")
             return
-        caption = name.split("/")[0]
+        caption = name.split("::")[0]
         page = find(main, lambda a: a.name == caption and a.getRole() != R.ROLE_PAGE_TAB
                     and states_of(a) is not None and states_of(a).contains(R.STATE_SHOWING)
                     and a.getRole() not in CONTROL_ROLES and a.getRole() != R.ROLE_MENU_ITEM)
@@ -211,7 +217,7 @@ def main():
     for label in EXPECTED:
         if label not in seen_states:
             fail(f"{label} was never shown")
-    pages = {s.split("/")[0] for s in seen_states if s and not s.startswith("Window:")}
+    pages = {s.split("::")[0] for s in seen_states if s and not s.startswith("Window:")}
     if len(pages) != 11:
         fail(f"{len(pages)} pages seen, not 11: {sorted(pages)}")
     if proc.returncode not in (0, None):

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         QTest::keyClick(tabs->tabBar(), Qt::Key_Right);
       }
       std::string name = page->info().tabCaption;
-      if (tabs) name += "/" + tabs->tabText(tabs->currentIndex()).remove(QChar('&')).toStdString();
+      if (tabs) name += "::" + tabs->tabText(tabs->currentIndex()).remove(QChar('&')).toStdString();
       announce("page", name);
     }
   }
