@@ -370,8 +370,12 @@ void Page::buildGroup(QGridLayout* grid, const GroupDecl& g, int tabPort, QWidge
     if (row.ctl == Ctl::Note) {
       auto* n = label(QString::fromLatin1(row.caption));
       n->setWordWrap(true);
+      // A quieter text than the fields', taken from the desktop's colours so that it stays
+      // readable on a dark or high-contrast style.
       QPalette pal = n->palette();
-      pal.setColor(QPalette::WindowText, QColor(80, 80, 80));
+      const QColor fg = pal.color(QPalette::WindowText), bg = pal.color(QPalette::Window);
+      pal.setColor(QPalette::WindowText, QColor((fg.red() * 3 + bg.red()) / 4, (fg.green() * 3 + bg.green()) / 4,
+                                                (fg.blue() * 3 + bg.blue()) / 4));
       n->setPalette(pal);
       gl->addWidget(n, r++, 0, 1, 2);
       continue;
