@@ -60,16 +60,8 @@ TEST_F(KeyboardWalkTest, OpenEditEveryPageApplySaveUploadVerifyAndQuitWithKeysOn
   const auto sample = dir.path() / "sample.dat";
   std::filesystem::copy_file(std::filesystem::path(KORVO_EXAMPLES_DIR) / "sample.dat", sample);
   // The controller holds the sample as it is.
-  Configuration held;
-  held.DatFilePath = sample.string();
-  ScriptedUi quiet;
-  ASSERT_EQ(FileLoad(held, quiet, clock, dir.path() / "sim-error.log"), LoadResult::Loaded);
-  sim.setRecord(held);
-  server = std::make_unique<SimulatorServer>(sim);
-  device = server->devicePath();
-  start();
-  window->link().settings.ComPort = 1;
-  window->link().portDevice = [this](int) { return device; };
+  startHolding(sample);
+  ASSERT_FALSE(HasFatalFailure());
   activate();
 
   script->texts.push_back(sample.string());
