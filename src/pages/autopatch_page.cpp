@@ -98,7 +98,7 @@ AutopatchPage::AutopatchPage(PageContext& ctx, const PageInfo& info, QWidget* pa
   TollRestrictSet_->setObjectName(QStringLiteral("TollRestrictSet"));
   TollRestrictSet_->setMaxLength(settingSpec(S::TollRestrict).hi);
   TollRestrictSet_->installEventFilter(new PipeRefuser(ctx_.ui, TollRestrictSet_));
-  refuseOutsideLatin1(TollRestrictSet_, [this] { fieldMessage(kTollFrame, kNotAcceptedText); });
+  refuseOutsideLatin1(TollRestrictSet_, [this] { fieldMessage(kTollRestrictFrame, kNotAcceptedText); });
   tg->addWidget(TollRestrictSet_, 2, 0);
   // Alt+A is Apply's: Add and Delete have keys of their own.
   auto* add = new QPushButton(QStringLiteral("A&dd"), toll);
