@@ -896,7 +896,8 @@ bool Page::checkDeclared(Binding& b) {
   if (!failed && row.partNo == 0 && !row.bounds) {
     const std::string& v = workingCopy(b.id, b.i, b.j);
     if (!latin1 || !settingValid(workingRecord(), b.id, v, b.i, b.j)) {
-      tellNotAccepted(b);
+      // Heard on the box as well, as any other refusal.
+      tellNotAccepted(b, true);
       return false;
     }
   }
@@ -911,14 +912,16 @@ bool Page::checkDeclared(Binding& b) {
   return false;
 }
 
-void Page::tellNotAccepted(const Binding& b) {
+void Page::tellNotAccepted(const Binding& b, bool describe) {
   const RowDecl& row = *b.row;
   const SettingSpec& spec = settingSpec(b.id);
   const int lo = row.bounds ? row.bounds->first : spec.lo;
   const int hi = row.bounds ? row.bounds->second : spec.hi;
   MessageDecl m = row.message;
   if (!m.text) m = MessageDecl{*row.caption ? row.caption : "Invalid Value", kNotAcceptedText};
-  fieldMessage(expand(m.title, b.i, b.j, lo, hi), expand(m.text, b.i, b.j, lo, hi));
+  const std::string why = expand(m.text, b.i, b.j, lo, hi);
+  if (describe) describeRefused(b.widget, toQ(why));
+  fieldMessage(expand(m.title, b.i, b.j, lo, hi), why);
 }
 
 void Page::keepFocus(QWidget* w) { keepFocusAfterFailedCheck(w, Qt::OtherFocusReason); }

@@ -266,7 +266,8 @@ class Page : public QWidget, public PageValues {
   bool validate(Binding& b);
   bool checkDeclared(Binding& b);
   // The field's message for a value the setting cannot hold at all (or the common one).
-  void tellNotAccepted(const Binding& b);
+  // `describe`: the box holds the refused value, so its description says the refusal too.
+  void tellNotAccepted(const Binding& b, bool describe = false);
   void keepFocus(QWidget* w);
   static void setChangedColour(QWidget* w, bool changed);
   void colour(Binding& b);
