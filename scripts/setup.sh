@@ -15,6 +15,10 @@ KORVO_PACKAGES=(
   # the desktop program (Qt 6 Widgets), and an X server without a screen for its screenshots
   qt6-base-dev fonts-dejavu-core
   xvfb xauth
+  # what a screen reader hears: an AT-SPI bus of its own (dbus-run-session, the bus
+  # launcher and registry) and the tree read from Python; Qt's xcb platform (qt6-qpa-plugins)
+  # carries the AT-SPI bridge
+  dbus at-spi2-core python3-pyatspi qt6-qpa-plugins
   # the Debian package: its dependency list (dpkg-shlibdeps, file) and its check (dpkg -x)
   dpkg-dev file
   # the sheet's tests read the PDF and the HTML back

@@ -38,6 +38,7 @@ DtmfDialer::DtmfDialer(ControllerLink& link, QWidget* parent) : QDialog(parent),
   // Typing goes through the window's own key handler, which plays the tone as well.
   txtNum->setReadOnly(true);
   txtNum->setFocusPolicy(Qt::NoFocus);
+  txtNum->setAccessibleName(QStringLiteral("Digits played"));
   layout->addWidget(txtNum);
   auto* pad = new QGridLayout;
   pad->setSpacing(6);
@@ -70,8 +71,10 @@ DtmfDialer::DtmfDialer(ControllerLink& link, QWidget* parent) : QDialog(parent),
     connect(b, &QPushButton::clicked, this, slot);
     row->addWidget(b);
   };
-  button("TxSet", QStringLiteral("Tx"), &DtmfDialer::TxSet_Click);
-  button("RxSet", QStringLiteral("Rx"), &DtmfDialer::RxSet_Click);
+  // The buttons take no focus (a typed Space must never key the transmitter): their
+  // access keys reach them.
+  button("TxSet", QStringLiteral("&Tx"), &DtmfDialer::TxSet_Click);
+  button("RxSet", QStringLiteral("&Rx"), &DtmfDialer::RxSet_Click);
   button("Clear", QStringLiteral("&Clear"), &DtmfDialer::Clear_Click);
   button("Exit", QStringLiteral("C&lose"), &DtmfDialer::Exit_Click);
   layout->addLayout(row);

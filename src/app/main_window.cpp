@@ -88,6 +88,48 @@ class CompactTabStyle : public QProxyStyle {
   }
 };
 
+// The key a caption underlines ("&Open" -> 'o'); 0 when it has none ("&&" is an ampersand).
+QChar accessKeyOf(const QString& text) {
+  for (int k = 0; k + 1 < text.size(); ++k) {
+    if (text[k] != QChar('&')) continue;
+    if (text[k + 1] == QChar('&')) {
+      ++k;
+      continue;
+    }
+    return text[k + 1].toLower();
+  }
+  return {};
+}
+
+// Every item of a menu gets an access key, so the keyboard reaches each one: an item
+// without one underlines the first letter of its caption that no other item of the menu
+// uses (the first letter of a word when one is free).
+void giveAccessKeys(QMenu* menu) {
+  QString used;
+  const auto actions = menu->actions();
+  for (QAction* a : actions)
+    if (QChar k = accessKeyOf(a->text()); !k.isNull()) used += k;
+  for (QAction* a : actions) {
+    const QString text = a->text();
+    if (a->isSeparator() || text.isEmpty() || !accessKeyOf(text).isNull() || text.contains(QChar('&'))) continue;
+    int at = -1;
+    for (bool wordStart : {true, false}) {
+      for (int k = 0; k < text.size() && at < 0; ++k) {
+        const QChar c = text[k];
+        if (!c.isLetterOrNumber() || used.contains(c.toLower())) continue;
+        if (wordStart && k > 0 && text[k - 1].isLetterOrNumber()) continue;
+        at = k;
+      }
+      if (at >= 0) break;
+    }
+    if (at < 0) continue;
+    used += text[at].toLower();
+    a->setText(text.left(at) + QChar('&') + text.mid(at));
+  }
+  for (QAction* a : actions)
+    if (a->menu()) giveAccessKeys(a->menu());
+}
+
 // A small clock face for the Set Clock button (the style has no such icon).
 QIcon clockIcon() {
   QPixmap pm(32, 32);
@@ -206,7 +248,8 @@ void KorvoMain::buildMenus() {
   // Ports that are no adapter here: a network serial server, or any device path typed.
   add(serial, "mnuSerialNetworkPort", QStringLiteral("Network Port..."), [this] { chooseNetworkPort(false); });
   add(serial, "mnuSerialOtherDevice", QStringLiteral("Other Device..."), [this] { chooseOtherDevice(false); });
-  QMenu* dtmf = config->addMenu(QStringLiteral("&Use DTMF"));
+  // Not "&Use DTMF": beside "&Use Serial Port" the key U would only move between the two.
+  QMenu* dtmf = config->addMenu(QStringLiteral("Use D&TMF"));
   dtmf->setObjectName(QStringLiteral("mnuConfigDTMF"));
   dtmfMenu_ = dtmf;
   add(dtmf, "mnuDTMFDelay", QStringLiteral("Set Interdigit Delay"), [this] { mnuDTMFDelay_Click(); });
@@ -251,6 +294,45 @@ void KorvoMain::buildMenus() {
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("mnuHelp"));
   add(help, "mnuAbout", QStringLiteral("&About"), [this] { mnuAbout_Click(); });
+
+  // Every page by the keyboard: a menu of the pages (Ctrl+1 .. Ctrl+0 for the first ten),
+  // and the next and previous page as in any window of tabs.
+  QMenu* pages = new QMenu(QStringLiteral("&Page"), this);
+  pages->setObjectName(QStringLiteral("mnuPage"));
+  menuBar()->insertMenu(help->menuAction(), pages);
+  pagesMenu_ = pages;
+  for (const PageDef& d : pageDefs()) {
+    const int tab = d.info.tabIndex;
+    const QKeySequence key = tab < 10 ? QKeySequence(Qt::CTRL | (Qt::Key_0 + (tab + 1) % 10)) : QKeySequence();
+    add(pages, ("mnuPage_" + std::to_string(tab)).c_str(), QString::fromLatin1(d.info.tabCaption),
+        [this, tab] { goToPage(tab); }, key);
+  }
+  pages->addSeparator();
+  QAction* next = add(pages, "mnuPageNext", QStringLiteral("Next Page"), [this] { stepPage(1); },
+                      QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+  next->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_Tab)});
+  QAction* previous = add(pages, "mnuPagePrevious", QStringLiteral("Previous Page"), [this] { stepPage(-1); },
+                          QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+  previous->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_PageUp), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+  // The shortcuts act wherever the focus is in the window, in a page's tabs as well.
+  for (QAction* a : pages->actions()) a->setShortcutContext(Qt::WindowShortcut);
+
+  for (QAction* top : menuBar()->actions())
+    if (top->menu()) giveAccessKeys(top->menu());
+}
+
+void KorvoMain::goToPage(int tab) {
+  if (!SSTab1->isEnabled() || tab < 0 || tab >= SSTab1->count()) return;
+  SSTab1->setCurrentIndex(tab);
+  // The tab strip holds the focus: a screen reader says which page is in front, and the
+  // Tab key goes on into that page.
+  if (SSTab1->currentIndex() == tab) SSTab1->setFocus(Qt::ShortcutFocusReason);
+}
+
+void KorvoMain::stepPage(int step) {
+  const int n = SSTab1->count();
+  goToPage(((currentTab_ + step) % n + n) % n);
 }
 
 void KorvoMain::buildToolbars() {
@@ -295,6 +377,7 @@ void KorvoMain::buildToolbars() {
   SSTab1->setStyle(tabStyle);
   // A tab click takes the focus, so a page's box that is being left is checked first.
   SSTab1->setFocusPolicy(Qt::StrongFocus);
+  SSTab1->setAccessibleName(QStringLiteral("Pages"));
   for (const PageDef& d : pageDefs()) SSTab1->addTab(QString::fromLatin1(d.info.tabCaption));
   Toolbar2->addWidget(SSTab1);
   connect(SSTab1, &QTabBar::currentChanged, this, &KorvoMain::SSTab1_Click);
@@ -484,7 +567,11 @@ bool KorvoMain::CheckUnappliedChanges() {
   return true;
 }
 
-void KorvoMain::setTabsEnabled(bool enabled) { SSTab1->setEnabled(enabled); }
+void KorvoMain::setTabsEnabled(bool enabled) {
+  SSTab1->setEnabled(enabled);
+  if (pagesMenu_)
+    for (QAction* a : pagesMenu_->actions()) a->setEnabled(enabled);
+}
 
 // ---------------------------------------------------------------- caption and recent files
 

@@ -151,6 +151,9 @@ class KorvoMain : public QMainWindow {
   void changeDvr(bool write);
   void showPage(int tab);
   void SSTab1_Click(int index);
+  // A page chosen by the keyboard (the Page menu and its shortcuts), through the tabs.
+  void goToPage(int tab);
+  void stepPage(int step);
   void refreshRecentMenu();
   void refreshLinkMenus();
   // The items of the devices present, below the numbered ones; rebuilt on every refresh.
@@ -188,6 +191,7 @@ class KorvoMain : public QMainWindow {
   QAction* mnuUseDTMFDTR_ = nullptr;
   QMenu* mnuRTC_ = nullptr;
   QMenu* mnuDVR_ = nullptr;
+  QMenu* pagesMenu_ = nullptr;
   QAction* mnuRTCyes_ = nullptr;
   QAction* mnuRTCno_ = nullptr;
   QAction* mnuDVRWrite_ = nullptr;

@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "pages/accessible.h"
+
 namespace korvo {
 
 namespace {
@@ -96,7 +98,16 @@ void QtUi::handToHook(QDialog* dialog) {
   QTimer::singleShot(0, dialog, [hook, dialog] { hook(dialog); });
 }
 
+void QtUi::prepareForKeyboard(QDialog* dialog) {
+  // Our own windows: every control named from its label, the Tab key in reading order.
+  // Qt's own boxes and file dialogs come ready.
+  if (qobject_cast<QMessageBox*>(dialog) || qobject_cast<QFileDialog*>(dialog)) return;
+  nameControls(dialog);
+  orderFocus(dialog);
+}
+
 int QtUi::runModal(QDialog* dialog) {
+  prepareForKeyboard(dialog);
   handToHook(dialog);
   const int result = dialog->exec();
   // Hand the activation back to the window the dialog belongs to (a window manager does
@@ -107,6 +118,7 @@ int QtUi::runModal(QDialog* dialog) {
 }
 
 void QtUi::openModeless(QDialog* dialog) {
+  prepareForKeyboard(dialog);
   handToHook(dialog);
   dialog->open();
 }
@@ -221,7 +233,12 @@ void QtUi::showPleaseWait(const std::string& caption, const std::string& text) {
 }
 
 void QtUi::hidePleaseWait() {
-  if (pleaseWait_) pleaseWait_->hide();
+  if (!pleaseWait_) return;
+  pleaseWait_->hide();
+  // As after a dialog: the keyboard goes back to the window that was saving (without a
+  // window manager nothing else would give it back).
+  if (QWidget* owner = pleaseWait_->parentWidget() ? pleaseWait_->parentWidget()->window() : nullptr)
+    if (owner->isVisible() && !owner->isActiveWindow()) owner->activateWindow();
 }
 
 void QtUi::progressShow(const ProgressSpec& spec) {

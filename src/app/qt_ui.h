@@ -100,6 +100,7 @@ class QtUi : public Ui {
 
  private:
   void handToHook(QDialog* dialog);
+  static void prepareForKeyboard(QDialog* dialog);
 
   ProgressTarget* target_ = nullptr;
   // Guarded: a window parented to the main window goes with it, before this Ui does.

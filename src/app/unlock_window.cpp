@@ -1,5 +1,7 @@
 #include "app/unlock_window.h"
 
+#include "pages/accessible.h"
+
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,6 +34,7 @@ int rowOf(UnlockBox box) {
 }
 
 void setRed(QWidget* w, bool red) {
+  describeChanged(w, red);
   if (!red) {
     w->setPalette(QPalette());
     return;
@@ -61,6 +64,9 @@ UnlockWindow::UnlockWindow(Configuration& cfg, ControllerLink& link, Ui& ui, QWi
     new_[i] = new QLineEdit(this);
     new_[i]->setObjectName(QString::fromLatin1(kNewNames[i]));
     new_[i]->setMaxLength(i < 3 ? 8 : i == 3 ? 4 : 1);
+    // Two boxes on a line: the line's caption and the column's.
+    current_[i]->setAccessibleName(QString::fromLatin1(kRowCaptions[i]) + QStringLiteral(" Current"));
+    new_[i]->setAccessibleName(QString::fromLatin1(kRowCaptions[i]) + QStringLiteral(" New"));
     new_[i]->installEventFilter(this);
     refuseOutsideLatin1(new_[i], [&ui, i] {
       ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, kRowCaptions[i], kNotAcceptedText});

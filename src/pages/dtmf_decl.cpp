@@ -12,7 +12,7 @@ namespace {
 using S = SettingId;
 
 RowDecl memoryRow(int first, int last) {
-  return text(S::DTMF, "DTMFSet", "").perItem(first, last).field(1).upperCase().length(40)
+  return text(S::DTMF, "DTMFSet", "").called("DTMF Memory").perItem(first, last).field(1).upperCase().length(40)
       .whenEmpty(kNoneStored).blankForTyping(kNoneStored).tidied(DtmfMemorySpaced)
       .check([](const PageValues& page, int n, int) { return CheckDtmfMemory(page, n); });
 }

@@ -28,21 +28,21 @@ RowCheck macroCheck(SettingId id, bool isShort) {
 
 GroupDecl fullMacros(int first, int last) {
   // The box shows a macro of 15 functions whole: 15 codes of three digits and their blanks.
-  return group("", {text(S::Macro, "MacroSet", "Functions").perItem().field(1).upperCase().length(80)
+  return group("", {text(S::Macro, "MacroSet", "Functions").called("Macro {i} Functions").perItem().field(1).upperCase().length(80)
                         .wide(kMaxMacroFunctions * 4 - 1)
                         .whenEmpty(kNoneStored).blankForTyping(kNoneStored).tidied(NormaliseMacro)
                         .check(macroCheck(S::Macro, false)),
-                    text(S::MacroCode, "MacroCodeSet", "Code").perItem().field(2).upperCase().length(10)
+                    text(S::MacroCode, "MacroCodeSet", "Code").called("Macro {i} Code").perItem().field(2).upperCase().length(10)
                         .whenEmpty("6243{i}").tidied(asWorking)
                         .msg("Macro Code {i}", "Macro Code must be 1 to 8 DTMF characters")})
       .items(first, last);
 }
 
 GroupDecl shortMacros(int first, int last) {
-  return group("", {text(S::ShortMacro, "ShortMacroSet", "Functions").perItem().field(3).upperCase().length(24)
+  return group("", {text(S::ShortMacro, "ShortMacroSet", "Functions").called("Macro {i+40} Functions").perItem().field(3).upperCase().length(24)
                         .whenEmpty(kNoneStored).blankForTyping(kNoneStored).tidied(NormaliseMacro)
                         .check(macroCheck(S::ShortMacro, true)),
-                    text(S::ShortMacroCode, "ShortMacroCodeSet", "Code").perItem().field(4).upperCase().length(10)
+                    text(S::ShortMacroCode, "ShortMacroCodeSet", "Code").called("Macro {i+40} Code").perItem().field(4).upperCase().length(10)
                         .whenEmpty("6243{i+40}").tidied(asWorking)
                         .msg("Macro Code {i+40}", "Macro Code must be 1 to 8 characters DTMF characters")})
       .items(first, last, "{i+40}");

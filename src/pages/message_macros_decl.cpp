@@ -23,7 +23,7 @@ PageDecl messageMacrosDeclaration() {
   for (int t = 0; t < 7; ++t) {
     // An empty message is entered as an empty box and left as "NONE STORED".
     TabDecl tab{kTabs[t], false, {}};
-    tab.groups = {group("", {text(S::MessageMacro, "MessageSet", "{i}").perItem(10 * t + 1, 10 * t + 10)
+    tab.groups = {group("", {text(S::MessageMacro, "MessageSet", "{i}").called("Message Macro").perItem(10 * t + 1, 10 * t + 10)
                                  .upperCase().length(200).wide(60).field(1).whenEmpty(kNoneStored)
                                  .blankWhenFocused(kNoneStored).tidied(NormaliseWords).check(messageCheck)})};
     d.tabs.push_back(tab);

@@ -25,7 +25,9 @@
 #include "model/checks.h"
 #include "model/configuration.h"
 #include "model/vocabulary.h"
+#include "pages/accessible.h"
 #include "pages/focus_guard.h"
+#include "pages/page_words.h"
 #include "pages/qt_text.h"
 #include "platform/error_report.h"
 #include "platform/ui.h"
@@ -50,6 +52,7 @@ std::string twoDigitNumber(long n) {
 
 Page::Page(PageContext& ctx, const PageInfo& info, QWidget* parent) : QWidget(parent), ctx_(ctx), info_(info) {
   setObjectName(QString::fromLatin1(info.formName));
+  installNamedComboBoxes();
   watchUserInput();
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
 }
@@ -121,6 +124,7 @@ void Page::setChangedColour(QWidget* w, bool changed) {
     w->setPalette(QPalette());
   }
   w->setProperty("korvoChanged", changed);
+  describeChanged(w, changed);
 }
 
 std::string Page::referenceValue(SettingId id, int i, int j) const { return recordValue(id, i, j); }
@@ -130,6 +134,7 @@ void Page::markChanged(QWidget* w, bool changed) {
     // The caption only: a palette would turn every control inside the frame red too.
     frame->setStyleSheet(changed ? QStringLiteral("QGroupBox::title { color: rgb(255, 0, 0); }") : QString());
     frame->setProperty("korvoChanged", changed);
+    describeChanged(frame, changed);
     return;
   }
   setChangedColour(w, changed);
@@ -261,6 +266,7 @@ void Page::build(const PageDecl& decl) {
       auto* grid = new QGridLayout(side);
       grid->setContentsMargins(0, 0, 0, 0);
       tabChooser_ = nullptr;
+      buildingTab_ = nullptr;
       for (const GroupDecl& g : decl.aside) buildGroup(grid, g, 0, side);
       grid->setRowStretch(grid->rowCount(), 1);
       row->addWidget(side, 0);
@@ -306,6 +312,7 @@ void Page::build(const PageDecl& decl) {
 
 void Page::buildTab(QWidget* tab, const TabDecl& t, int port) {
   tabChooser_ = nullptr;
+  buildingTab_ = &t;
   auto* grid = new QGridLayout(tab);
   int lastRow = 0, lastColumn = 0;
   for (const GroupDecl& g : t.groups) {
@@ -320,6 +327,7 @@ void Page::buildTab(QWidget* tab, const TabDecl& t, int port) {
 void Page::buildGroup(QGridLayout* grid, const GroupDecl& g, int tabPort, QWidget* tab) {
   // A frame of one port's controls on a page without port tabs.
   const int port = g.element ? g.element : tabPort;
+  buildingGroup_ = &g;
   QWidget* frame;
   if (*g.caption) {
     auto* box = new QGroupBox(QString::fromLatin1(g.caption), tab);
@@ -353,7 +361,13 @@ void Page::buildGroup(QGridLayout* grid, const GroupDecl& g, int tabPort, QWidge
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     choosers_.push_back({combo, &g.chooser, port});
     chooser = tabChooser_ = &choosers_.back();
-    gl->addWidget(label(QString::fromLatin1(g.chooser.caption)), r, 0);
+    QLabel* chooserLabel = label(QString::fromLatin1(g.chooser.caption));
+    chooserLabel->setBuddy(combo);
+    const std::string chooserName =
+        (buildingTab_ && buildingTab_->perPort ? "Port " + std::to_string(port) + " " : std::string()) +
+        g.chooser.caption;
+    combo->setAccessibleName(toQ(chooserName));
+    gl->addWidget(chooserLabel, r, 0);
     gl->addWidget(combo, r++, 1, Qt::AlignLeft);
     connect(combo, &QComboBox::currentIndexChanged, this, [this, chooser](int index) {
       if (index >= 0) choose(*chooser, static_cast<int>(chooser->combo->itemData(index).toLongLong()));
@@ -368,8 +382,12 @@ void Page::buildGroup(QGridLayout* grid, const GroupDecl& g, int tabPort, QWidge
     if (row.ctl == Ctl::Note) {
       auto* n = label(QString::fromLatin1(row.caption));
       n->setWordWrap(true);
+      // A quieter text than the fields', taken from the desktop's colours so that it stays
+      // readable on a dark or high-contrast style.
       QPalette pal = n->palette();
-      pal.setColor(QPalette::WindowText, QColor(80, 80, 80));
+      const QColor fg = pal.color(QPalette::WindowText), bg = pal.color(QPalette::Window);
+      pal.setColor(QPalette::WindowText, QColor((fg.red() * 3 + bg.red()) / 4, (fg.green() * 3 + bg.green()) / 4,
+                                                (fg.blue() * 3 + bg.blue()) / 4));
       n->setPalette(pal);
       gl->addWidget(n, r++, 0, 1, 2);
       continue;
@@ -387,6 +405,7 @@ void Page::buildGroup(QGridLayout* grid, const GroupDecl& g, int tabPort, QWidge
         caption->setObjectName(QString::fromLatin1(row.labelObject));
         bindings_.back().label = caption;
       }
+      caption->setBuddy(control);
       gl->addWidget(caption, r, 0);
       gl->addWidget(withUnit(control, row.unitText), r++, 1, Qt::AlignLeft);
     }
@@ -512,6 +531,7 @@ QWidget* Page::makeControl(const RowDecl& row, int port, int item, QWidget* pare
     case Ctl::Note: return new QLabel(QString::fromLatin1(row.caption), parent);
   }
   if (row.ctl != Ctl::Options) widget->setObjectName(name);
+  speak(widget, row, id, port, row.at == At::Item || row.at == At::PortKeyed ? item : 0, chooser, buttons);
 
   bindings_.push_back({kind, widget, id, i, j, row.fieldNo, element});
   Binding* b = &bindings_.back();
@@ -542,6 +562,41 @@ QWidget* Page::makeControl(const RowDecl& row, int port, int item, QWidget* pare
       break;
   }
   return widget;
+}
+
+void Page::speak(QWidget* control, const RowDecl& row, SettingId id, int port, int item, Chooser* chooser,
+                 const std::vector<QRadioButton*>& buttons) {
+  const RowWords words =
+      WordsOf(buildingTab_, *buildingGroup_, row, tabChooser_ ? tabChooser_->decl : nullptr, port, item);
+  const std::string name = words.name();
+  control->setAccessibleName(toQ(name));
+  for (size_t k = 0; k < buttons.size(); ++k) {
+    std::string option;
+    for (const char* c = row.options[k].caption; *c; ++c)
+      if (*c != '&') option += *c;
+    buttons[k]->setAccessibleName(toQ(name.empty() ? option : name + " " + option));
+  }
+  // The range or rule of a typed value, with its unit; for an element a chooser picks, which.
+  std::string rule;
+  if (row.ctl == Ctl::Text) {
+    const SettingSpec& spec = settingSpec(id);
+    const int lo = row.bounds ? row.bounds->first : spec.lo;
+    const int hi = row.bounds ? row.bounds->second : spec.hi;
+    const std::string span = std::to_string(lo) + " to " + std::to_string(hi);
+    switch (spec.kind) {
+      case ValueKind::Whole:
+      case ValueKind::WholeLong:
+      case ValueKind::MacroNumber: rule = span; break;
+      case ValueKind::Dtmf: rule = (lo == hi ? std::to_string(hi) : span) + " DTMF digits"; break;
+      case ValueKind::Code: rule = "none, or " + span + " DTMF digits"; break;
+      case ValueKind::Dial: rule = "up to " + std::to_string(hi) + " DTMF characters"; break;
+      default: break;
+    }
+  }
+  if (*row.unitText) rule += (rule.empty() ? "" : " ") + std::string(row.unitText);
+  if (row.at == At::Chosen && chooser)
+    rule += (rule.empty() ? "" : ", ") + std::string("for the ") + chooser->decl->caption + " chosen";
+  if (!rule.empty()) setBaseDescription(control, toQ(rule));
 }
 
 void Page::choose(Chooser& c, int element) {
@@ -614,6 +669,11 @@ std::string Page::expand(const char* tmpl, int i, int j, int lo, int hi) const {
 // ---- the page's life ----
 
 void Page::Form_Load() {
+  // Everything a page adds to its declaration exists by now: name it and put the Tab key's
+  // order right (Apply and Cancel Changes after every field).
+  if (SSTab1_) SSTab1_->tabBar()->setAccessibleName(QString::fromLatin1(info_.tabCaption) + QStringLiteral(" tabs"));
+  nameControls(this);
+  orderFocus(this);
   filling_ = true;
   // Lists get their items before any value is shown; a list starts without a selection.
   for (auto& b : bindings_) {
@@ -836,23 +896,32 @@ bool Page::checkDeclared(Binding& b) {
   if (!failed && row.partNo == 0 && !row.bounds) {
     const std::string& v = workingCopy(b.id, b.i, b.j);
     if (!latin1 || !settingValid(workingRecord(), b.id, v, b.i, b.j)) {
-      tellNotAccepted(b);
+      // Heard on the box as well, as any other refusal.
+      tellNotAccepted(b, true);
       return false;
     }
   }
-  if (!failed) return true;
-  fieldMessage(expand(failed->title, b.i, b.j, lo, hi), expand(failed->text, b.i, b.j, lo, hi));
+  if (!failed) {
+    describeRefused(b.widget, {});
+    return true;
+  }
+  const std::string why = expand(failed->text, b.i, b.j, lo, hi);
+  // The screen reader hears the refusal on the box as well as in the message box.
+  describeRefused(b.widget, toQ(why));
+  fieldMessage(expand(failed->title, b.i, b.j, lo, hi), why);
   return false;
 }
 
-void Page::tellNotAccepted(const Binding& b) {
+void Page::tellNotAccepted(const Binding& b, bool describe) {
   const RowDecl& row = *b.row;
   const SettingSpec& spec = settingSpec(b.id);
   const int lo = row.bounds ? row.bounds->first : spec.lo;
   const int hi = row.bounds ? row.bounds->second : spec.hi;
   MessageDecl m = row.message;
   if (!m.text) m = MessageDecl{*row.caption ? row.caption : "Invalid Value", kNotAcceptedText};
-  fieldMessage(expand(m.title, b.i, b.j, lo, hi), expand(m.text, b.i, b.j, lo, hi));
+  const std::string why = expand(m.text, b.i, b.j, lo, hi);
+  if (describe) describeRefused(b.widget, toQ(why));
+  fieldMessage(expand(m.title, b.i, b.j, lo, hi), why);
 }
 
 void Page::keepFocus(QWidget* w) { keepFocusAfterFailedCheck(w, Qt::OtherFocusReason); }

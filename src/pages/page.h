@@ -266,7 +266,8 @@ class Page : public QWidget, public PageValues {
   bool validate(Binding& b);
   bool checkDeclared(Binding& b);
   // The field's message for a value the setting cannot hold at all (or the common one).
-  void tellNotAccepted(const Binding& b);
+  // `describe`: the box holds the refused value, so its description says the refusal too.
+  void tellNotAccepted(const Binding& b, bool describe = false);
   void keepFocus(QWidget* w);
   static void setChangedColour(QWidget* w, bool changed);
   void colour(Binding& b);
@@ -283,6 +284,11 @@ class Page : public QWidget, public PageValues {
 
   // Building.
   Chooser* tabChooser_ = nullptr;  // the chooser declared last on the tab being built
+  const TabDecl* buildingTab_ = nullptr;      // the tab being built; nullptr beside the tabs
+  const GroupDecl* buildingGroup_ = nullptr;  // the group being built
+  // The words a screen reader says for a declared control, and its range or rule.
+  void speak(QWidget* control, const RowDecl& row, SettingId id, int port, int item, Chooser* chooser,
+             const std::vector<QRadioButton*>& buttons);
   void buildTab(QWidget* tab, const TabDecl& decl, int port);
   void buildGroup(QGridLayout* grid, const GroupDecl& g, int port, QWidget* tab);
   QWidget* makeControl(const RowDecl& row, int port, int item, QWidget* parent, Chooser* chooser);

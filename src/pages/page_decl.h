@@ -102,6 +102,8 @@ struct RowDecl {
   int shownWidth = 0;  // Text: room for the words a value is shown as
   int wideChars = 0;   // Text: the box is this many characters wide (its longest valid text)
   const char* labelObject = nullptr;  // the caption's name; the caption follows the control's enabling
+  // What a row without a caption calls its element, for a screen reader ("DTMF Memory").
+  const char* calledAs = nullptr;
   bool minusAsA = false;              // Text: a typed "-" becomes "A" (the stored minus sign)
   int padLength = 0;                  // Text: a valid value shorter than this gets "0"s in front
   int partNo = 0;                     // the second index of a setting the page splits in parts
@@ -140,6 +142,7 @@ struct RowDecl {
     return storedAs = std::move(f), *this;
   }
   RowDecl& labelled(const char* name) { return labelObject = name, *this; }
+  RowDecl& called(const char* words) { return calledAs = words, *this; }
   // A signed number: an emptied box still becomes "0", as a number box does.
   RowDecl& minusToA() { return minusAsA = true, numericOnly = false, emptyGiven = true, *this; }
   // One stored value shown as words; those words, in any case, are taken back as the value.

@@ -45,6 +45,69 @@ std::string ItemWords(const std::string& words, int number) {
   return ItemWords(s, std::to_string(number));
 }
 
+RowWords WordsOf(const TabDecl* t, const GroupDecl& g, const RowDecl& row, const ChooserDecl* tabChooser,
+                 int tabElement, int item, int index) {
+  RowWords w;
+  // Where the element is: the tab's port or channel, the frame, the caption, the item.
+  const bool perTab = t && (t->perPort || t->count);
+  if (g.element && row.at == At::Port) {
+    // A frame of one port's controls: its caption names the port, or the port goes first.
+    const std::string port = "Port " + std::to_string(g.element);
+    if (std::string(g.caption).rfind(port, 0) != 0) w.tab = port;
+  } else if (t && t->perPort && (row.at == At::Port || row.at == At::PortKeyed || row.at == At::Chosen))
+    w.tab = "Port " + std::to_string(tabElement);
+  else if (t && t->count && row.at == At::Port)
+    w.tab = withIndex(t->caption, tabElement);
+  else if (t && *t->caption && !perTab)
+    w.tab = t->caption;
+  w.frame = g.caption;
+  // What the row calls its element, else its caption; words holding the item's number
+  // ("{i}", "Port {i}", "Macro {i+40} Code") name the item themselves.
+  const char* words = row.calledAs ? row.calledAs : row.caption;
+  w.captionNamesItem = std::string(words).find("{i") != std::string::npos;
+  if (!item) item = index;
+  w.caption = withoutAccessKey(w.captionNamesItem ? withIndex(words, item).c_str() : words);
+  if (item) {
+    const ChooserDecl* c = g.chooser.object ? &g.chooser : tabChooser;
+    if (w.captionNamesItem)
+      w.itemWords = words;
+    else if (row.at == At::Chosen && c)
+      w.itemWords = std::string(c->caption) + " {i}";
+    else if (g.itemsLast)
+      w.itemWords = g.itemLabel;
+    else
+      w.itemWords = "{i}";
+    w.number = item;
+    if (!w.captionNamesItem) w.item = ItemWords(w.itemWords, item);
+  }
+  return w;
+}
+
+std::string RowWords::place() const {
+  std::string p;
+  for (const std::string* part : {&tab, &frame, &caption, &item}) add(p, *part);
+  return p;
+}
+
+std::string RowWords::name() const {
+  std::string n;
+  auto put = [&n](const std::string& part) {
+    if (part.empty()) return;
+    if (!n.empty()) n += ' ';
+    n += part;
+  };
+  // A port or channel tab, then the row's own words (the frame's when the row has none),
+  // then the item: the shortest words that tell the controls of a page apart.
+  if (tab.rfind("Port ", 0) == 0 || tab.rfind("Ch ", 0) == 0) put(tab);
+  // A frame of one port's controls names the port.
+  if (tab.empty() && frame.rfind("Port ", 0) == 0 && !caption.empty()) put(frame);
+  // A caption of one word ("Timer", "Duration") says what it is only with its frame.
+  if (!caption.empty() && caption.find(' ') == std::string::npos && frame != tab) put(frame);
+  put(caption.empty() ? frame : caption);
+  put(item);
+  return n;
+}
+
 PageWords WordsFor(SettingId id, int i, int j) {
   PageWords w;
   const S wanted = rowIdOf(id);
@@ -84,51 +147,36 @@ PageWords WordsFor(SettingId id, int i, int j) {
           w.page = pageDeclarations()[static_cast<size_t>(tab)].tabCaption;
           w.row = &row;
           w.unit = row.unitText ? row.unitText : "";
-          // Where the element is: the tab's port or channel, the frame, the caption, the item.
-          const bool perTab = t && (t->perPort || t->count);
           // P<port>MessageNum(m): the key names the port, the index the message.
           const int tabElement = id == S::P1MessageNum   ? 1
                                  : id == S::P2MessageNum ? 2
                                  : id == S::P3MessageNum ? 3
                                                          : i;
-          if (g.element && row.at == At::Port) {
-            // A frame of one port's controls: its caption names the port, or the port goes first.
-            const std::string port = "Port " + std::to_string(g.element);
-            if (std::string(g.caption).rfind(port, 0) != 0) add(w.place, port);
-          } else if (t && t->perPort && (row.at == At::Port || row.at == At::PortKeyed || row.at == At::Chosen))
-            add(w.place, "Port " + std::to_string(tabElement));
-          else if (t && t->count && row.at == At::Port)
-            add(w.place, withIndex(t->caption, i));
-          else if (t && *t->caption && !perTab)
-            add(w.place, t->caption);
-          add(w.place, g.caption);
-          // A caption with {i} names the item itself ("Port {i}" beside each port's buttons).
-          const bool captionNamesItem = std::string(row.caption).find("{i") != std::string::npos;
-          if (!captionNamesItem) add(w.place, row.caption);
           int item = 0;
           if (row.at == At::Item) item = i;
           if (row.at == At::PortKeyed) item = id == S::P1MessageNum || id == S::P2MessageNum || id == S::P3MessageNum
                                                   ? i : j;
           if (row.at == At::Chosen) item = settingDef(id).count2 ? j : i;
-          if (row.at == At::Single && settingDef(id).count1 && !perTab) item = i;
-          w.base = w.place;
-          if (item) {
-            const ChooserDecl* c = g.chooser.object ? &g.chooser : tabChooser;
-            if (captionNamesItem)
-              w.itemWords = row.caption;
-            else if (row.at == At::Chosen && c)
-              w.itemWords = std::string(c->caption) + " {i}";
-            else if (g.itemsLast)
-              w.itemWords = g.itemLabel;
-            else
-              w.itemWords = "{i}";
-            w.item = item;
-            add(w.place, ItemWords(w.itemWords, item));
-          } else if (t && t->count && row.at == At::Port) {
-            // A tab per element ("Ch 5"): the tab names the item, at the front.
-            w.base.clear();
-            w.itemWords = t->caption;
-            w.item = i;
+          const bool perTab = t && (t->perPort || t->count);
+          const int index = row.at == At::Single && settingDef(id).count1 && !perTab ? i : 0;
+          // The same words a screen reader says for the control, read as a place.
+          const RowWords words = WordsOf(t, g, row, tabChooser, tabElement, item, index);
+          w.place = words.place();
+          if (words.number) {
+            RowWords base = words;
+            base.item.clear();
+            if (base.captionNamesItem) base.caption.clear();
+            w.base = base.place();
+            w.itemWords = words.itemWords;
+            w.item = words.number;
+          } else {
+            w.base = w.place;
+            if (t && t->count && row.at == At::Port) {
+              // A tab per element ("Ch 5"): the tab names the item, at the front.
+              w.base.clear();
+              w.itemWords = t->caption;
+              w.item = i;
+            }
           }
           return true;
         }

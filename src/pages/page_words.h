@@ -34,4 +34,33 @@ PageWords WordsFor(SettingId id, int i = 0, int j = 0);
 std::string ItemWords(const std::string& words, const std::string& number);
 std::string ItemWords(const std::string& words, int number);
 
+struct GroupDecl;
+struct RowDecl;
+struct TabDecl;
+struct ChooserDecl;
+
+// Where one control stands on its page, part by part; a part may be empty. The verify
+// result's place and a screen reader's name for the control are both made from these.
+struct RowWords {
+  std::string tab;      // "Port 2", "Ch 5", "Global"
+  std::string frame;    // the frame's caption
+  std::string caption;  // the row's caption (or what the row calls its element), its item put in
+  std::string item;     // "Msg 2", "Courtesy Tone Select 3", "7"; "" where the caption names the item
+  // The words that name the item, with {i} for its number ("Msg {i}", "Macro {i} Code"), and
+  // the number; "" and 0 where the control shows no item.
+  std::string itemWords;
+  int number = 0;
+  bool captionNamesItem = false;  // the caption holds the item ("Port {i}", "Macro {i} Code")
+  // "Port 2 > Timers > Hang Timer"
+  std::string place() const;
+  // What a screen reader says for the control: "Port 2 Hang Timer", "Aux Audio Timers 3".
+  std::string name() const;
+};
+
+// The words of a row's element: `tabElement` is the port or channel of the tab (0 off
+// such tabs), `item` the item or slot the control shows (0: none, or the element a
+// chooser picks), `index` the index of a setting that has one without being an item.
+RowWords WordsOf(const TabDecl* tab, const GroupDecl& group, const RowDecl& row, const ChooserDecl* tabChooser,
+                 int tabElement, int item, int index = 0);
+
 }  // namespace korvo

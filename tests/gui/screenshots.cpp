@@ -2,14 +2,18 @@
 // states a user meets most (the Timers page, an edit in red, a refused value, the upload
 // window while it runs, the small windows) and saves a picture of the screen for each.
 // Run it on an X server, e.g.: xvfb-run -s "-screen 0 1280x900x24" korvo_gui_shots out/
+// With --large-dark last: the desktop's font half as large again and a dark style, and only
+// every page at 1024x700 (as a user with poor sight has them).
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFont>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -63,9 +67,39 @@ void shoot(const char* name, QWidget* onlyThis = nullptr) {
 
 }  // namespace
 
+// The desktop as a user with poor sight may set it: a dark style and a font 1.5 times the
+// usual size, before any window is made (as at a program start).
+void largeDarkDesktop() {
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(45, 45, 48));
+  dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::AlternateBase, QColor(53, 53, 56));
+  dark.setColor(QPalette::Text, QColor(235, 235, 235));
+  dark.setColor(QPalette::Button, QColor(60, 60, 64));
+  dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+  dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+  dark.setColor(QPalette::HighlightedText, Qt::black);
+  dark.setColor(QPalette::ToolTipBase, QColor(60, 60, 64));
+  dark.setColor(QPalette::ToolTipText, QColor(235, 235, 235));
+  dark.setColor(QPalette::PlaceholderText, QColor(160, 160, 160));
+  for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    dark.setColor(QPalette::Disabled, r, QColor(128, 128, 128));
+  QApplication::setPalette(dark);
+  QFont f = QApplication::font();
+  f.setPointSizeF(f.pointSizeF() * 1.5);
+  QApplication::setFont(f);
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  const bool largeDark = argc > 2 && std::strcmp(argv[argc - 1], "--large-dark") == 0;
+  if (largeDark) {
+    --argc;
+    largeDarkDesktop();
+  }
   if (argc < 2) {
     std::fprintf(stderr, "usage: korvo_gui_shots OUTDIR [DATFILE]\n");
     return 2;
@@ -109,6 +143,30 @@ int main(int argc, char** argv) {
   window.showAsStored();
   window.activateWindow();
   settle();
+  if (largeDark) {
+    // Every page as it opens and with a changed value in red, each shown by its shortcut.
+    script.texts.push_back(dat);
+    window.action("mnuFileOpen")->trigger();
+    window.resize(1024, 700);
+    window.activateWindow();
+    settle();
+    for (int tab = 0; tab < kPageCount; ++tab) {
+      QTest::keyClick(&window, tab < 10 ? Qt::Key(Qt::Key_0 + (tab + 1) % 10) : Qt::Key_PageDown, Qt::ControlModifier);
+      char name[96];
+      std::snprintf(name, sizeof name, "90-large-dark-%02d-%s", tab, window.page(tab)->info().formName);
+      shoot(name);
+    }
+    window.tabBar()->setCurrentIndex(0);
+    auto* hang = window.page(0)->findChild<QLineEdit*>("HangTimer_1");
+    hang->setFocus();
+    hang->selectAll();
+    QTest::keyClicks(hang, "75");
+    shoot("91-large-dark-timers-edited");
+    window.cfg().Saved = true;
+    for (auto& m : window.cfg().UnappliedMarker) m = -1;
+    window.close();
+    return failures ? 1 : 0;
+  }
   shoot("01-start");
 
   script.texts.push_back(dat);

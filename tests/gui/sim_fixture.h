@@ -26,6 +26,17 @@ class SimulatedControllerTest : public MainWindowTest {
   }
   // The same for a file of the test's own.
   void openWithController(const std::filesystem::path& file) {
+    startHolding(file);
+    if (HasFatalFailure()) return;
+    openFile(file);
+    ASSERT_TRUE(window->cfg().ConfigurationLoaded) << script->titles();
+    script->boxes.clear();
+    script->dialogTitles.clear();
+    script->unscripted = 0;
+  }
+  // The controller holds `file`; the window is shown with the serial link pointed at the
+  // controller, and nothing open yet.
+  void startHolding(const std::filesystem::path& file) {
     Configuration start;
     start.DatFilePath = file.string();
     ScriptedUi quiet;
@@ -34,13 +45,8 @@ class SimulatedControllerTest : public MainWindowTest {
     server = std::make_unique<SimulatorServer>(sim);
     device = server->devicePath();
     MainWindowTest::start();
-    openFile(file);
-    ASSERT_TRUE(window->cfg().ConfigurationLoaded) << script->titles();
     window->link().settings.ComPort = 1;
     window->link().portDevice = [this](int) { return device; };
-    script->boxes.clear();
-    script->dialogTitles.clear();
-    script->unscripted = 0;
   }
   void TearDown() override {
     MainWindowTest::TearDown();
