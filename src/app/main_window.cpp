@@ -234,7 +234,7 @@ void KorvoMain::buildMenus() {
     mnuFilesList_[static_cast<size_t>(i - 1)] = a;
   }
 
-  QMenu* config = menuBar()->addMenu(QStringLiteral("Con&figure Korvo"));
+  QMenu* config = menuBar()->addMenu(QStringLiteral("&Configure Korvo"));
   config->setObjectName(QStringLiteral("mnuFileConfig"));
   QMenu* serial = config->addMenu(QStringLiteral("&Use Serial Port"));
   serial->setObjectName(QStringLiteral("mnuConfigSerialPort"));

@@ -183,8 +183,16 @@ TEST_F(AccessibilityTest, EveryFixedMenuItemHasAnAccessKeyOfItsOwnInItsMenu) {
           << menu->title().toStdString() << ": " << t.toStdString() << " shares its key";
     }
   };
-  for (QAction* top : window->menuBar()->actions())
-    if (top->menu()) check(top->menu());
+  // The menu bar's own titles are one menu for Alt: each needs a key no other title takes.
+  std::set<QChar> titleKeys;
+  for (QAction* top : window->menuBar()->actions()) {
+    if (!top->menu()) continue;
+    const QString t = top->text();
+    const int at = static_cast<int>(t.indexOf(QChar('&')));
+    ASSERT_GE(at, 0) << t.toStdString();
+    EXPECT_TRUE(titleKeys.insert(t[at + 1].toLower()).second) << "menu bar: " << t.toStdString() << " shares its key";
+    check(top->menu());
+  }
 }
 
 }  // namespace
