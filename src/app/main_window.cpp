@@ -234,7 +234,7 @@ void KorvoMain::buildMenus() {
     mnuFilesList_[static_cast<size_t>(i - 1)] = a;
   }
 
-  QMenu* config = menuBar()->addMenu(QStringLiteral("&Configure Korvo"));
+  QMenu* config = menuBar()->addMenu(QStringLiteral("Configure &Korvo"));
   config->setObjectName(QStringLiteral("mnuFileConfig"));
   QMenu* serial = config->addMenu(QStringLiteral("&Use Serial Port"));
   serial->setObjectName(QStringLiteral("mnuConfigSerialPort"));
@@ -297,7 +297,7 @@ void KorvoMain::buildMenus() {
 
   // Every page by the keyboard: a menu of the pages (Ctrl+1 .. Ctrl+0 for the first ten),
   // and the next and previous page as in any window of tabs.
-  QMenu* pages = new QMenu(QStringLiteral("&Page"), this);
+  QMenu* pages = new QMenu(QStringLiteral("Pa&ge"), this);
   pages->setObjectName(QStringLiteral("mnuPage"));
   menuBar()->insertMenu(help->menuAction(), pages);
   pagesMenu_ = pages;

@@ -151,7 +151,7 @@ TEST_F(AccessibilityTest, TheKeyboardReachesEveryPage) {
   QTest::keyClick(hang, Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(window->currentTab(), 1);
   // The Page menu by its access key, then the page's own (Port Switches, the last one).
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
   auto* menu = window->findChild<QMenu*>("mnuPage");
   ASSERT_TRUE(menu->isVisible());
   const QString caption = window->action("mnuPage_10")->text();
@@ -193,6 +193,16 @@ TEST_F(AccessibilityTest, EveryFixedMenuItemHasAnAccessKeyOfItsOwnInItsMenu) {
     EXPECT_TRUE(titleKeys.insert(t[at + 1].toLower()).second) << "menu bar: " << t.toStdString() << " shares its key";
     check(top->menu());
   }
+  // Alt and a letter on a page must push the page's button, not open a menu that shares it
+  // (Alt+C is Cancel Changes on every page).
+  for (int tab = 0; tab < 11; ++tab)
+    for (QAbstractButton* b : window->page(tab)->findChildren<QAbstractButton*>()) {
+      const QString t = b->text();
+      const int at = static_cast<int>(t.indexOf(QChar('&')));
+      if (at < 0 || at + 1 >= t.size()) continue;
+      EXPECT_FALSE(titleKeys.count(t[at + 1].toLower()))
+          << "page " << tab << ": " << t.toStdString() << " shares its key with a menu title";
+    }
 }
 
 }  // namespace
