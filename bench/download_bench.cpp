@@ -13,6 +13,7 @@
 #include "support/scripted_ui.h"
 #include "platform/sound_output.h"
 #include "sim/simulator.h"
+#include "bench_support.h"
 
 #include <chrono>
 #include <filesystem>
@@ -20,11 +21,7 @@
 namespace korvo {
 namespace {
 
-class NoSound : public SoundOutput {
- public:
-  bool play(const std::vector<uint8_t>&) override { return true; }
-  void stop() override {}
-};
+using NoSound = bench::SilentSound;
 
 // A Ui that shows nothing: the benchmark measures the line, not a progress bar.
 class NullUi : public ScriptedUi {

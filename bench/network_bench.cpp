@@ -23,16 +23,12 @@
 #include "sim/simulator.h"
 #include "support/scripted_ui.h"
 #include "support/ser2net_server.h"
+#include "bench_support.h"
 
 namespace {
 
 using namespace korvo;
-
-class SilentSound : public SoundOutput {
- public:
-  bool play(const std::vector<uint8_t>&) override { return true; }
-  void stop() override {}
-};
+using korvo::bench::SilentSound;
 
 // A folder for ser2net's files, gone with the object.
 struct ScratchDir {
@@ -69,12 +65,7 @@ Run upload(bool selective, Reach reach) {
   SystemSerialPort port;
   SilentSound sound;
   Configuration cfg;
-  cfg.DatFilePath = KORVO_EXAMPLES_DIR "/sample.dat";
-  LoadOptions readOnly;
-  readOnly.writeBack = false;
-  const auto log = std::filesystem::temp_directory_path() / "korvo-network-bench-error.log";
-  if (FileLoad(cfg, ui, clock, log, readOnly) != LoadResult::Loaded) return run;
-  std::filesystem::remove(log);
+  if (!korvo::bench::LoadSample(cfg, ui, clock, "korvo-network-bench-error.log")) return run;
   ControllerLink link(ui, clock, port, sound, cfg);
   link.settings.ComPort = 1;
   const std::string device = reach(server.devicePath());

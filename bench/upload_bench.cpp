@@ -17,16 +17,12 @@
 #include "program/upload.h"
 #include "program/upload_preview.h"
 #include "sim/simulator.h"
+#include "bench_support.h"
 
 namespace {
 
 using namespace korvo;
-
-class SilentSound : public SoundOutput {
- public:
-  bool play(const std::vector<uint8_t>&) override { return true; }
-  void stop() override {}
-};
+using korvo::bench::SilentSound;
 
 void BM_CompleteUploadPaced(benchmark::State& state) {
   double overheadPerCommandMs = 0, wallS = 0, floorS = 0;
@@ -41,12 +37,7 @@ void BM_CompleteUploadPaced(benchmark::State& state) {
     PosixSerialPort port;
     SilentSound sound;
     Configuration cfg;
-    cfg.DatFilePath = KORVO_EXAMPLES_DIR "/sample.dat";
-    LoadOptions readOnly;
-    readOnly.writeBack = false;
-    const auto log = std::filesystem::temp_directory_path() / "korvo-upload-bench-error.log";
-    if (FileLoad(cfg, ui, clock, log, readOnly) != LoadResult::Loaded) state.SkipWithError("sample not loaded");
-    std::filesystem::remove(log);
+    if (!korvo::bench::LoadSample(cfg, ui, clock, "korvo-upload-bench-error.log")) state.SkipWithError("sample not loaded");
     ControllerLink link(ui, clock, port, sound, cfg);
     link.settings.ComPort = 1;
     const std::string device = server.devicePath();

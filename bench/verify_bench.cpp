@@ -18,15 +18,12 @@
 #include "platform/sound_output.h"
 #include "program/upload.h"
 #include "sim/simulator.h"
+#include "bench_support.h"
 
 namespace korvo {
 namespace {
 
-class NoSound : public SoundOutput {
- public:
-  bool play(const std::vector<uint8_t>&) override { return true; }
-  void stop() override {}
-};
+using NoSound = bench::SilentSound;
 
 // Shows nothing: the benchmark measures the line, not a progress bar.
 class NullUi : public ScriptedUi {
@@ -67,12 +64,7 @@ ReadBackCost readBackCost(const Configuration& rec, const std::string& version) 
 
 Configuration sample(Ui& ui, Clock& clock) {
   Configuration cfg;
-  cfg.DatFilePath = KORVO_EXAMPLES_DIR "/sample.dat";
-  LoadOptions readOnly;
-  readOnly.writeBack = false;
-  const auto log = std::filesystem::temp_directory_path() / "korvo-verify-bench-error.log";
-  FileLoad(cfg, ui, clock, log, readOnly);
-  std::filesystem::remove(log);
+  korvo::bench::LoadSample(cfg, ui, clock, "korvo-verify-bench-error.log");
   return cfg;
 }
 
