@@ -88,26 +88,26 @@ UnlockWindow::UnlockWindow(Configuration& cfg, ControllerLink& link, Ui& ui, QWi
     return b;
   };
   connect(button("cmdSend", QStringLiteral("&Send to the controller NOW")), &QPushButton::clicked, this, [this] {
-    focusBox(form_.cmdSend_Click());
+    focusBox(form_.send());
     showView(form_.view);
   });
   connect(button("cmdSave", QStringLiteral("Save to send to the controller &LATER")), &QPushButton::clicked, this,
           [this] {
-            focusBox(form_.cmdSave_Click());
+            focusBox(form_.save());
             showView(form_.view);
           });
   connect(button("cmdRecord", QStringLiteral("&Record changes already made")), &QPushButton::clicked, this, [this] {
-    focusBox(form_.cmdRecord_Click());
+    focusBox(form_.record());
     showView(form_.view);
   });
   connect(button("cmdCancel", QStringLiteral("Ca&ncel Changes")), &QPushButton::clicked, this, [this] {
-    form_.cmdCancel_Click();
+    form_.cancel();
     showView(form_.view);
   });
   connect(button("cmdClose", QStringLiteral("&Close")), &QPushButton::clicked, this, &UnlockWindow::closeWindow);
   layout->addLayout(buttons);
 
-  form_.Form_Load();
+  form_.load();
   showView(form_.view);
 }
 
@@ -133,11 +133,11 @@ void UnlockWindow::edited(UnlockBox box, const QString& text) {
   const std::string t = fromQ(text);
   bool red = false;
   switch (box) {
-    case UnlockBox::PortUnlock1: red = form_.NewPortUnlockSet_Change(1, t); break;
-    case UnlockBox::PortUnlock2: red = form_.NewPortUnlockSet_Change(2, t); break;
-    case UnlockBox::PortUnlock3: red = form_.NewPortUnlockSet_Change(3, t); break;
-    case UnlockBox::Lock: red = form_.NewLockSet_Change(t); break;
-    case UnlockBox::Terminator: red = form_.NewTerminatorSet_Change(t); break;
+    case UnlockBox::PortUnlock1: red = form_.editPortUnlock(1, t); break;
+    case UnlockBox::PortUnlock2: red = form_.editPortUnlock(2, t); break;
+    case UnlockBox::PortUnlock3: red = form_.editPortUnlock(3, t); break;
+    case UnlockBox::Lock: red = form_.editLock(t); break;
+    case UnlockBox::Terminator: red = form_.editTerminator(t); break;
     case UnlockBox::None: return;
   }
   setRed(newBox(box), red);
@@ -145,11 +145,11 @@ void UnlockWindow::edited(UnlockBox box, const QString& text) {
 
 bool UnlockWindow::validate(UnlockBox box) {
   switch (box) {
-    case UnlockBox::PortUnlock1: return form_.NewPortUnlockSet_Validate(1);
-    case UnlockBox::PortUnlock2: return form_.NewPortUnlockSet_Validate(2);
-    case UnlockBox::PortUnlock3: return form_.NewPortUnlockSet_Validate(3);
-    case UnlockBox::Lock: return form_.NewLockSet_Validate();
-    case UnlockBox::Terminator: return form_.NewTerminatorSet_Validate();
+    case UnlockBox::PortUnlock1: return form_.checkPortUnlock(1);
+    case UnlockBox::PortUnlock2: return form_.checkPortUnlock(2);
+    case UnlockBox::PortUnlock3: return form_.checkPortUnlock(3);
+    case UnlockBox::Lock: return form_.checkLock();
+    case UnlockBox::Terminator: return form_.checkTerminator();
     case UnlockBox::None: return true;
   }
   return true;
@@ -172,7 +172,7 @@ bool UnlockWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void UnlockWindow::closeWindow() {
-  if (form_.cmdClose_Click()) accept();
+  if (form_.close()) accept();
 }
 
 void UnlockWindow::closeEvent(QCloseEvent* event) {

@@ -142,7 +142,7 @@ bool SendCodeChanges(Configuration& cfg, ControllerLink& link, Ui& ui) {
 UnlockCodesForm::UnlockCodesForm(Configuration& cfg, ControllerLink& link, Ui& ui)
     : cfg_(cfg), link_(link), ui_(ui) {}
 
-void UnlockCodesForm::Form_Load() {
+void UnlockCodesForm::load() {
   LoadWorkingCopy();
   ShowWorkingCopy();
   changeMarker = -1;
@@ -173,7 +173,7 @@ void UnlockCodesForm::ShowWorkingCopy() {
   view.terminatorRed = !newTerminator.empty();
 }
 
-bool UnlockCodesForm::NewPortUnlockSet_Change(int port, const std::string& text) {
+bool UnlockCodesForm::editPortUnlock(int port, const std::string& text) {
   newPortUnlock[port] = boxText(text);
   view.newPortUnlockSet[port] = text;
   view.portUnlockRed[port] = !newPortUnlock[port].empty();
@@ -181,7 +181,7 @@ bool UnlockCodesForm::NewPortUnlockSet_Change(int port, const std::string& text)
   return view.portUnlockRed[port];
 }
 
-bool UnlockCodesForm::NewLockSet_Change(const std::string& text) {
+bool UnlockCodesForm::editLock(const std::string& text) {
   newLock = boxText(text);
   view.newLockSet = text;
   view.lockRed = !newLock.empty();
@@ -189,7 +189,7 @@ bool UnlockCodesForm::NewLockSet_Change(const std::string& text) {
   return view.lockRed;
 }
 
-bool UnlockCodesForm::NewTerminatorSet_Change(const std::string& text) {
+bool UnlockCodesForm::editTerminator(const std::string& text) {
   newTerminator = boxText(text);
   view.newTerminatorSet = text;
   view.terminatorRed = !newTerminator.empty();
@@ -197,7 +197,7 @@ bool UnlockCodesForm::NewTerminatorSet_Change(const std::string& text) {
   return view.terminatorRed;
 }
 
-bool UnlockCodesForm::NewPortUnlockSet_Validate(int port) {
+bool UnlockCodesForm::checkPortUnlock(int port) {
   if (newPortUnlock[port].empty()) {
     effectivePortUnlock[port] = cfg_.CurrentPortUnlock[port];
     return true;
@@ -211,7 +211,7 @@ bool UnlockCodesForm::NewPortUnlockSet_Validate(int port) {
   return false;
 }
 
-bool UnlockCodesForm::NewLockSet_Validate() {
+bool UnlockCodesForm::checkLock() {
   if (newLock.empty()) {
     effectiveLock = cfg_.Lock;
     return true;
@@ -224,7 +224,7 @@ bool UnlockCodesForm::NewLockSet_Validate() {
   return false;
 }
 
-bool UnlockCodesForm::NewTerminatorSet_Validate() {
+bool UnlockCodesForm::checkTerminator() {
   if (newTerminator.empty()) {
     effectiveTerminator = cfg_.Terminator;
     return true;
@@ -278,7 +278,7 @@ UnlockBox UnlockCodesForm::sharedChecks(Purpose purpose) {
       exclamation(ui_, "Unlock Code and Terminator Conflict", TerminatorConflictText(p, effectiveTerminator));
       return portUnlockBox(p);
     }
-    if (!newPortUnlock[p].empty() && !NewPortUnlockSet_Validate(p)) return portUnlockBox(p);
+    if (!newPortUnlock[p].empty() && !checkPortUnlock(p)) return portUnlockBox(p);
     bool flag = cfg_.PortUnlockPending[p];
     take(newPortUnlock[p], cfg_.NewPortUnlock[p], flag, portKey("NewPortUnlock", p));
     cfg_.PortUnlockPending[p] = flag;
@@ -287,9 +287,9 @@ UnlockBox UnlockCodesForm::sharedChecks(Purpose purpose) {
     exclamation(ui_, "Lock Code and Terminator Conflict", "Lock Code cannot contain the Terminator Digit");
     return UnlockBox::Lock;
   }
-  if (!newLock.empty() && !NewLockSet_Validate()) return UnlockBox::Lock;
+  if (!newLock.empty() && !checkLock()) return UnlockBox::Lock;
   take(newLock, cfg_.NewLock, cfg_.LockPending, "NewLock");
-  if (!newTerminator.empty() && !NewTerminatorSet_Validate()) return UnlockBox::Terminator;
+  if (!newTerminator.empty() && !checkTerminator()) return UnlockBox::Terminator;
   take(newTerminator, cfg_.NewTerminator, cfg_.TerminatorPending, "NewTerminator");
   return UnlockBox::None;
 }
@@ -300,7 +300,7 @@ void UnlockCodesForm::afterButton() {
   changeMarker = -1;
 }
 
-UnlockBox UnlockCodesForm::cmdSend_Click() {
+UnlockBox UnlockCodesForm::send() {
   try {
     UnlockBox stop = sharedChecks(Purpose::Send);
     if (stop != UnlockBox::None) return stop;
@@ -328,7 +328,7 @@ UnlockBox UnlockCodesForm::cmdSend_Click() {
   return UnlockBox::None;
 }
 
-UnlockBox UnlockCodesForm::cmdSave_Click() {
+UnlockBox UnlockCodesForm::save() {
   try {
     UnlockBox stop = sharedChecks(Purpose::Save);
     if (stop != UnlockBox::None) return stop;
@@ -339,15 +339,15 @@ UnlockBox UnlockCodesForm::cmdSave_Click() {
   return UnlockBox::None;
 }
 
-UnlockBox UnlockCodesForm::cmdRecord_Click() {
+UnlockBox UnlockCodesForm::record() {
   try {
     // No conflict check: these codes are already in force on the controller. Each box
     // still holds a DTMF code (its own check, as when the focus left it), so the DAT
     // file never takes a code the next load would throw away.
     for (int p = 1; p <= 3; ++p)
-      if (!newPortUnlock[p].empty() && !NewPortUnlockSet_Validate(p)) return portUnlockBox(p);
-    if (!newLock.empty() && !NewLockSet_Validate()) return UnlockBox::Lock;
-    if (!newTerminator.empty() && !NewTerminatorSet_Validate()) return UnlockBox::Terminator;
+      if (!newPortUnlock[p].empty() && !checkPortUnlock(p)) return portUnlockBox(p);
+    if (!newLock.empty() && !checkLock()) return UnlockBox::Lock;
+    if (!newTerminator.empty() && !checkTerminator()) return UnlockBox::Terminator;
 
     for (int p = 1; p <= 3; ++p) {
       if (newPortUnlock[p].empty()) continue;
@@ -373,7 +373,7 @@ UnlockBox UnlockCodesForm::cmdRecord_Click() {
   return UnlockBox::None;
 }
 
-void UnlockCodesForm::cmdCancel_Click() {
+void UnlockCodesForm::cancel() {
   try {
     MessageBoxSpec ask;
     ask.icon = Icon::Question;
@@ -387,7 +387,7 @@ void UnlockCodesForm::cmdCancel_Click() {
   }
 }
 
-bool UnlockCodesForm::cmdClose_Click() {
+bool UnlockCodesForm::close() {
   if (changeMarker == -1) return true;
   exclamation(ui_, "Unapplied Changes", joinLines({"You have unapplied changes", "", "Either apply them or cancel them"}));
   return false;

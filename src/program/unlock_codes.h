@@ -50,29 +50,30 @@ class UnlockCodesForm {
   // lock or the terminator box was edited.
   int changeMarker = -1;
 
-  void Form_Load();
+  // When the window opens: the working copy from the record, shown, nothing typed.
+  void load();
   void LoadWorkingCopy();
   void ShowWorkingCopy();
 
   // A user's edit of a New box (not the window's own refills). Answer: the box is red.
-  bool NewPortUnlockSet_Change(int port, const std::string& text);
-  bool NewLockSet_Change(const std::string& text);
-  bool NewTerminatorSet_Change(const std::string& text);
+  bool editPortUnlock(int port, const std::string& text);
+  bool editLock(const std::string& text);
+  bool editTerminator(const std::string& text);
 
   // Run when the focus leaves a New box (and for the box that has the focus before a
   // button acts). Answer: the focus may leave; false: the box keeps it.
-  bool NewPortUnlockSet_Validate(int port);
-  bool NewLockSet_Validate();
-  bool NewTerminatorSet_Validate();
+  bool checkPortUnlock(int port);
+  bool checkLock();
+  bool checkTerminator();
 
-  // Buttons. Send, Save and Record answer the box that must take the focus back because
-  // a check stopped them (None when they went through or were declined).
-  UnlockBox cmdSend_Click();
-  UnlockBox cmdSave_Click();
-  UnlockBox cmdRecord_Click();
-  void cmdCancel_Click();
+  // The window's buttons. Send, Save and Record answer the box that must take the focus
+  // back because a check stopped them (None when they went through or were declined).
+  UnlockBox send();
+  UnlockBox save();
+  UnlockBox record();
+  void cancel();
   // True: the window may close.
-  bool cmdClose_Click();
+  bool close();
 
  private:
   enum class Purpose { Send, Save };

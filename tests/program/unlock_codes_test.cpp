@@ -31,22 +31,22 @@ struct Typing {
   UnlockCodesForm& form;
   bool change(UnlockBox box, const std::string& text) {
     switch (box) {
-      case UnlockBox::PortUnlock1: return form.NewPortUnlockSet_Change(1, text);
-      case UnlockBox::PortUnlock2: return form.NewPortUnlockSet_Change(2, text);
-      case UnlockBox::PortUnlock3: return form.NewPortUnlockSet_Change(3, text);
-      case UnlockBox::Lock: return form.NewLockSet_Change(text);
-      case UnlockBox::Terminator: return form.NewTerminatorSet_Change(text);
+      case UnlockBox::PortUnlock1: return form.editPortUnlock(1, text);
+      case UnlockBox::PortUnlock2: return form.editPortUnlock(2, text);
+      case UnlockBox::PortUnlock3: return form.editPortUnlock(3, text);
+      case UnlockBox::Lock: return form.editLock(text);
+      case UnlockBox::Terminator: return form.editTerminator(text);
       case UnlockBox::None: break;
     }
     return false;
   }
   bool leave(UnlockBox box) {
     switch (box) {
-      case UnlockBox::PortUnlock1: return form.NewPortUnlockSet_Validate(1);
-      case UnlockBox::PortUnlock2: return form.NewPortUnlockSet_Validate(2);
-      case UnlockBox::PortUnlock3: return form.NewPortUnlockSet_Validate(3);
-      case UnlockBox::Lock: return form.NewLockSet_Validate();
-      case UnlockBox::Terminator: return form.NewTerminatorSet_Validate();
+      case UnlockBox::PortUnlock1: return form.checkPortUnlock(1);
+      case UnlockBox::PortUnlock2: return form.checkPortUnlock(2);
+      case UnlockBox::PortUnlock3: return form.checkPortUnlock(3);
+      case UnlockBox::Lock: return form.checkLock();
+      case UnlockBox::Terminator: return form.checkTerminator();
       case UnlockBox::None: break;
     }
     return true;
@@ -62,7 +62,7 @@ class UnlockFormTest : public test::SimLinkTest {
   void SetUp() override {
     SimLinkTest::SetUp();
     saveRecordAs("codes.dat");
-    form.Form_Load();
+    form.load();
   }
 
   std::string fileKey(const std::string& key) {
@@ -75,7 +75,7 @@ class UnlockFormTest : public test::SimLinkTest {
 
 TEST_F(UnlockFormTest, LoadShowsTheCodesInForceAndThePendingOnes) {
   cfg.NewTerminator = "#";
-  form.Form_Load();
+  form.load();
   EXPECT_EQ(form.view.currentPortUnlock[2], "27306");
   EXPECT_EQ(form.view.currentLock, "C");
   EXPECT_EQ(form.view.currentTerminator, "D");
@@ -87,12 +87,12 @@ TEST_F(UnlockFormTest, LoadShowsTheCodesInForceAndThePendingOnes) {
   EXPECT_EQ(form.changeMarker, -1);
 
   // Typing stores the trimmed, upper-cased text; the box is red while it holds a value.
-  EXPECT_TRUE(form.NewPortUnlockSet_Change(2, " 12ab "));
+  EXPECT_TRUE(form.editPortUnlock(2, " 12ab "));
   EXPECT_EQ(form.newPortUnlock[2], "12AB");
   EXPECT_EQ(form.changeMarker, 1);
-  EXPECT_FALSE(form.NewLockSet_Change("  "));
+  EXPECT_FALSE(form.editLock("  "));
   EXPECT_EQ(form.changeMarker, 2);
-  EXPECT_FALSE(form.NewTerminatorSet_Change(""));
+  EXPECT_FALSE(form.editTerminator(""));
   EXPECT_EQ(form.changeMarker, 3);
 }
 
@@ -115,15 +115,15 @@ TEST_F(UnlockFormTest, AnInvalidCodeKeepsTheFocusAndStopsEveryButton) {
   const std::string fileBefore = test::readFile(cfg.DatFilePath);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    form.Form_Load();
+    form.load();
     ui.events.clear();
     const std::string effTerminator = form.effectiveTerminator, effLock = form.effectiveLock;
     EXPECT_FALSE(typing.enter(c.box, c.text));
     EXPECT_EQ(form.effectiveTerminator, effTerminator);
     EXPECT_EQ(form.effectiveLock, effLock);
-    EXPECT_EQ(form.cmdSave_Click(), c.box);
-    EXPECT_EQ(form.cmdSend_Click(), c.box);
-    EXPECT_EQ(form.cmdRecord_Click(), c.box);
+    EXPECT_EQ(form.save(), c.box);
+    EXPECT_EQ(form.send(), c.box);
+    EXPECT_EQ(form.record(), c.box);
     auto boxes = ui.messages();
     ASSERT_EQ(boxes.size(), 4u);  // the same box each time; no question asked
     for (const auto& b : boxes) {
@@ -142,7 +142,7 @@ TEST_F(UnlockFormTest, AnInvalidCodeKeepsTheFocusAndStopsEveryButton) {
 
 TEST_F(UnlockFormTest, AUnlockCodeHoldingTheTerminatorIsRefusedUnlessTheTerminatorChangesToo) {
   ASSERT_TRUE(typing.enter(UnlockBox::PortUnlock1, "12d4"));
-  EXPECT_EQ(form.cmdSend_Click(), UnlockBox::PortUnlock1);
+  EXPECT_EQ(form.send(), UnlockBox::PortUnlock1);
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].title, "Unlock Code and Terminator Conflict");
   EXPECT_EQ(ui.messages()[0].text, "Port 1 Unlock Code cannot contain the Terminator Digit'D'");
@@ -154,7 +154,7 @@ TEST_F(UnlockFormTest, AUnlockCodeHoldingTheTerminatorIsRefusedUnlessTheTerminat
   ui.events.clear();
   ASSERT_TRUE(typing.enter(UnlockBox::Terminator, "#"));
   ui.answers = {Answer::No};
-  EXPECT_EQ(form.cmdSend_Click(), UnlockBox::None);
+  EXPECT_EQ(form.send(), UnlockBox::None);
   EXPECT_EQ(titles(), (std::vector<std::string>{"UPDATE CONTROLLER", "CONTROLLER NOT UPDATED"}));
   EXPECT_EQ(cfg.NewPortUnlock[1], "12D4");
   EXPECT_EQ(cfg.NewTerminator, "#");
@@ -174,10 +174,10 @@ TEST_F(UnlockFormTest, ANewTerminatorMustNotOccurInACodeInForce) {
   ASSERT_EQ(cfg.Lock, "C");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.terminator);
-    form.Form_Load();
+    form.load();
     ui.events.clear();
     typing.change(UnlockBox::Terminator, c.terminator);
-    EXPECT_EQ(form.cmdSave_Click(), c.stop);
+    EXPECT_EQ(form.save(), c.stop);
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text, c.text);
     EXPECT_EQ(cfg.NewTerminator, "");
@@ -188,7 +188,7 @@ TEST_F(UnlockFormTest, ANewTerminatorMustNotOccurInACodeInForce) {
 TEST_F(UnlockFormTest, ALockConflictStopsAfterTheCodesBeforeIt) {
   ASSERT_TRUE(typing.enter(UnlockBox::PortUnlock3, "3333"));
   ASSERT_TRUE(typing.enter(UnlockBox::Lock, "1d"));
-  EXPECT_EQ(form.cmdSave_Click(), UnlockBox::Lock);
+  EXPECT_EQ(form.save(), UnlockBox::Lock);
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].title, "Lock Code and Terminator Conflict");
   EXPECT_EQ(ui.messages()[0].text, "Lock Code cannot contain the Terminator Digit");
@@ -204,7 +204,7 @@ TEST_F(UnlockFormTest, ALockConflictStopsAfterTheCodesBeforeIt) {
 TEST_F(UnlockFormTest, SendAnsweredNoKeepsTheCodePendingForTheNextCompleteUpload) {
   ASSERT_TRUE(typing.enter(UnlockBox::PortUnlock2, "2468"));
   ui.answers = {Answer::No};
-  EXPECT_EQ(form.cmdSend_Click(), UnlockBox::None);
+  EXPECT_EQ(form.send(), UnlockBox::None);
   auto boxes = ui.messages();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].icon, Icon::Question);
@@ -226,7 +226,7 @@ TEST_F(UnlockFormTest, SendAnsweredNoKeepsTheCodePendingForTheNextCompleteUpload
   EXPECT_TRUE(sim.lines().empty());
   // Still edited: the window does not close.
   EXPECT_EQ(form.changeMarker, 1);
-  EXPECT_FALSE(form.cmdClose_Click());
+  EXPECT_FALSE(form.close());
 
   // The selective update never sends codes; the complete upload does, and records it.
   Uploader up(cfg, link, ui);
@@ -269,11 +269,11 @@ TEST_F(UnlockFormTest, SerialSendRecordsExactlyTheCodesTheControllerTook) {
     SimulatorServer freshServer(fresh);
     device = freshServer.devicePath();
     fresh.options().nackAfter = refused;
-    form.Form_Load();
+    form.load();
     ui.events.clear();
     for (const auto& c : codes) ASSERT_TRUE(typing.enter(c.box, c.text));
     ui.answers = {Answer::Yes};
-    EXPECT_EQ(form.cmdSend_Click(), UnlockBox::None);
+    EXPECT_EQ(form.send(), UnlockBox::None);
 
     // Everything up to the refused command goes out; nothing after it.
     const size_t accepted = refused < 0 ? 5 : static_cast<size_t>(refused);
@@ -323,7 +323,7 @@ TEST_F(UnlockFormTest, APortThatDoesNotOpenChangesNothing) {
   device = (dir / "no-such-tty").string();
   ASSERT_TRUE(typing.enter(UnlockBox::PortUnlock2, "2222"));
   ui.answers = {Answer::Yes};
-  form.cmdSend_Click();
+  form.send();
   EXPECT_EQ(titles(), (std::vector<std::string>{"UPDATE CONTROLLER", "Serial Port Error"}));
   EXPECT_EQ(cfg.CurrentPortUnlock[2], "27306");
   EXPECT_EQ(cfg.NewPortUnlock[2], "2222");
@@ -334,7 +334,7 @@ TEST_F(UnlockFormTest, APortThatDoesNotOpenChangesNothing) {
 TEST_F(UnlockFormTest, SaveStoresPendingCodesAndKeepsAnEarlierOneWhenTheBoxIsCleared) {
   cfg.Saved = false;  // other edits not yet saved: Save here does not count as saving them
   ASSERT_TRUE(typing.enter(UnlockBox::PortUnlock1, "4567"));
-  EXPECT_EQ(form.cmdSave_Click(), UnlockBox::None);
+  EXPECT_EQ(form.save(), UnlockBox::None);
   EXPECT_EQ(cfg.NewPortUnlock[1], "4567");
   EXPECT_FALSE(cfg.PortUnlockPending[1]);
   EXPECT_EQ(fileKey("NewPortUnlock(1)"), "4567");
@@ -342,11 +342,11 @@ TEST_F(UnlockFormTest, SaveStoresPendingCodesAndKeepsAnEarlierOneWhenTheBoxIsCle
   EXPECT_EQ(form.view.newPortUnlockSet[1], "4567");
   EXPECT_TRUE(form.view.portUnlockRed[1]);
   EXPECT_EQ(form.changeMarker, -1);
-  EXPECT_TRUE(form.cmdClose_Click());
+  EXPECT_TRUE(form.close());
 
-  EXPECT_FALSE(form.NewPortUnlockSet_Change(1, ""));
-  ASSERT_TRUE(form.NewPortUnlockSet_Validate(1));
-  EXPECT_EQ(form.cmdSave_Click(), UnlockBox::None);
+  EXPECT_FALSE(form.editPortUnlock(1, ""));
+  ASSERT_TRUE(form.checkPortUnlock(1));
+  EXPECT_EQ(form.save(), UnlockBox::None);
   EXPECT_EQ(cfg.NewPortUnlock[1], "4567");
   EXPECT_EQ(fileKey("NewPortUnlock(1)"), "4567");
   EXPECT_EQ(form.view.newPortUnlockSet[1], "4567");
@@ -359,7 +359,7 @@ TEST_F(UnlockFormTest, RecordTakesCodesMadeElsewhereWithoutSendingOrConflictChec
   ASSERT_TRUE(typing.enter(UnlockBox::PortUnlock3, "3d3"));  // holds the terminator: not checked
   ASSERT_TRUE(typing.enter(UnlockBox::Lock, "9"));
   cfg.NewLock = "5";  // an earlier saved lock is superseded
-  EXPECT_EQ(form.cmdRecord_Click(), UnlockBox::None);
+  EXPECT_EQ(form.record(), UnlockBox::None);
   EXPECT_EQ(cfg.CurrentPortUnlock[3], "3D3");
   EXPECT_EQ(cfg.Lock, "9");
   EXPECT_EQ(cfg.NewLock, "");
@@ -375,12 +375,12 @@ TEST_F(UnlockFormTest, RecordTakesCodesMadeElsewhereWithoutSendingOrConflictChec
 
 TEST_F(UnlockFormTest, CloseNeedsTheChangesSentSavedRecordedOrCancelled) {
   cfg.NewTerminator = "#";  // saved earlier
-  form.Form_Load();
-  EXPECT_TRUE(form.cmdClose_Click());
+  form.load();
+  EXPECT_TRUE(form.close());
   EXPECT_TRUE(ui.messages().empty());
 
   typing.change(UnlockBox::Terminator, "*");
-  EXPECT_FALSE(form.cmdClose_Click());
+  EXPECT_FALSE(form.close());
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].title, "Unapplied Changes");
   EXPECT_EQ(ui.messages()[0].text, "You have unapplied changes\r\n\r\nEither apply them or cancel them");
@@ -388,7 +388,7 @@ TEST_F(UnlockFormTest, CloseNeedsTheChangesSentSavedRecordedOrCancelled) {
 
   ui.events.clear();
   ui.answers = {Answer::No};
-  form.cmdCancel_Click();
+  form.cancel();
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].title, "CANCEL UPDATE");
   EXPECT_EQ(ui.messages()[0].icon, Icon::Question);
@@ -400,12 +400,12 @@ TEST_F(UnlockFormTest, CloseNeedsTheChangesSentSavedRecordedOrCancelled) {
   EXPECT_EQ(form.changeMarker, 3);
 
   ui.answers = {Answer::Yes};
-  form.cmdCancel_Click();
+  form.cancel();
   // The code saved earlier comes back into its box.
   EXPECT_EQ(form.newTerminator, "#");
   EXPECT_EQ(form.view.newTerminatorSet, "#");
   EXPECT_EQ(form.changeMarker, -1);
-  EXPECT_TRUE(form.cmdClose_Click());
+  EXPECT_TRUE(form.close());
 }
 
 struct DtmfCase {
@@ -444,10 +444,10 @@ TEST(UnlockCodesDtmf, CodeChangesPlayUnderTheOldCodesAndLockWithTheNewOnes) {
     link.keyingEnabled = false;
     UnlockCodesForm form(cfg, link, ui);
     Typing typing{form};
-    form.Form_Load();
+    form.load();
     for (const auto& [box, text] : c.typed) ASSERT_TRUE(typing.enter(box, text));
     ui.answers = {Answer::Yes};
-    EXPECT_EQ(form.cmdSend_Click(), UnlockBox::None);
+    EXPECT_EQ(form.send(), UnlockBox::None);
     EXPECT_EQ(test::playedDigits(recorder), c.digits);
     EXPECT_EQ(test::decodeDtmf(recorder.file()), c.digits);
     EXPECT_EQ(ui.messages().size(), 1u);  // the question only
