@@ -1,6 +1,7 @@
 #include "download/memory_coverage.h"
 
 #include "model/macro_functions.h"
+#include "model/option_boards.h"
 #include "model/vocabulary.h"
 
 namespace korvo {
@@ -28,7 +29,9 @@ const char* NotHeldByMemories(const SettingDef& def, int i, int j, const Configu
     case S::APTimeOut:
     case S::DTMFMuteDigitSelect: return "not in the controller's memories";
     case S::AutoDial:
-    case S::TollRestrict: return i >= 100 ? "an autopatch record numbers its entries with two digits" : nullptr;
+    case S::TollRestrict:
+      return i > kAutopatchBoard.highestRecordNumber ? "an autopatch record numbers its entries with two digits"
+                                                     : nullptr;
     case S::ClockCorrection:
       return !v.empty() && (v[0] == 'A' || v[0] == 'a') ? "a negative correction reads back as its 16-bit complement"
                                                          : nullptr;
@@ -40,7 +43,9 @@ const char* NotHeldByMemories(const SettingDef& def, int i, int j, const Configu
     case S::Macro: return MacroSize(v) > 16 ? "the functions need more than the field's 16 bytes" : nullptr;
     case S::ShortMacro: return MacroSize(v) > 5 ? "the functions need more than the field's 5 bytes" : nullptr;
     case S::MessageMacro:
-      return i > 40 && hasWordCode(v, "013") ? "a clock board record cannot carry the code of a line end" : nullptr;
+      return i > kClockBoard.messageMacros.inMainMemory && hasWordCode(v, "013")
+                 ? "a clock board record cannot carry the code of a line end"
+                 : nullptr;
     default: return nullptr;
   }
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "model/choice_tables.h"
+#include "model/option_boards.h"
 #include "model/setting_specs.h"
 #include "model/vocabulary.h"
 
@@ -37,6 +38,11 @@ struct MapRow {
 
 constexpr std::nullopt_t kNothing = std::nullopt;
 constexpr const char* kSame = nullptr;
+
+// The parts of the clock board's lists that the main memory holds.
+constexpr int kRemoteInMain = kClockBoard.remoteMemories.inMainMemory;
+constexpr int kMessagesInMain = kClockBoard.messageMacros.inMainMemory;
+constexpr int kDtmfInMain = kClockBoard.dtmfMemories.inMainMemory;
 
 // clang-format off
 const MapRow kRows[] = {
@@ -132,18 +138,18 @@ const MapRow kRows[] = {
     {1683, 1, 1, "Fan Active Select (1683)", S::FanSelect, E::Number, Layout::Single},
     {1684, 1, 1, "DTMF Duration (1684)", S::DTMFDur, E::Number255Empty, Layout::Single},
     {1685, 1, 1, "DTMF PauseTime (1685)", S::DTMFDelay, E::Number, Layout::Single},
-    {1686, 20, 11, "DTMF Memories (1686 - 1905)", S::DTMF, E::DtmfMemory},
+    {1686, kDtmfInMain, 11, "DTMF Memories (1686 - 1905)", S::DTMF, E::DtmfMemory},
     {1906, 64, 1, "DVR Seconds (1906 - 1969)", S::DVRSeconds, E::Number},
     {1970, 20, 1, "DVR Track (1970 - 1989)", S::DVRTracks, E::Number},
     {1990, 20, 2, "DVR Rows Used (1990 - 2029)", S::DVRRowsUsed, E::Word},
     {2030, 1, 1, "Allow Speech w/ Terminator (2030)", S::AllowTerminatorSpeech, E::NumberNoBlanks, Layout::Single},
-    {2031, 10, 1, "Radio Mode (2031 - 2040)", S::RadioMode, E::Number},
+    {2031, kRemoteInMain, 1, "Radio Mode (2031 - 2040)", S::RadioMode, E::Number},
     {2041, 3, 2, "Port Inactivity Macro (2041 - 2046)", S::InActivityMacro, E::Word},
     {2047, 1, 1, "AP Allowed Port(s) (2047)", S::EnablePatch, E::Number, Layout::Single},
     {2048, 1, 1, "AP Mute (2048)", S::PatchMute, E::Number, Layout::Single},
     {2049, 3, 2, "General Timers (2049 - 2054)", S::GeneralTimer, E::Word},
     {2055, 1, 5, "PreProgram Prefix (2055 - 2059)", S::PreProgramPrefix, E::Text, Layout::Single},
-    {2060, 40, 10, "Message Macros (2060 - 2459)", S::MessageMacro, E::MessageMacro},
+    {2060, kMessagesInMain, 10, "Message Macros (2060 - 2459)", S::MessageMacro, E::MessageMacro},
     {2460, 3, 1, "ID Extras (2460 - 2468)", S::ID1Extras, E::Number255Keep, Layout::EveryThird},
     {2461, 3, 1, kSame, S::ID2Extras, E::Number255Keep, Layout::EveryThird},
     {2462, 3, 1, kSame, S::ID3Extras, E::Number255Keep, Layout::EveryThird},
@@ -166,9 +172,9 @@ const MapRow kRows[] = {
     {3934, 3, 1, kSame, S::TailMessageNum, E::Number},
     {3937, 3, 2, "Tail Timer (3937 - 3942)", S::AnnounceTime, E::Word},
     {3943, 3, 1, "Tail Counter (3943, 3944, 3945)", S::TailCounter, E::Number},
-    {3946, 10, 8, "RB Memories (3946 - 4065)", S::FreqString, E::Frequency},
-    {4026, 10, 1, kSame, S::CTCSS, E::Number},
-    {4036, 10, 1, kSame, S::CTCSSMode, E::Number},
+    {3946, kRemoteInMain, 8, "RB Memories (3946 - 4065)", S::FreqString, E::Frequency},
+    {4026, kRemoteInMain, 1, kSame, S::CTCSS, E::Number},
+    {4036, kRemoteInMain, 1, kSame, S::CTCSSMode, E::Number},
     {4046, 1, 1, "DTMF Memory Port (4066)", S::DTMFPort, E::Number, Layout::Single},
     {4047, 1, 1, "DTMF Regen Message (4067)", S::DTMFSpeech, E::Number, Layout::Single},
     {4048, 1, 6, "AP Prefix (4068 - 4073)", S::APPrefix, E::Text, Layout::Single},

@@ -1,11 +1,13 @@
 #include "download/option_memories.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
 
 #include "datfile/ini_file.h"
 #include "model/configuration.h"
+#include "model/option_boards.h"
 #include "model/vocabulary.h"
 #include "platform/error_report.h"
 #include "platform/errors.h"
@@ -140,11 +142,12 @@ std::optional<std::string> controlCharacterIn(std::string_view line, size_t inde
 }  // namespace
 
 std::optional<std::string> DecodeApRecords(std::string_view fileText, Configuration& cfg, size_t* records) {
-  auto listed = [](fields::Arr<200>* dial, fields::Arr<100>* toll) {
+  auto listed = [](fields::AutoDialArr* dial, fields::TollRestrictArr* toll) {
     return [dial, toll](std::string_view line, size_t index) -> std::optional<std::string> {
       if (auto error = controlCharacterIn(line, index)) return error;
       int element = 0;
-      if (auto error = numbered(line, index, 0, dial ? 200 : 100, dial ? "autodial slot" : "toll entry", element))
+      const int most = dial ? kAutopatchBoard.autoDialSlots : kAutopatchBoard.tollEntries;
+      if (auto error = numbered(line, index, 0, most, dial ? "autodial slot" : "toll entry", element))
         return error;
       // Character 5 separates the number from the entry and is not read.
       (dial ? (*dial)[element] : (*toll)[element]) = from(line, 5);
@@ -171,7 +174,9 @@ std::optional<std::string> DecodeApRecords(std::string_view fileText, Configurat
 std::optional<std::string> DecodeRtcRecords(std::string_view fileText, Configuration& cfg, size_t* records) {
   auto remote = [&cfg](std::string_view line, size_t index) -> std::optional<std::string> {
     int m = 0;
-    if (auto error = numbered(line, index, 10, 40, "remote base memory", m)) return error;
+    const ClockBoardList& list = kClockBoard.remoteMemories;
+    if (auto error = numbered(line, index, list.inMainMemory, list.withClockBoard, "remote base memory", m))
+      return error;
     const std::string data = from(line, 4);
     auto part = [&](size_t pos, size_t len) { return pos < data.size() ? data.substr(pos, len) : std::string(); };
     cfg.FreqString[m] = part(0, 7);
@@ -182,7 +187,8 @@ std::optional<std::string> DecodeRtcRecords(std::string_view fileText, Configura
   };
   auto message = [&cfg](std::string_view line, size_t index) -> std::optional<std::string> {
     int n = 0;
-    if (auto error = numbered(line, index, 40, 70, "message macro", n)) return error;
+    const ClockBoardList& list = kClockBoard.messageMacros;
+    if (auto error = numbered(line, index, list.inMainMemory, list.withClockBoard, "message macro", n)) return error;
     const std::string data = from(line, 4);
     if (data.empty()) return std::nullopt;  // no words: the macro stays as it was
     std::string words;
@@ -197,7 +203,8 @@ std::optional<std::string> DecodeRtcRecords(std::string_view fileText, Configura
   };
   auto dtmf = [&cfg](std::string_view line, size_t index) -> std::optional<std::string> {
     int n = 0;
-    if (auto error = numbered(line, index, 20, 50, "DTMF memory", n)) return error;
+    const ClockBoardList& list = kClockBoard.dtmfMemories;
+    if (auto error = numbered(line, index, list.inMainMemory, list.withClockBoard, "DTMF memory", n)) return error;
     const std::string data = from(line, 4);
     std::string out;
     // The last two characters of the record are not digits of the memory.
@@ -239,9 +246,10 @@ bool emptySlot(const std::string& v) {
 
 std::vector<std::string> EncodeApRecords(const Configuration& rec) {
   std::vector<std::string> out;
-  for (int slot = 1; slot <= 99; ++slot)
+  const int highest = kAutopatchBoard.highestRecordNumber;
+  for (int slot = 1; slot <= std::min(highest, kAutopatchBoard.autoDialSlots); ++slot)
     if (!rec.AutoDial[slot].empty()) out.push_back("RA" + twoDigit(slot) + "," + rec.AutoDial[slot]);
-  for (int entry = 1; entry <= 99; ++entry)
+  for (int entry = 1; entry <= std::min(highest, kAutopatchBoard.tollEntries); ++entry)
     if (!rec.TollRestrict[entry].empty()) out.push_back("RT" + twoDigit(entry) + "," + rec.TollRestrict[entry]);
   out.push_back("RS" + rec.AnswerCode);
   out.push_back("RR" + rec.RingNumber);
@@ -250,30 +258,34 @@ std::vector<std::string> EncodeApRecords(const Configuration& rec) {
 
 std::vector<std::string> EncodeRtcRecords(const Configuration& rec) {
   std::vector<std::string> out;
-  for (int m = 11; m <= 40; ++m) {
+  const ClockBoardList& memories = kClockBoard.remoteMemories;
+  for (int m = memories.inMainMemory + 1; m <= memories.withClockBoard; ++m) {
     if (emptySlot(rec.FreqString[m]) || emptySlot(rec.CTCSS[m]) || emptySlot(rec.CTCSSMode[m]) ||
         emptySlot(rec.RadioMode[m]))
       continue;
     std::string ctcss = rec.CTCSS[m];
     if (ctcss.size() == 1) ctcss = "0" + ctcss;
-    out.push_back("T1" + twoDigit(m - 10) + rec.FreqString[m] + ctcss + rec.CTCSSMode[m] + rec.RadioMode[m]);
+    out.push_back("T1" + twoDigit(m - memories.inMainMemory) + rec.FreqString[m] + ctcss + rec.CTCSSMode[m] +
+                  rec.RadioMode[m]);
   }
-  for (int n = 41; n <= 70; ++n) {
+  const ClockBoardList& messages = kClockBoard.messageMacros;
+  for (int n = messages.inMainMemory + 1; n <= messages.withClockBoard; ++n) {
     if (emptySlot(rec.MessageMacro[n])) continue;
     std::string data;
     for (const std::string& word : splitBlanks(trimBlanks(rec.MessageMacro[n]))) {
       const std::string code = WordToCode(word);
       if (!code.empty()) data += static_cast<char>(std::stoi(code));
     }
-    out.push_back("T2" + twoDigit(n - 40) + data);
+    out.push_back("T2" + twoDigit(n - messages.inMainMemory) + data);
   }
-  for (int n = 21; n <= 50; ++n) {
+  const ClockBoardList& dtmf = kClockBoard.dtmfMemories;
+  for (int n = dtmf.inMainMemory + 1; n <= dtmf.withClockBoard; ++n) {
     if (emptySlot(rec.DTMF[n])) continue;
     std::string digits;
     for (char c : rec.DTMF[n])
       if (c != ' ') digits += c;
     // The board closes a DTMF record with two bytes of its own.
-    out.push_back("T3" + twoDigit(n - 20) + digits + "\xFF\xFF");
+    out.push_back("T3" + twoDigit(n - dtmf.inMainMemory) + digits + "\xFF\xFF");
   }
   return out;
 }

@@ -8,6 +8,7 @@
 #include "link/controller_link.h"
 #include "link/link_session.h"
 #include "model/configuration.h"
+#include "model/option_boards.h"
 #include "platform/clock.h"
 #include "platform/error_report.h"
 #include "platform/errors.h"
@@ -303,7 +304,7 @@ int DownloadTransfers::APDownload() {
   try {
     if (session.open()) {
       beginCapture(capture, paths_.ap);
-      ui_.progressShow(transferProgress("Downloading From Autopatch", 10));
+      ui_.progressShow(transferProgress("Downloading From Autopatch", kAutopatchBoard.captureBar));
       progressShown = true;
       ui_.processEvents();
       ticks.enable();
@@ -333,7 +334,7 @@ int DownloadTransfers::APDownload() {
           ticks.zeroIdle();
           ++count;
           write("o\r");
-          setBar(count, 10);
+          setBar(count, kAutopatchBoard.captureBar);
         }
         if (cancelled()) {
           clock_.sleepMs(100);
@@ -364,7 +365,7 @@ int DownloadTransfers::RTCDownload() {
     if (session.open()) {
       step = "open output file and set progress bar";
       beginCapture(capture, paths_.rtc);
-      ui_.progressShow(transferProgress("Downloading From RTC", 50));
+      ui_.progressShow(transferProgress("Downloading From RTC", kClockBoard.captureBar));
       progressShown = true;
       ui_.processEvents();
       step = "set timers";
@@ -393,8 +394,8 @@ int DownloadTransfers::RTCDownload() {
           checkWritten(capture, partPath(paths_.rtc));
           ticks.zeroIdle();
           write("r\r");
-          if (50 > barValue) ui_.progressSetValue(++barValue);
-          if (options_.onProgress) options_.onProgress(++records, 50);
+          if (kClockBoard.captureBar > barValue) ui_.progressSetValue(++barValue);
+          if (options_.onProgress) options_.onProgress(++records, kClockBoard.captureBar);
         }
         step = "test for - or timeout";
         if (!chunk.empty() && (chunk[0] == '-' || chunk == "Timeout")) write("1SendRTCEram\r");

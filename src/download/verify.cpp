@@ -13,6 +13,7 @@
 #include "download/memory_coverage.h"
 #include "link/controller_link.h"
 #include "model/index_ranges.h"
+#include "model/option_boards.h"
 #include "model/setting_specs.h"
 #include "model/vocabulary.h"
 #include "platform/clock.h"
@@ -38,9 +39,9 @@ const char* optionNotRead(const SettingDef& def, int i, const ReadBackChoices& c
     case S::FreqString:
     case S::CTCSS:
     case S::CTCSSMode:
-    case S::RadioMode: return i > 10 && !choices.rtc ? kRtcNotRead : nullptr;
-    case S::MessageMacro: return i > 40 && !choices.rtc ? kRtcNotRead : nullptr;
-    case S::DTMF: return i > 20 && !choices.rtc ? kRtcNotRead : nullptr;
+    case S::RadioMode: return i > kClockBoard.remoteMemories.inMainMemory && !choices.rtc ? kRtcNotRead : nullptr;
+    case S::MessageMacro: return i > kClockBoard.messageMacros.inMainMemory && !choices.rtc ? kRtcNotRead : nullptr;
+    case S::DTMF: return i > kClockBoard.dtmfMemories.inMainMemory && !choices.rtc ? kRtcNotRead : nullptr;
     default: return nullptr;
   }
 }

@@ -11,9 +11,13 @@ void ClearConfiguration(Configuration& cfg) {
   cfg.clearMarkers();
 }
 
-int RemoteMemoryCount(bool hasRtc) { return hasRtc ? 40 : 10; }
-int MessageMacroCount(bool hasRtc) { return hasRtc ? 70 : 40; }
-int DTMFMemoryCount(bool hasRtc) { return hasRtc ? 50 : 20; }
+namespace {
+int inUse(const ClockBoardList& list, bool hasRtc) { return hasRtc ? list.withClockBoard : list.inMainMemory; }
+}  // namespace
+
+int RemoteMemoryCount(bool hasRtc) { return inUse(kClockBoard.remoteMemories, hasRtc); }
+int MessageMacroCount(bool hasRtc) { return inUse(kClockBoard.messageMacros, hasRtc); }
+int DTMFMemoryCount(bool hasRtc) { return inUse(kClockBoard.dtmfMemories, hasRtc); }
 int RemoteMemoryCount(const Configuration& cfg) { return RemoteMemoryCount(cfg.HasRTC); }
 int MessageMacroCount(const Configuration& cfg) { return MessageMacroCount(cfg.HasRTC); }
 int DTMFMemoryCount(const Configuration& cfg) { return DTMFMemoryCount(cfg.HasRTC); }

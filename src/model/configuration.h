@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/indexed_array.h"
+#include "model/option_boards.h"
 #include "model/settings_list.h"
 
 namespace korvo {
@@ -14,6 +15,12 @@ template <int N>
 using Arr = IndexedArray<std::string, N>;
 using PortArr = Arr<3>;
 using CourtesyArr = IndexedArray<IndexedArray<std::string, 10>, 3>;  // [port][tone]
+// The lists an option board holds, at their size with the board.
+using RemoteMemoryArr = Arr<kClockBoard.remoteMemories.withClockBoard>;
+using MessageMacroArr = Arr<kClockBoard.messageMacros.withClockBoard>;
+using DtmfMemoryArr = Arr<kClockBoard.dtmfMemories.withClockBoard>;
+using AutoDialArr = Arr<kAutopatchBoard.autoDialSlots>;
+using TollRestrictArr = Arr<kAutopatchBoard.tollEntries>;
 }  // namespace fields
 
 // Every setting, named by its DAT key.
@@ -64,16 +71,16 @@ struct PendingFlags {
        DTMFTestPrefixPending = false, PreAccessPrefixPending = false,
        PreProgramPrefixPending = false, MacroSubsetPending = false,
        MacroSubsetEnablePending = false, DTMFMuteDigitSelectPending = false;
-  FlagArr<200> AutoDialPending;
-  FlagArr<100> TollRestrictPending;
+  FlagArr<kAutopatchBoard.autoDialSlots> AutoDialPending;
+  FlagArr<kAutopatchBoard.tollEntries> TollRestrictPending;
   FlagArr<40> MacroPending, MacroCodePending;
   FlagArr<50> ShortMacroPending, ShortMacroCodePending;
   FlagArr<90> PortToAllowPending;
   FlagArr<3> RcvMacroActivePending, RcvMacroInactivePending;
-  FlagArr<70> MessageMacroPending;
+  FlagArr<kClockBoard.messageMacros.withClockBoard> MessageMacroPending;
   // [segment 1..4][port 1..3][tone 1..10]: Delay, Dur and the two tones of the segment.
   IndexedArray<IndexedArray<FlagArr<10>, 3>, 4> CourtesySegmentPending;
-  FlagArr<50> DTMFPending;
+  FlagArr<kClockBoard.dtmfMemories.withClockBoard> DTMFPending;
   bool DTMFDurPending = false, DTMFDelayPending = false;
 
   // Lines of a complete upload that stopped before the controller took them, where no flag

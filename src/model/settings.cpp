@@ -65,6 +65,21 @@ int slotCount(const SettingDef& def, bool hasRtc) {
   return def.count1;
 }
 
+SettingId portKeyedSetting(SettingId id, int port) {
+  if (port < 1 || port > 3) return id;
+  for (const auto& family : kPortKeyedSettings)
+    for (SettingId member : family)
+      if (member == id) return family[port - 1];
+  return id;
+}
+
+int portOfKeyedSetting(SettingId id) {
+  for (const auto& family : kPortKeyedSettings)
+    for (int p = 1; p <= 3; ++p)
+      if (family[p - 1] == id) return p;
+  return 0;
+}
+
 std::string datKey(const SettingDef& def, int i, int j) {
   if (def.count1 == 0) return def.key;
   if (def.count2 == 0) return std::string(def.key) + "(" + std::to_string(i) + ")";

@@ -85,6 +85,29 @@ void forEachSettingValue(bool hasRtc, bool inUseOnly, Fn&& fn) {
   }
 }
 
+// Settings whose key names a port, P<port><key>(item): one family per line, port 1 first.
+// Declared here so that nothing finds a port's setting by its place in the list above.
+inline constexpr SettingId kPortKeyedSettings[][3] = {
+    {SettingId::P1MessageNum, SettingId::P2MessageNum, SettingId::P3MessageNum},
+};
+// The setting of `port` (1..3) in the family of `id`; `id` itself when it names no port or
+// `port` is none of 1..3.
+SettingId portKeyedSetting(SettingId id, int port);
+// The port a P<port><key> setting names; 0 for every other setting.
+int portOfKeyedSetting(SettingId id);
+
+// The four segments of a courtesy tone: each a delay, a duration and two tones, which share
+// one upload-pending flag.
+struct CourtesySegmentKeys {
+  SettingId delay, dur, toneA, toneB;
+};
+inline constexpr CourtesySegmentKeys kCourtesySegments[4] = {
+    {SettingId::Delay1, SettingId::Dur1, SettingId::Tone1, SettingId::Tone2},
+    {SettingId::Delay2, SettingId::Dur2, SettingId::Tone3, SettingId::Tone4},
+    {SettingId::Delay3, SettingId::Dur3, SettingId::Tone5, SettingId::Tone6},
+    {SettingId::Delay4, SettingId::Dur4, SettingId::Tone7, SettingId::Tone8},
+};
+
 // A record holding every setting's default, as a new controller's starting file.
 void FillDefaults(Configuration& cfg);
 

@@ -2,7 +2,9 @@
 // Every controller setting of the DAT file, declared once:
 //   X(section, key, storage type, default, slot rule)
 // The record's fields, the settings table, the writer and the load all come from this list.
-// Storage types: Str (one value), Arr<N> (indexes 1..N), CourtesyArr ([port 1..3][tone 1..10]).
+// Storage types: Str (one value), Arr<N> (indexes 1..N), CourtesyArr ([port 1..3][tone 1..10]),
+// and the lists an option board holds, sized in model/option_boards.h (RemoteMemoryArr,
+// MessageMacroArr, DtmfMemoryArr, AutoDialArr, TollRestrictArr).
 // Slot rule: how many indexes are in use (Fixed: all; the others follow HasRTC).
 
 #define KORVO_SETTINGS(X)                                                     \
@@ -80,10 +82,10 @@
   X(Remote, RadioType, Str, "2", Fixed)                                      \
   X(Remote, YaesuType, Str, "1", Fixed)                                      \
   X(Remote, RemoteBasePrefix, Str, "B4", Fixed)                              \
-  X(Remote, FreqString, Arr<40>, "1465202", RemoteMemories)                  \
-  X(Remote, CTCSS, Arr<40>, "10", RemoteMemories)                            \
-  X(Remote, CTCSSMode, Arr<40>, "0", RemoteMemories)                         \
-  X(Remote, RadioMode, Arr<40>, "4", RemoteMemories)                         \
+  X(Remote, FreqString, RemoteMemoryArr, "1465202", RemoteMemories)          \
+  X(Remote, CTCSS, RemoteMemoryArr, "10", RemoteMemories)                    \
+  X(Remote, CTCSSMode, RemoteMemoryArr, "0", RemoteMemories)                 \
+  X(Remote, RadioMode, RemoteMemoryArr, "4", RemoteMemories)                 \
   /* ID */                                                                   \
   X(ID, VoiceID1, PortArr, "Q U E L L", Fixed)                               \
   X(ID, VoiceID2, PortArr, "Q U E L L", Fixed)                               \
@@ -110,8 +112,8 @@
   /* Autopatch and the special codes */                                     \
   X(Autopatch, APPrefix, Str, "D9", Fixed)                                   \
   X(Autopatch, AnswerCode, Str, "5871", Fixed)                               \
-  X(Autopatch, AutoDial, Arr<200>, "", Fixed)                                \
-  X(Autopatch, TollRestrict, Arr<100>, "", Fixed)                            \
+  X(Autopatch, AutoDial, AutoDialArr, "", Fixed)                             \
+  X(Autopatch, TollRestrict, TollRestrictArr, "", Fixed)                     \
   X(Autopatch, RingNumber, Str, "2", Fixed)                                  \
   X(Autopatch, APTimeOut, Str, "120", Fixed)                                 \
   X(Autopatch, EnablePatch, Str, "1", Fixed)                                 \
@@ -130,7 +132,7 @@
   X(Macros, PortToAllow, Arr<90>, "123", Fixed)                              \
   X(Macros, RcvMacroActive, PortArr, "90", Fixed)                            \
   X(Macros, RcvMacroInactive, PortArr, "90", Fixed)                          \
-  X(MessageMacros, MessageMacro, Arr<70>, "NONE STORED", MessageMacros)      \
+  X(MessageMacros, MessageMacro, MessageMacroArr, "NONE STORED", MessageMacros) \
   /* Courtesy tones: [port][tone], spelled P<port><key>(<tone>) */          \
   X(Courtesy, Delay1, CourtesyArr, "250", Fixed)                             \
   X(Courtesy, Delay2, CourtesyArr, "250", Fixed)                             \
@@ -149,7 +151,7 @@
   X(Courtesy, Tone7, CourtesyArr, "0", Fixed)                                \
   X(Courtesy, Tone8, CourtesyArr, "0", Fixed)                                \
   /* DTMF memories */                                                        \
-  X(DTMF, DTMF, Arr<50>, "NONE STORED", DTMFMemories)                        \
+  X(DTMF, DTMF, DtmfMemoryArr, "NONE STORED", DTMFMemories)                  \
   X(DTMF, DTMFDur, Str, "100", Fixed)                                        \
   X(DTMF, DTMFDelay, Str, "100", Fixed)                                      \
   /* Voice recorder track tables */                                          \

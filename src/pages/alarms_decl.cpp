@@ -3,6 +3,7 @@
 
 #include "model/checks.h"
 #include "model/configuration.h"
+#include "model/option_boards.h"
 #include "model/vocabulary.h"
 #include "platform/ui.h"
 
@@ -50,7 +51,7 @@ std::optional<MessageDecl> prefixCheck(const PageValues& page, int, int) {
 std::optional<MessageDecl> frequency(const PageValues& page, int memory, int) {
   const std::string& v = page.workingCopy(S::FreqString, memory, kFrequencyPart);
   if (v == kNoneField) {
-    if (memory > 10) return std::nullopt;
+    if (memory > kClockBoard.remoteMemories.inMainMemory) return std::nullopt;
     return MessageDecl{"Remote Base Frequency",
                        "Remote Base Memory: Frequency is required for Remote Base Memories 1-10\r\n"
                        "Remote Base Memory {i}"};
@@ -63,7 +64,7 @@ std::optional<MessageDecl> frequency(const PageValues& page, int memory, int) {
 std::optional<MessageDecl> ctcss(const PageValues& page, int memory, int) {
   const std::string& v = page.workingCopy(S::CTCSS, memory);
   if (v == kNoneField) {
-    if (memory > 10) return std::nullopt;
+    if (memory > kClockBoard.remoteMemories.inMainMemory) return std::nullopt;
     return MessageDecl{"Remote Base CTCSS",
                        "Remote Base Memory: CTCSS is required for Remote Base Memories 1-10\r\nRemote Base Memory {i}"};
   }

@@ -1,6 +1,7 @@
 // The Special Codes/Autopatch page, as declared.
 #include "pages/page_decls.h"
 
+#include "model/option_boards.h"
 #include "model/setting_specs.h"
 
 namespace korvo {
@@ -82,7 +83,7 @@ PageDecl autopatchDeclaration() {
                  .length(settingSpec(S::AutoDial).hi)
                  .whenEmpty(nullptr)
                  .msg("Phone Number", kDialText)})
-          .choose({"AutoDialSlotSet", "AutoDial Slot", 1, 200})
+          .choose({"AutoDialSlotSet", "AutoDial Slot", 1, kAutopatchBoard.autoDialSlots})
           .at(0, 2),
       group(kTollRestrictFrame, {}).alsoShows({S::TollRestrict}).at(1, 2, 3),
       group(kUnlockCodesFrame,

@@ -15,6 +15,7 @@
 #include "datfile/app_settings.h"
 #include "model/checks.h"
 #include "model/configuration.h"
+#include "model/option_boards.h"
 #include "model/setting_specs.h"
 #include "model/vocabulary.h"
 #include "pages/page_decls.h"
@@ -27,7 +28,7 @@ namespace {
 
 using S = SettingId;
 
-constexpr int kTollEntries = 100;
+constexpr int kTollEntries = kAutopatchBoard.tollEntries;
 // Only what the tones can play goes in.
 constexpr const char* kTollText =
     "Toll restriction invalid.  Must be at most 24 DTMF characters (0-9, A-D, * and #)";

@@ -320,8 +320,8 @@ QWidget* Page::makeControl(const RowDecl& row, int port, int item, QWidget* pare
     case At::Port: i = nameNo = port, element = Element::PerPort; break;
     case At::Item: i = nameNo = item, element = Element::PerItem; break;
     case At::PortKeyed:
-      // P<port><key>: the settings of the three ports follow each other in the table.
-      id = static_cast<SettingId>(static_cast<int>(row.id) + port - 1);
+      // P<port><key>: the setting the tab's port names.
+      id = portKeyedSetting(row.id, port);
       i = item;
       nameNo = (port - 1) * settingDef(id).count1 + item;
       element = Element::PerItem;

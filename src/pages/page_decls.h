@@ -39,17 +39,6 @@ inline constexpr const char* kMacroSubsetFrame = "Macro SubSet";
 inline constexpr const char* kTollRestrictFrame = "Toll Restrict";
 inline constexpr const char* kUnlockCodesFrame = "Unlock, Lock, Terminator";
 
-// The four segments of a courtesy tone: each a delay, a duration and two tones.
-struct CourtesySegmentKeys {
-  SettingId delay, dur, toneA, toneB;
-};
-inline constexpr CourtesySegmentKeys kCourtesySegments[4] = {
-    {SettingId::Delay1, SettingId::Dur1, SettingId::Tone1, SettingId::Tone2},
-    {SettingId::Delay2, SettingId::Dur2, SettingId::Tone3, SettingId::Tone4},
-    {SettingId::Delay3, SettingId::Dur3, SettingId::Tone5, SettingId::Tone6},
-    {SettingId::Delay4, SettingId::Dur4, SettingId::Tone7, SettingId::Tone8},
-};
-
 // The sixteen switches every port has, in Apply's order.
 inline constexpr SettingId kPortSwitchesPerPort[] = {
     SettingId::TxEnable,  SettingId::RxEnable,      SettingId::FDup,     SettingId::SpeechOverride,

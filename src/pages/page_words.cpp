@@ -28,7 +28,7 @@ void add(std::string& place, const std::string& part) {
 }
 
 // The three tail message settings share one row, named for the port of the tab.
-S rowIdOf(S id) { return id == S::P2MessageNum || id == S::P3MessageNum ? S::P1MessageNum : id; }
+S rowIdOf(S id) { return portKeyedSetting(id, 1); }
 
 }  // namespace
 
@@ -148,14 +148,10 @@ PageWords WordsFor(SettingId id, int i, int j) {
           w.row = &row;
           w.unit = row.unitText ? row.unitText : "";
           // P<port>MessageNum(m): the key names the port, the index the message.
-          const int tabElement = id == S::P1MessageNum   ? 1
-                                 : id == S::P2MessageNum ? 2
-                                 : id == S::P3MessageNum ? 3
-                                                         : i;
+          const int tabElement = portOfKeyedSetting(id) ? portOfKeyedSetting(id) : i;
           int item = 0;
           if (row.at == At::Item) item = i;
-          if (row.at == At::PortKeyed) item = id == S::P1MessageNum || id == S::P2MessageNum || id == S::P3MessageNum
-                                                  ? i : j;
+          if (row.at == At::PortKeyed) item = portOfKeyedSetting(id) ? i : j;
           if (row.at == At::Chosen) item = settingDef(id).count2 ? j : i;
           const bool perTab = t && (t->perPort || t->count);
           const int index = row.at == At::Single && settingDef(id).count1 && !perTab ? i : 0;

@@ -274,7 +274,7 @@ std::vector<Command> settingCommands(const Configuration& cfg, SettingId id, int
     }
     case S::P1MessageNum:
     case S::P2MessageNum:
-    case S::P3MessageNum: return tailMessageMacroCommands(cfg, id == S::P1MessageNum ? 1 : id == S::P2MessageNum ? 2 : 3);
+    case S::P3MessageNum: return tailMessageMacroCommands(cfg, portOfKeyedSetting(id));
     default: break;
   }
   for (const auto& s : kSimple)

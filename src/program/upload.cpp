@@ -11,6 +11,7 @@
 #include "link/controller_link.h"
 #include "link/link_session.h"
 #include "model/configuration.h"
+#include "model/option_boards.h"
 #include "model/setting_specs.h"
 #include "model/version.h"
 #include "model/vocabulary.h"
@@ -276,7 +277,7 @@ std::vector<Block> buildGroups(Configuration& c) {
     for (int t = 1; t <= 10; ++t)
       for (int s = 1; s <= 4; ++s) {
         // Segment s: Delay<s>, Dur<s> and its two tones share one flag.
-        const S delay = static_cast<S>(static_cast<int>(S::Delay1) + s - 1);
+        const S delay = kCourtesySegments[s - 1].delay;
         Item it = flagItem(flagsOf(c, {delay}, p, t),
                            [&c, p, t, s] { return std::vector<Command>{courtesySegmentCommand(c, p, t, s)}; });
         it.pauseAfterMs = 50;
@@ -454,8 +455,8 @@ std::vector<Block> laterGroups(Configuration& c) {
     }));
     b.items.push_back(settingItem(c, S::APPrefix, 0));
     b.items.push_back(settingItem(c, S::AnswerCode, 0));
-    for (int i = 1; i <= 200; ++i) b.items.push_back(settingItem(c, S::AutoDial, i));
-    for (int i = 1; i <= 100; ++i) {
+    for (int i = 1; i <= kAutopatchBoard.autoDialSlots; ++i) b.items.push_back(settingItem(c, S::AutoDial, i));
+    for (int i = 1; i <= kAutopatchBoard.tollEntries; ++i) {
       Item it = settingItem(c, S::TollRestrict, i);
       it.pauseAfterMs = 100;
       it.pauseSerialOnly = true;
@@ -475,7 +476,7 @@ std::vector<Block> laterGroups(Configuration& c) {
                  S::CTCSSID, S::DTMFMute, S::TailMessageNum})
       b.items.push_back(settingItem(c, id, p));
     // P<p>MessageNum(1..3): the port's three tail message macros share its flag.
-    const S messages = static_cast<S>(static_cast<int>(S::P1MessageNum) + p - 1);
+    const S messages = portKeyedSetting(S::P1MessageNum, p);
     b.items.push_back(flagItem(flagsOf(c, {messages}, 1), [&c, p] { return tailMessageMacroCommands(c, p); }));
     b.items.push_back(settingItem(c, S::TailCounter, p));
     b.items.push_back(settingItem(c, S::PLEncodePolarity, p));

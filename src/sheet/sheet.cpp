@@ -82,9 +82,7 @@ class OrderWalk {
         }
         case At::PortKeyed: {
           // P<port>MessageNum: the key names the tab's port.
-          const SettingId id = r.id == S::P1MessageNum && element == 2   ? S::P2MessageNum
-                               : r.id == S::P1MessageNum && element == 3 ? S::P3MessageNum
-                                                                         : r.id;
+          const SettingId id = portKeyedSetting(r.id, element);
           for (int i = g.itemsFirst; i <= g.itemsLast; ++i) emit(id, i, 0);
           break;
         }
