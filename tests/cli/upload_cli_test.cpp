@@ -111,7 +111,7 @@ TEST_F(UploadCli, QuestionsAreAnsweredByTheirIds) {
     std::vector<std::string> answers;
     std::istringstream err(r.err);
     for (std::string line; std::getline(err, line);)
-      if (line.rfind("-> ", 0) == 0) answers.push_back(line);
+      if (line.rfind("-> ", 0) == 0 && line.back() == ']') answers.push_back(line);  // not an input box's echo
     EXPECT_EQ(answers, c.answerLines) << r.err;
     // Sent (as a dry run) exactly when every question allowed it.
     EXPECT_EQ(r.out.rfind("1*9020D\n", 0) == 0, c.exitCode == 0) << r.out;

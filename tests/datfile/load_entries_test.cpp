@@ -29,6 +29,8 @@ struct LoggedEntry {
 std::vector<LoggedEntry> loggedEntries(const std::string& log) {
   std::vector<LoggedEntry> out;
   std::vector<std::string> lines = test::linesOf(log);
+  for (std::string& line : lines)
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // the log's lines end in CR LF
   for (size_t k = 0; k < lines.size(); ++k) {
     if (lines[k] != std::string(42, '*')) {
       if (!out.empty() && !lines[k].empty()) out.back().text += (out.back().text.empty() ? "" : "\n") + lines[k];

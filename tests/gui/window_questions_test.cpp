@@ -2,6 +2,7 @@
 // menu or button, the box read from the real widget and checked against the question
 // table. The core's questions are provoked in tests/program/questions_test.cpp.
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 #include <set>
