@@ -459,7 +459,7 @@ bool KorvoMain::exitProcedure() {
   if (!cfg_.Saved) {
     Answer a = ui_.message({Icon::None, Buttons::YesNoCancel, std::nullopt, "Save Database",
                             "You have not saved your new settings. All changes will be lost unless you do. Do you "
-                            "want to save the database file before exiting?"});
+                            "want to save the database file before exiting?", QuestionId::ExitSave});
     if (a == Answer::Cancel) {
       exiting_ = false;
       return false;
@@ -618,7 +618,8 @@ bool KorvoMain::askToSaveFirst(const std::string& lastLine) {
   if (cfg_.Saved) return true;
   Answer a = ui_.message({Icon::Exclamation, Buttons::YesNoCancel, std::nullopt, kUnsavedTitle,
                           joinLines({"You have not saved your current .DAT file changes.",
-                                     "All changes will be lost unless you save the file.", "", lastLine})});
+                                     "All changes will be lost unless you save the file.", "", lastLine}),
+                          QuestionId::UnsavedChanges});
   if (a == Answer::Cancel) return false;
   if (a == Answer::Yes) saveAs();
   return true;
@@ -737,7 +738,7 @@ bool KorvoMain::saveAs() {
   }
   if (fileExists(path) &&
       ui_.message({Icon::Exclamation, Buttons::YesNo, std::nullopt, "Save Database",
-                   "File Already Exists! Are you sure you want to overwrite?"}) != Answer::Yes)
+                   "File Already Exists! Are you sure you want to overwrite?", QuestionId::SaveAsOverwrite}) != Answer::Yes)
     return false;  // the file in use stays the one the record came from
   const std::string previous = cfg_.DatFilePath;
   cfg_.DatFilePath = path;
@@ -797,7 +798,7 @@ void KorvoMain::mnuExportSheet_Click() {
   if (std::filesystem::path(path).extension().empty()) path += ".pdf";
   if (fileExists(path) &&
       ui_.message({Icon::Exclamation, Buttons::YesNo, std::nullopt, kExportSheetTitle,
-                   "File Already Exists! Are you sure you want to overwrite?"}) != Answer::Yes)
+                   "File Already Exists! Are you sure you want to overwrite?", QuestionId::SheetOverwrite}) != Answer::Yes)
     return;
   SheetOptions options;
   options.showCodes = mnuSheetCodes_->isChecked();
@@ -886,7 +887,8 @@ void KorvoMain::changeRtc(bool yes) {
                          "base memories 11-40, and DTMF 21-50",
                          "", "Please confirm this change", "", "OK to confirm that you want to make the change",
                          "CANCEL to cancel the change and leave the file as RTC-YES"});
-    if (ui_.message({Icon::Question, Buttons::OkCancel, Answer::Cancel, "Change RTC Status", text}) != Answer::Ok)
+    if (ui_.message({Icon::Question, Buttons::OkCancel, Answer::Cancel, "Change RTC Status", text,
+                     QuestionId::ChangeRtcStatus}) != Answer::Ok)
       return;
   }
   if (!askToSaveFirst("Do you want to save the current .DAT file before it is read again?")) return;

@@ -157,6 +157,8 @@ QMessageBox* QtUi::buildMessageBox(const MessageBoxSpec& spec, QWidget* parent) 
   auto* box = new QMessageBox(qtIcon(spec.icon), title, boxTextToQ(spec.text), buttons, parent);
   box->setTextFormat(Qt::PlainText);
   box->setDefaultButton(static_cast<QMessageBox::StandardButton>(standardButtonOf(defaultAnswer(spec))));
+  // The question's name travels with the box, unseen, for whoever answers it by name.
+  box->setProperty(kQuestionProperty, QString::fromLatin1(questionName(spec.question)));
   return box;
 }
 

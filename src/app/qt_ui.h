@@ -53,6 +53,8 @@ class QtUi : public Ui {
   // Builds the box for a spec exactly as `message` shows it (icon, buttons, default button,
   // title, text); the caller owns it.
   static QMessageBox* buildMessageBox(const MessageBoxSpec& box, QWidget* parent);
+  // The box's property that holds the name of the question it asks ("" for none).
+  static constexpr const char* kQuestionProperty = "korvoQuestion";
   // The answer a clicked standard button stands for.
   static Answer answerOf(int standardButton);
   static int standardButtonOf(Answer answer);

@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kNoPercent = "0% Complete";
 constexpr const char* kVerifyKey = "VerifyAfterUpload";
 const MessageBoxSpec kInterruptQuestion{Icon::None, Buttons::YesNo, std::nullopt, "Interrupt Update",
-                                        "Are you sure you want to interrupt the update?"};
+                                        "Are you sure you want to interrupt the update?", QuestionId::UploadInterrupt};
 const MessageBoxSpec kWaitBox{Icon::None, Buttons::Ok, std::nullopt, "Wait",
                               "Please wait while I finish the current operation"};
 }  // namespace

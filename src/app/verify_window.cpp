@@ -164,12 +164,12 @@ void VerifyAgainstControllerCommand(Configuration& cfg, ControllerLink& link, Qt
   if (askFirst) {
     choices.ap = ui.message({Icon::Question, Buttons::YesNo, Answer::No, kVerifyOvixTitle,
                              "Do you have the Ovix (Autopatch) Option installed?" + std::string(kCrLf) +
-                                 "Yes reads and compares its memory too."}) == Answer::Yes;
+                                 "Yes reads and compares its memory too.", QuestionId::VerifyOvix}) == Answer::Yes;
     const long seconds = std::lround(ReadBackWireSeconds(cfg, choices));
     if (ui.message({Icon::Question, Buttons::YesNo, std::nullopt, kConfirmVerifyTitle,
                     "Reading the controller back takes about " + std::to_string(seconds) +
                         " seconds, and other operations of the Quell stop until it is complete. Are you sure you "
-                        "want to do this?"}) != Answer::Yes)
+                        "want to do this?", QuestionId::VerifyConfirm}) != Answer::Yes)
       return;
   }
   const VerifyOutcome outcome = VerifyAgainstController(cfg, link, appDir, choices);

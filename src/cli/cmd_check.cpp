@@ -93,7 +93,7 @@ int check(const CheckOptions& opts, LoadUi& ui) {
     d["warnings"] = counts.warnings;
     d["lockEqualsTerminator"] = cfg.LockTerminatorClash;
     d["saved"] = opts.save;
-    d["entries"] = json::reportEntries(counts.report);
+    d["entries"] = json::reportEntries(counts.entries);
     d["report"] = json::text(counts.report);
     json::print(d);
   }

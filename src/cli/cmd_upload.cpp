@@ -92,10 +92,14 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   // controller accepts are still written at once by the upload itself.
   LoadOptions loadOptions;
   loadOptions.writeBack = o.save && !o.dryRun;
-  if (o.anyFirmware) ctx.ui.answersByTitle[kVersionDifferenceTitle] = Answer::Yes;
+  // Other firmware is what --any-firmware allows, when loading and when sending; a file that
+  // names none is sent on the same word. Whether to type a version in is --firmware's.
+  if (o.anyFirmware)
+    for (QuestionId q : {QuestionId::LoadOtherFirmware, QuestionId::UploadOtherFirmware, QuestionId::UploadNoFirmware})
+      ctx.ui.answersById[q] = Answer::Yes;
   LoadUi loadUi;
   loadUi.quiet = ctx.ui.quiet;
-  loadUi.answersByTitle = ctx.ui.answersByTitle;
+  loadUi.answersById = ctx.ui.answersById;
   loadUi.answerFirmware(o.firmware);
   loadUi.answerRtc(o.rtc);
   LoadCounts counts;

@@ -76,9 +76,9 @@ void nameKey(Doc& into, const std::string& key) {
   into["index"] = Doc::array();
 }
 
-Doc reportEntries(const std::string& report) {
+Doc reportEntries(const std::vector<LoadEntry>& entries) {
   Doc out = Doc::array();
-  for (const ReportEntry& e : ReportEntries(report)) {
+  for (const LoadEntry& e : entries) {
     Doc entry;
     entry["severity"] = e.warning ? "warning" : "error";
     if (e.key.empty()) {
@@ -109,7 +109,7 @@ void printLoaded(const char* command, const CommandOutcome& outcome, const Confi
   d["errors"] = outcome.counts.errors;
   d["warnings"] = outcome.counts.warnings;
   d["optionsLeftOut"] = outcome.optionsLeftOut;
-  d["entries"] = reportEntries(outcome.counts.report);
+  d["entries"] = reportEntries(outcome.counts.entries);
   print(d);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "datfile/error_log.h"
+#include "datfile/dat_load.h"
 #include "download/download_command.h"
 #include "model/configuration.h"
 #include "model/settings.h"
@@ -31,7 +31,7 @@ void nameSetting(Doc& into, SettingId id, int i, int j);
 // unknown key keeps "setting" = the key and "index" = [].
 void nameKey(Doc& into, const std::string& datKey);
 // The report's entries: [{"severity": "error"|"warning", "key", "setting", "index", "text"}].
-Doc reportEntries(const std::string& report);
+Doc reportEntries(const std::vector<LoadEntry>& entries);
 // The document of a download or an import that loaded its DAT file (`savedAs`: the --out
 // file, "" when none).
 void printLoaded(const char* command, const CommandOutcome& outcome, const Configuration& cfg,

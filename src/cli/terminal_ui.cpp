@@ -34,13 +34,15 @@ Answer safeAnswer(const MessageBoxSpec& box) {
 Answer TerminalUi::message(const MessageBoxSpec& box) {
   if (progressVisible_ && tty_) std::fputc('\n', stderr);
   Answer answer;
-  auto it = answersByTitle.find(box.title);
-  bool given = it != answersByTitle.end();
+  auto it = answersById.find(box.question);
+  bool given = box.question != QuestionId::None && it != answersById.end();
   answer = given ? it->second : safeAnswer(box);
   std::fprintf(stderr, "[%s] %s\n%s\n", iconName(box.icon), PrintableText(box.title).c_str(),
                toTerminalText(box.text).c_str());
+  // The question's name, so that a reader knows which question took which answer.
   if (buttonsOf(box.buttons).size() > 1)
-    std::fprintf(stderr, "-> %s%s\n", answerName(answer), given ? "" : " (no answer given: the safe choice)");
+    std::fprintf(stderr, "-> %s%s [%s]\n", answerName(answer), given ? "" : " (no answer given: the safe choice)",
+                 questionName(box.question));
   std::fflush(stderr);
   return answer;
 }
@@ -102,32 +104,16 @@ void warnIfShortDelay(Ui& ui, int delayMs) {
 
 void LoadUi::answerFirmware(const std::string& firmware) {
   if (firmware.empty()) return;
-  firmwareGiven_ = true;
+  answersById[QuestionId::LoadNoFirmware] = Answer::Yes;
   inputs.push_back(firmware);
 }
 
 void LoadUi::answerRtc(const std::string& yesOrNo) {
-  if (!yesOrNo.empty()) answersByTitle[kRtcInstalledTitle] = yesOrNo == "yes" ? Answer::Yes : Answer::No;
+  if (!yesOrNo.empty()) answersById[QuestionId::LoadRtcInstalled] = yesOrNo == "yes" ? Answer::Yes : Answer::No;
 }
 
 Answer LoadUi::message(const MessageBoxSpec& box) {
-  // Only the question about a missing version; the one about another family's version
-  // keeps its own answer.
-  if (box.title == kVersionDifferenceTitle && box.icon == Icon::Question) {
-    firmwareAsked = true;
-    if (firmwareGiven_) {
-      auto saved = answersByTitle.find(box.title);
-      std::optional<Answer> before;
-      if (saved != answersByTitle.end()) before = saved->second;
-      answersByTitle[box.title] = Answer::Yes;
-      Answer a = TerminalUi::message(box);
-      if (before)
-        answersByTitle[box.title] = *before;
-      else
-        answersByTitle.erase(box.title);
-      return a;
-    }
-  }
+  if (box.question == QuestionId::LoadNoFirmware) firmwareAsked = true;
   return TerminalUi::message(box);
 }
 

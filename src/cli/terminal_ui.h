@@ -14,8 +14,8 @@ namespace korvo::cli {
 class TerminalUi : public Ui {
  public:
   TerminalUi() { offersSaveAs = false; }
-  // Answers for boxes by title; a box whose title is not here takes `safeAnswer`'s choice.
-  std::map<std::string, Answer> answersByTitle;
+  // Answers for questions by their id; a question not here takes `safeAnswer`'s choice.
+  std::map<QuestionId, Answer> answersById;
   std::deque<std::optional<std::string>> inputs;
   bool quiet = false;
 
@@ -60,9 +60,6 @@ class LoadUi : public TerminalUi {
   bool firmwareAsked = false;
 
   Answer message(const MessageBoxSpec& box) override;
-
- private:
-  bool firmwareGiven_ = false;
 };
 
 // The answer a box gets when nobody said: No or Cancel where offered, else the default.

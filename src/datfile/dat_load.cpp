@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "datfile/dat_load_rules.h"
 #include "datfile/error_log.h"
 #include "datfile/ini_file.h"
 #include "datfile/upload_marks.h"
@@ -22,144 +23,8 @@ namespace korvo {
 namespace {
 
 using S = SettingId;
-
-// How a report entry is worded (see entryText).
-enum class Form { A, B, C, D, E, F, G, H, I };
-
-enum class Check {
-  None,             // read as it is
-  Whole,            // CheckWholeNumber lo..hi
-  WholeLong,        // CheckWholeNumberLong lo..hi
-  Flag,             // "0" or "1"
-  Dtmf,             // CheckDtmfDigits, length lo..hi
-  List,             // a value of a choice table
-  Ports,            // a port combination (with the context's extra "None" value)
-  PendingIdSpeech,  // against the same port's PIDTime
-  ClockCorrection,  // an optional "A" (minus), then 0..59
-  MeterValue,       // an optional "A" (minus), then 0..35000
-  VoiceId,
-  CwId,
-  CwTone2,  // 200..3500, or 0
-  MessageMacro,
-  DtmfMemory,
-  MacroSubset,
-  Macro,  // every code a macro function, at most hi of them; two entries of its own
-  Model,  // the setting's own rule in the model (rules across settings, codes, numbers to dial)
-};
-
-// What a value that passed becomes.
-enum class Rewrite { None, TwoDigits, Plain, SignedPlain };
-
-// Silent replacements and tidying before the check; never reported.
-enum class Prep {
-  None,
-  ZeroTo90,
-  Hours,           // "0A" and "254" mean every hour
-  MeterNum,        // "0" is channel 1, with the alarm switched off
-  MeterSetPoint,   // "" is 0, "-" is written "A"
-  Yaesu,           // only a Yaesu radio has a model
-  Words,           // single blanks between words
-  MessageMacro,    // words; an empty slot above 40 is "NONE STORED"
-  DtmfMemory,      // one blank after each digit; an empty slot above 20 is "NONE STORED"
-  MacroSubset,     // "0", "" or "NONE" is the full range; short values padded to 4
-  Was208,          // an old "208" means on
-  RcvMacro,        // "" is 90, and the port's flag is set
-  CommandPrefix,   // an older file keeps the prefix under CommandPrefix
-};
-
-// What a replacement by the default also does.
-enum class Effect {
-  None,
-  SetPending,  // the upload-pending flag that covers the element, as the model names it
-  AutopatchChanged,
-};
-
-struct Rule {
-  SettingId id;
-  // Label, with {i} for the index, {j} for the second index and {i+40} for a short
-  // macro's macro number.
-  const char* label;
-  Check check = Check::Whole;
-  int lo = 0, hi = 0;
-  Form form = Form::A;
-  Rewrite rewrite = Rewrite::None;
-  bool upper = false;
-  const char* emptyTo = nullptr;
-  Prep prep = Prep::None;
-  Effect effect = Effect::None;
-  const ChoiceTable& (*table)() = nullptr;
-  PortContext ports = PortContext::MacroRestriction;
-  const char* lastLine = nullptr;  // form G
-  const char* label2 = nullptr;    // macros: too many functions
-
-  constexpr Rule whole(int l, int h) const { return with([&](Rule& r) { r.check = Check::Whole, r.lo = l, r.hi = h; }); }
-  constexpr Rule wholeLong(int l, int h) const {
-    return with([&](Rule& r) { r.check = Check::WholeLong, r.lo = l, r.hi = h; });
-  }
-  constexpr Rule dtmf(int l, int h) const { return with([&](Rule& r) { r.check = Check::Dtmf, r.lo = l, r.hi = h; }); }
-  constexpr Rule flag() const { return is(Check::Flag); }
-  // The setting's own kind and range, as the model describes it (two digits included).
-  Rule ranged() const;
-  constexpr Rule list(const ChoiceTable& (*t)()) const {
-    return with([&](Rule& r) { r.check = Check::List, r.table = t; });
-  }
-  constexpr Rule portsIn(PortContext c) const { return with([&](Rule& r) { r.check = Check::Ports, r.ports = c; }); }
-  constexpr Rule is(Check c) const { return with([&](Rule& r) { r.check = c; }); }
-  constexpr Rule macro(int most, const char* tooMany) const {
-    return with([&](Rule& r) { r.check = Check::Macro, r.hi = most, r.label2 = tooMany; });
-  }
-  constexpr Rule form_(Form f) const { return with([&](Rule& r) { r.form = f; }); }
-  constexpr Rule formG(const char* last) const { return with([&](Rule& r) { r.form = Form::G, r.lastLine = last; }); }
-  constexpr Rule twoDigits() const { return with([&](Rule& r) { r.rewrite = Rewrite::TwoDigits; }); }
-  constexpr Rule plain() const { return with([&](Rule& r) { r.rewrite = Rewrite::Plain; }); }
-  constexpr Rule signedPlain() const { return with([&](Rule& r) { r.rewrite = Rewrite::SignedPlain; }); }
-  constexpr Rule upperCase() const { return with([&](Rule& r) { r.upper = true; }); }
-  constexpr Rule empty(const char* to) const { return with([&](Rule& r) { r.emptyTo = to; }); }
-  constexpr Rule prep_(Prep p) const { return with([&](Rule& r) { r.prep = p; }); }
-  constexpr Rule effect_(Effect e) const { return with([&](Rule& r) { r.effect = e; }); }
-
- private:
-  template <class Fn>
-  constexpr Rule with(Fn fn) const {
-    Rule r = *this;
-    fn(r);
-    return r;
-  }
-};
-
-Rule Rule::ranged() const {
-  const SettingSpec& s = settingSpec(id);
-  Rule r = *this;
-  switch (s.kind) {
-    case ValueKind::Whole:
-    case ValueKind::MacroNumber: r = r.whole(s.lo, s.hi); break;
-    case ValueKind::WholeLong: r = r.wholeLong(s.lo, s.hi); break;
-    case ValueKind::Dtmf: r = r.dtmf(s.lo, s.hi); break;
-    case ValueKind::Flag: r = r.flag(); break;
-    case ValueKind::List: r = r.list(s.table); break;
-    case ValueKind::Code:
-    case ValueKind::Dial: r = r.is(Check::Model); break;
-    case ValueKind::Special:
-    case ValueKind::Unchecked: throw std::logic_error(std::string("no range described for ") + settingDef(id).key);
-  }
-  if (s.twoDigits) r = r.twoDigits();
-  return r;
-}
-
-constexpr Rule R(SettingId id, const char* label) { return Rule{id, label}; }
-constexpr Rule B(SettingId id, const char* label) { return Rule{id, label}.form_(Form::B); }
-
-class Loader;
-using Special = void (Loader::*)();
-
-// One step of the checking order: the rules run for each index of the first key's
-// range (indexes in use only), all keys of one index before the next; courtesy tones run
-// tone by tone and port by port inside; a special step has code of its own.
-struct Step {
-  enum class Loop { Once, Each, Courtesy, Special } loop;
-  std::vector<Rule> rules;
-  Special special = nullptr;
-};
+// The checking order and the words of its rules (dat_load_rules.h).
+using namespace load_rules;
 
 bool hasControlCharacter(std::string_view v) {
   for (char c : v)
@@ -233,6 +98,23 @@ void toUpper(std::string& s) {
 
 bool hasMinus(std::string_view v) { return !v.empty() && (v[0] == 'A' || v[0] == 'a'); }
 
+// An entry's text as a reader of the log sees its lines: LF between them, no CR at a
+// line's end, no empty line after the last.
+std::string linesWithLf(const std::string& text) {
+  std::string out;
+  for (size_t at = 0; at <= text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (at) out += '\n';
+    out += line;
+    at = end + 1;
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
 // Every key as the file spells it, built once: the load reads two thousand of them, all
 // in one pass over the file through this set.
 struct KeyCatalogue {
@@ -277,7 +159,6 @@ size_t flatIndex(const SettingDef& def, int i = 0, int j = 0) {
 
 const std::string& keyOf(const SettingDef& def, int i = 0, int j = 0) { return catalogue().keys[flatIndex(def, i, j)]; }
 
-const std::vector<Step>& checkingOrder();
 
 class Loader {
  public:
@@ -350,7 +231,7 @@ class Loader {
     std::vector<IniRepeat> repeats;
     values_ = doc_.ReadAll(catalogue().set, &repeats);
     valuesRead_ = true;
-    for (const IniRepeat& r : repeats) entry(repeatWarningText(r), kSeverityWarning);
+    for (const IniRepeat& r : repeats) entry(repeatWarningText(r), r.key, r.value, "", kSeverityWarning);
 
     for (const Step& s : checkingOrder()) runStep(s);
 
@@ -361,8 +242,9 @@ class Loader {
   }
 
   Answer box(Icon icon, Buttons buttons, const std::string& title, const std::vector<std::string>& lines,
-             std::optional<Answer> defaultButton = std::nullopt) {
+             std::optional<Answer> defaultButton = std::nullopt, QuestionId question = QuestionId::None) {
     MessageBoxSpec b;
+    b.question = question;
     b.icon = icon;
     b.buttons = buttons;
     b.defaultButton = defaultButton;
@@ -397,12 +279,13 @@ class Loader {
                         "This version of the Korvo is NOT consistent with the Firmware version of the DAT file",
                         "Editing the DAT file with this version of the Korvo could create errors in your data", "",
                         "Do you wish to continue editing this DAT file?"},
-                       Answer::No);
+                       Answer::No, QuestionId::LoadOtherFirmware);
         return a == Answer::Yes;
       }
       Answer a = box(Icon::Question, Buttons::YesNo, kVersionDifferenceTitle,
                      {"This DAT file does not have a Firmware version", "",
-                      "Would you like to enter the version manually now?"});
+                      "Would you like to enter the version manually now?"},
+                     std::nullopt, QuestionId::LoadNoFirmware);
       std::optional<std::string> typed;
       if (a == Answer::Yes)
         typed = ui_.input(kEnterFirmwareTitle,
@@ -434,7 +317,8 @@ class Loader {
     } else {
       ui_.beep();
       Answer a = box(Icon::Question, Buttons::YesNo, kRtcInstalledTitle,
-                     {"Is this file for a controller with an RTC installed?"});
+                     {"Is this file for a controller with an RTC installed?"}, std::nullopt,
+                     QuestionId::LoadRtcInstalled);
       cfg_.HasRTC = a == Answer::Yes;
       writeBack("Version", "HasRTC", cfg_.HasRTC ? "1" : "0");
     }
@@ -450,13 +334,17 @@ class Loader {
                     "The error log is located at ", path, "", "Do you want to view the error log now?",
                     "  YES to view error log", "  NO to bypass viewing for now",
                     "  (you can always view it later by clicking File|View Error Log",
-                    "   or by opening it with a text editor)"});
+                    "   or by opening it with a text editor)"},
+                   std::nullopt, QuestionId::LoadViewErrorLog);
     if (a == Answer::Yes) ui_.openInEditor(path);
   }
 
-  void entry(const std::string& text, int severity = kSeverityError) {
+  // Writes an entry into the log and keeps it, with the values it names, for the caller.
+  void entry(const std::string& text, const std::string& key, const std::string& read, const std::string& put,
+             int severity = kSeverityError) {
     log_.LogValidationEntry(cfg_, text, severity);
     ++(severity == kSeverityWarning ? counts_.warnings : counts_.errors);
+    counts_.entries.push_back({key, read, put, severity == kSeverityWarning, linesWithLf(text)});
   }
 
   // A setting's value as stored; the whole file is read in one pass on the first call.
@@ -470,7 +358,13 @@ class Loader {
 
   void runStep(const Step& s) {
     switch (s.loop) {
-      case Step::Loop::Special: (this->*s.special)(); return;
+      case Step::Loop::Special:
+        switch (s.special) {
+          case Step::Special::RemoteMemories: remoteMemories(); return;
+          case Step::Special::UnlockCodes: unlockCodes(); return;
+          case Step::Special::None: return;
+        }
+        return;
       case Step::Loop::Once:
         for (const Rule& r : s.rules) checkRule(r, 0, 0);
         return;
@@ -632,7 +526,7 @@ class Loader {
         return;
       }
       const std::string d = defaultValue(def, cfg_, i, j);
-      entry(entryText(form, labelText(failedLabel, i, j), key, v, d));
+      entry(entryText(form, labelText(failedLabel, i, j), key, v, d), key, v, d);
       field = d;
       return;
     }
@@ -651,7 +545,7 @@ class Loader {
     }
     const std::string d = defaultValue(def, cfg_, i, j);
     const std::string label = *r.label ? labelText(r.label, i, j) : std::string(def.section) + ": " + key;
-    entry(entryText(control ? Form::B : r.form, label, key, v, d, r.lastLine));
+    entry(entryText(control ? Form::B : r.form, label, key, v, d, r.lastLine), key, v, d);
     field = d;
     applyEffect(r, i);
   }
@@ -686,19 +580,21 @@ void Loader::remoteMemories() {
       std::string padded = std::string(7 - f.size(), '0') + f;
       entry(joinLines({label + ": Frequency less than required number of digits -- DAT item: " + key,
                        "Value received is '" + f + "'", "Value has been padded to " + padded}),
-            kSeverityWarning);
+            key, f, padded, kSeverityWarning);
       f = padded;
     }
     if (!RemoteFrequencyValid(f, m)) {
       const std::string d = defaultValue(freqDef, cfg_, m);
-      entry(entryText(Form::B, label + ": Frequency", key, f, d));
+      entry(entryText(Form::B, label + ": Frequency", key, f, d), key, f, d);
       f = d;
     }
     if (f != "NONE") {
       const std::string offset(1, f.back());
       if (CheckWholeNumber(offset, 1, 3) != kValid) {
-        entry(entryText(Form::B, label + ": Offset", key, offset, "2"));
+        // The entry names the offset digit; the values kept are the whole key's.
+        const std::string before = f;
         f.back() = '2';
+        entry(entryText(Form::B, label + ": Offset", key, offset, "2"), key, before, f);
       }
     }
     cfg_.FreqString[m] = f;
@@ -711,7 +607,7 @@ void Loader::remoteMemories() {
       if (padTwo && v.size() == 1) v = "0" + v;
       if (!valid(v, m)) {
         const std::string d = defaultValue(def, cfg_, m);
-        entry(entryText(Form::B, fieldLabel, k, v, d));
+        entry(entryText(Form::B, fieldLabel, k, v, d), k, v, d);
         v = d;
       }
       def.ref(cfg_, m, 0) = v;
@@ -730,7 +626,7 @@ void Loader::remoteMemories() {
                        "  FreqString = '" + cfg_.FreqString[m] + "'", "  CTCSS = '" + cfg_.CTCSS[m] + "'",
                        "  CTCSS Mode = '" + cfg_.CTCSSMode[m] + "'", "  Radio Mode = '" + cfg_.RadioMode[m] + "'",
                        "This Remote Base Memory will not be uploaded to the controller as is"}),
-            kSeverityWarning);
+            "", "", "", kSeverityWarning);
   }
 }
 
@@ -748,7 +644,7 @@ void Loader::unlockCodes() {
       return false;
     }
     const std::string d = defaultValue(def, cfg_, i);
-    entry(entryText(Form::B, label, key, v, d));
+    entry(entryText(Form::B, label, key, v, d), key, v, d);
     field = d;
     return true;
   };
@@ -797,7 +693,8 @@ void Loader::unlockCodes() {
       for (const auto& [id, text] : labels)
         if (id == f.id && (f.id != S::NewPortUnlock || text.back() == static_cast<char>('0' + f.index))) label = text;
       entry(joinLines({label + " not valid -- DAT item: " + keyOf(def, f.index), "Value received is '" + waiting + "'",
-                       f.reason, "The code has been dropped: the code in force stays as it is"}));
+                       f.reason, "The code has been dropped: the code in force stays as it is"}),
+            keyOf(def, f.index), waiting, "");
       waiting.clear();
     }
   }
@@ -807,287 +704,6 @@ void Loader::unlockCodes() {
          "change one or the other before you proceed further"});
     cfg_.LockTerminatorClash = true;
   }
-}
-
-const std::vector<Step>& checkingOrder() {
-  using L = Step::Loop;
-  constexpr const char* kSegmentTone0 = "Value has been defaulted to '0'";
-  static const std::vector<Step> steps = {
-      {L::Each,
-       {
-           R(S::HangTime, "Timers: Port {i}: Hang Timer").ranged(),
-           R(S::TimeOut, "Timers: Port {i}: Timeout Timer").ranged(),
-           // Read as a number 0..4 ("04" passes), where the page offers the table's rows.
-           R(S::TOTReset, "Timers: Port {i}: TOT Reset Point").whole(0, 4),
-           R(S::IIDTime, "Timers: Port {i}: Initial ID Timer").ranged(),
-           R(S::PIDTime, "Timers: Port {i}: Pending ID Timer").ranged(),
-           R(S::InActiveTime, "Timers: Port {i}: Inactivity Timer").ranged(),
-           R(S::InActivityMacro, "Timers: Port {i}: Inactivity Timer Macro").ranged(),
-           R(S::DTMFTime, "Timers: Port {i}: DTMF Mute Timer").ranged(),
-           R(S::CTCSSTime, "Timers: Port {i}: Encode Timer").ranged(),
-           R(S::KerchunkTime, "Timers: Port {i}: Kerchunk Timer").ranged(),
-           R(S::IDSpeakTime, "Timers: Port {i}: Pending ID Speech Timer").is(Check::PendingIdSpeech).form_(Form::D),
-           R(S::AnnounceTime, "Timers: Port {i}: TailMessage Timer").ranged(),
-           B(S::TailMessageNum, "Port Switches: Port {i}: Tail Message: Msg Nbr").ranged(),
-           B(S::TailCounter, "Port Switches: Port {i}: Tail Message: Tail Counter:").ranged(),
-       }},
-      {L::Each,
-       {
-           B(S::P1MessageNum, "Port Switches: Port 1: Tail Message: Msg Nbr: {i}: Macro To Use").ranged(),
-           B(S::P2MessageNum, "Port Switches: Port 2: Tail Message: Msg Nbr: {i}: Macro To Use").ranged(),
-           B(S::P3MessageNum, "Port Switches: Port 3: Tail Message: Msg Nbr: {i}: Macro To Use").ranged(),
-       }},
-      {L::Each, {R(S::AuxTime, "Timers: public: Aux Audio Timers {i}").ranged().plain().form_(Form::C)}},
-      {L::Each,
-       {
-           R(S::GeneralTimer, "Timers: public: General Timers: Timer {i}").ranged(),
-           R(S::GeneralTimerMacro, "Timers: public: General Timers {i}: Macro To Use").ranged(),
-       }},
-      {L::Once,
-       {
-           R(S::FanTime, "Timers: public: Fan").ranged(),
-           R(S::FanSelect, "Timers: public: Fan: All Xmt Activity").ranged(),
-           R(S::XmtDelay, "Timers: public: Speech/CW Delay Before Transmit").ranged(),
-           R(S::TimeoutLink, "Timers: public: Timeout Timer Control: Enable Linking Control").ranged(),
-       }},
-      {L::Each,
-       {
-           R(S::AlarmLowMacroNum,
-             "LgcAlrms/RBase/AuxAudio: Logic Alarm Setup: Alarm Number {i} Low-to-High Macro To Use")
-               .prep_(Prep::ZeroTo90)
-               .whole(1, 90)
-               .twoDigits(),
-           R(S::AlarmHighMacroNum, "LgcAlrms/RBase/AuxAudio: Logic Alarm Setup: Alarm Number {i} Alarm High-to-Low Macro")
-               .prep_(Prep::ZeroTo90)
-               .ranged(),
-           B(S::Alarm, "LgcAlrms/RBase/AuxAudio: Logic Alarm Setup").ranged(),
-       }},
-      {L::Each,
-       {
-           B(S::DOW, "Scheduler/Clock: Scheduler: Setpoint {i}: Day Of The Week").ranged(),
-           B(S::Monthly, "Scheduler/Clock: Scheduler: Setpoint {i}: Monthly").empty("0").ranged(),
-           B(S::Week, "Scheduler/Clock: Scheduler: Setpoint {i}: Week Of The Month").empty("1").ranged(),
-           B(S::Hours, "Scheduler/Clock: Scheduler: Setpoint {i}: Start Hours")
-               .prep_(Prep::Hours)
-               .ranged(),
-           B(S::Minutes, "Scheduler/Clock: Scheduler: Setpoint {i}: Start Minutes").ranged(),
-           B(S::MacroToRun, "Scheduler/Clock: Scheduler: Setpoint {i}: Macro To Run").ranged(),
-       }},
-      {L::Once,
-       {
-           B(S::TwentyFour, "Scheduler/Clock: Real Time Clock: 24 Hour Readback").ranged(),
-           B(S::SayHour, "Scheduler/Clock: Real Time Clock: Say Hours").ranged(),
-           B(S::SayYear, "Scheduler/Clock: Real Time Clock: Say Year").ranged(),
-           B(S::ClockCorrection, "Scheduler/Clock: Real Time Clock: Clock Correction")
-               .is(Check::ClockCorrection)
-               .signedPlain(),
-       }},
-      {L::Each,
-       {
-           B(S::Meter, "Analog: Ch {i}: Meter Type").ranged(),
-           B(S::RealLow, "Analog: Ch {i}: Actual Low Value").ranged(),
-           B(S::MeterLow, "Analog: Ch {i}: Meter Low Value").ranged(),
-           B(S::RealHigh, "Analog: Ch {i}: Actual High Value").ranged(),
-           B(S::MeterHigh, "Analog: Ch {i}: Meter High Value").ranged(),
-       }},
-      {L::Once, {B(S::Vref, "Analog: Reference / Meter Alarms: Reference Voltage").ranged()}},
-      {L::Each,
-       {
-           B(S::MeterAlarmType, "Analog: Reference / Meter Alarms: Alarm Number: {i}: Alarm Type")
-               .empty("0")
-               .ranged(),
-           B(S::MeterNum, "Analog: Reference / Meter Alarms: Alarm Number: {i}: Meter Number")
-               .prep_(Prep::MeterNum)
-               .ranged(),
-           R(S::MeterSetPoint, "Analog: Reference / Meter Alarms: Alarm Number: {i}: Trip Value")
-               .prep_(Prep::MeterSetPoint)
-               .upperCase()
-               .is(Check::MeterValue)
-               .form_(Form::H),
-           B(S::MeterMacro, "Analog: Reference / Meter Alarms: Alarm Number: {i}: Macro To Call")
-               .empty("90")
-               .ranged(),
-       }},
-      {L::Once,
-       {
-           B(S::RadioType, "Logic Alarms/R Base: Remote Base Setup: Radio Type").ranged(),
-           B(S::YaesuType, "Logic Alarms/R Base: Remote Base Setup: Yaesu Type")
-               .prep_(Prep::Yaesu)
-               .ranged()
-               .plain(),
-           B(S::RemoteBasePrefix, "Logic Alarms/R Base: Remote Base Setup: Remote Base Prefix").upperCase().ranged(),
-       }},
-      {L::Special, {}, &Loader::remoteMemories},
-      {L::Each,
-       {
-           B(S::VoiceID1, "IDs: Port {i}: Voice ID 1").upperCase().prep_(Prep::Words).is(Check::VoiceId),
-           B(S::VoiceID2, "IDs: Port {i}: Voice ID 2").upperCase().prep_(Prep::Words).is(Check::VoiceId),
-           B(S::VoiceID3, "IDs: Port {i}: Voice ID 3").upperCase().prep_(Prep::Words).is(Check::VoiceId),
-           B(S::CWID1, "IDs: Port {i}: CW ID 1").prep_(Prep::Words).is(Check::CwId),
-           B(S::CWID2, "IDs: Port {i}: CW ID 2").prep_(Prep::Words).is(Check::CwId),
-           B(S::CWSpeed, "IDs: Port {i}: CW Speed").ranged(),
-           B(S::CWTone1, "IDs: Port {i}: CW Tone 1").ranged(),
-           B(S::CWTone2, "IDs: Port {i}: CW Tone 2").is(Check::CwTone2),
-           B(S::SpeechEnable, "IDs: Port {i}: Speech IDs").ranged(),
-           B(S::ID1Extras, "IDs: Port {i}: ID Extras ID1").ranged(),
-           B(S::ID2Extras, "IDs: Port {i}: ID Extras ID2").ranged(),
-           B(S::ID3Extras, "IDs: Port {i}: ID Extras ID3").ranged(),
-       }},
-      {L::Special, {}, &Loader::unlockCodes},
-      {L::Once,
-       {
-           B(S::DTMFRegenPrefix, "Special Codes/Autopatch: User DTMF Regenerate: User DTMF Prefix")
-               .upperCase()
-               .prep_(Prep::CommandPrefix)
-               .ranged()
-               .effect_(Effect::SetPending),
-           B(S::DTMFPort, "Special Codes/Autopatch: User DTMF Regenerate: Send To Port")
-               .portsIn(PortContext::DtmfRegenPort)
-               .effect_(Effect::SetPending),
-           R(S::DTMFSpeech, "Special Codes/Autopatch: User DTMF Regenerate: Macro To Use")
-               
-               .ranged()
-               
-               .formG("Value has been defaulted to '0' (NONE)")
-               .effect_(Effect::SetPending),
-           B(S::APPrefix, "Special Codes/Autopatch: Prefix").ranged().effect_(Effect::AutopatchChanged),
-           B(S::AnswerCode, "Special Codes/Autopatch: Answer Code")
-               .empty("5871")
-               .ranged()
-               .effect_(Effect::AutopatchChanged),
-       }},
-      {L::Each,
-       {R(S::AutoDial, "Special Codes/Autopatch: Autodial Memories: Slot {i}")
-            .upperCase()
-            .ranged()
-            .formG("The slot has been emptied")}},
-      {L::Each,
-       {R(S::TollRestrict, "Special Codes/Autopatch: Toll Restrict: Entry {i}")
-            .upperCase()
-            .ranged()
-            .formG("The entry has been emptied")}},
-      {L::Once,
-       {
-           B(S::RingNumber, "Special Codes/Autopatch: Number of Rings to Answer")
-               .empty("2")
-               .ranged()
-               .plain()
-               .effect_(Effect::AutopatchChanged),
-           B(S::APTimeOut, "Special Codes/Autopatch: Timeout")
-               .empty("120")
-               .ranged()
-               .plain()
-               .effect_(Effect::AutopatchChanged),
-           B(S::EnablePatch, "Special Codes/Autopatch: Ports To Allow")
-               .portsIn(PortContext::AutopatchPorts)
-               .effect_(Effect::AutopatchChanged),
-           B(S::PatchMute, "Special Codes/Autopatch: Patch Muting").ranged().effect_(Effect::AutopatchChanged),
-           B(S::DTMFTestPrefix, "Special Codes/Autopatch: DTMF Pad Test: Prefix")
-               .ranged()
-               .effect_(Effect::AutopatchChanged),
-           B(S::PreAccessPrefix, "Special Codes/Autopatch: Pre Access Code")
-               .upperCase()
-               .ranged()
-               .effect_(Effect::AutopatchChanged),
-           B(S::PreProgramPrefix, "Special Codes/Autopatch: Pre Program Prefix")
-               .upperCase()
-               .empty("0")
-               .ranged()
-               .effect_(Effect::AutopatchChanged),
-           B(S::MacroSubset, "Special Codes/Autopatch: Macro Subset: Range")
-               .prep_(Prep::MacroSubset)
-               .is(Check::MacroSubset),
-           B(S::MacroSubsetEnable, "Special Codes/Autopatch: Macro Subset: Enable").ranged(),
-           B(S::DTMFMuteDigitSelect, "Special Codes/Autopatch: DTMF Mute Select").empty("1").ranged(),
-       }},
-      {L::Each,
-       {
-           R(S::Macro, "Macros: Macro Number {i}: Contains invalid macro functions")
-               .upperCase()
-               .macro(kMaxMacroFunctions, "Macros: Macro Number {i}: Exceeds allowed number of macro functions")
-               .form_(Form::E),
-           R(S::MacroCode, "Macros: Macro Number {i}: Code").upperCase().ranged().form_(Form::F),
-       }},
-      {L::Each,
-       {
-           R(S::ShortMacro, "Macros: Macro Number {i+40} (Short Macro {i}): Contains invalid macro functions")
-               .upperCase()
-               .macro(kMaxShortMacroFunctions,
-                      "Macros: Macro Number {i+40} (Short Macro {i}): Exceeds allowed number of macro functions")
-               .form_(Form::I),
-           B(S::ShortMacroCode, "Macros: Macro Number {i+40} (Short Macro {i}): Code").upperCase().ranged(),
-       }},
-      {L::Each,
-       {B(S::PortToAllow, "Macros: Port Restrictions: Port {i}").portsIn(PortContext::MacroRestriction)}},
-      {L::Each,
-       {
-           B(S::RcvMacroActive, "Macros: Port {i} RcvMacroActive")
-               .prep_(Prep::RcvMacro)
-               .ranged()
-               .effect_(Effect::SetPending),
-           B(S::RcvMacroInactive, "Macros: Port {i} RcvMacroInactive")
-               .prep_(Prep::RcvMacro)
-               .ranged()
-               .effect_(Effect::SetPending),
-       }},
-      {L::Each,
-       {B(S::MessageMacro, "Message: Number {i}").upperCase().prep_(Prep::MessageMacro).is(Check::MessageMacro)}},
-      {L::Courtesy,
-       {
-           B(S::Delay1, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 1: Delay to This Segment").ranged().plain(),
-           B(S::Delay2, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 2: Delay to This Segment").ranged().plain(),
-           B(S::Delay3, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 3: Delay to This Segment").ranged().plain(),
-           B(S::Delay4, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 4: Delay to This Segment").ranged().plain(),
-           B(S::Dur1, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 1: Duration").ranged().plain(),
-           B(S::Dur2, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 2: Duration").ranged().plain(),
-           B(S::Dur3, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 3: Duration").ranged().plain(),
-           B(S::Dur4, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 4: Duration").ranged().plain(),
-           B(S::Tone1, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 1: Tone 1").ranged().plain(),
-           B(S::Tone2, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 1: Tone 2").ranged().plain(),
-           B(S::Tone3, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 2: Tone 1").ranged().plain(),
-           B(S::Tone4, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 2: Tone 2").ranged().plain(),
-           R(S::Tone5, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 3: Tone 1").ranged().plain().formG(kSegmentTone0),
-           R(S::Tone6, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 3: Tone 2").ranged().plain().formG(kSegmentTone0),
-           R(S::Tone7, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 4: Tone 1").ranged().plain().formG(kSegmentTone0),
-           R(S::Tone8, "Courtesy Tones: Port {i}: Courtesy Tone {j}: Segment 4: Tone 2").ranged().plain().formG(kSegmentTone0),
-       }},
-      {L::Each, {B(S::DTMF, "DTMF: Message {i}").prep_(Prep::DtmfMemory).is(Check::DtmfMemory)}},
-      {L::Once,
-       {
-           B(S::DTMFDur, "DTMF: DTMF Parameters: Duration").ranged(),
-           B(S::DTMFDelay, "DTMF: DTMF Parameters: Delay").ranged(),
-       }},
-      {L::Each,
-       {
-           B(S::TxEnable, "Port Switches: Port {i}: Transmitter Enable").ranged(),
-           B(S::RxEnable, "Port Switches: Port {i}: Receiver Enable").empty("1").ranged(),
-           B(S::FDup, "Port Switches: Port {i}: Repeater Mode").ranged(),
-           B(S::SpeechOverride, "Port Switches: Port {i}: Timer Encode Control: ON During ID/Speech")
-               .prep_(Prep::Was208)
-               .ranged(),
-           B(S::SpeechIDOverride, "Port Switches: Port {i}: Timer Encode Control: ON During ID/Speech").ranged(),
-           B(S::PLAccess, "Port Switches: Port {i}: Access Mode").ranged(),
-           B(S::DTMFEnable, "Port Switches: Port {i}: DTMF Enable").ranged(),
-           B(S::DTMFNeedPL, "Port Switches: Port {i}: DTMF Require Tone").ranged(),
-           B(S::DTMFMute, "Port Switches: Port {i}: DTMF Mute").ranged(),
-           B(S::DTMFCovertone, "Port Switches: Port {i}: DTMF Covertone").ranged(),
-           B(S::MonMix, "Port Switches: Port {i}: Monitor Mix").ranged(),
-           B(S::Kerchunk, "Port Switches: Port {i}: Kerchunk Filter").ranged(),
-           B(S::CTCSSID, "Port Switches: Port {i}: Tone Encode Control: ON During ID/Speech").ranged(),
-           B(S::CTCSSCT, "Port Switches: Port {i}: Tone Encode Control: Timer Starts After").ranged(),
-           B(S::PLEncodePolarity, "Port Switches: Tone Encode Polarity: Port {i}").ranged(),
-           B(S::COSClose, "Port Switches: DTMF Evaluate On Closure: Port {i}").empty("0").ranged(),
-       }},
-      {L::Once,
-       {
-           B(S::AllowTerminatorSpeech, "Port Switches: Allow Speech w/ Terminator").ranged(),
-           B(S::IDStartSelect, "Port Switches: ID Start Select").ranged(),
-       }},
-      {L::Each, {R(S::DVRSeconds, "").empty("0").is(Check::None)}},
-      {L::Each, {R(S::DVRTracks, "").empty("0").is(Check::None)}},
-      {L::Each, {R(S::DVRRowsUsed, "").empty("0").is(Check::None)}},
-  };
-  return steps;
 }
 
 }  // namespace

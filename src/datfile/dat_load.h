@@ -4,6 +4,7 @@
 // default and reported in the error log.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace korvo {
 
@@ -25,11 +26,26 @@ struct LoadOptions {
   bool writeBack = true;
 };
 
+// One entry of the load's report: a value the load replaced, or one it only warned about.
+struct LoadEntry {
+  // The key as the file spells it, with its index ("HangTime(2)"); "" when the entry
+  // names no single key (a repeated section, a stray line, a half-filled memory).
+  std::string key;
+  std::string read;  // the value as read (after the silent replacements)
+  // What the record holds in its place (for a warning, the value as tidied: a padded
+  // frequency); "" when nothing took its place (a dropped code, an ignored repeat).
+  std::string put;
+  bool warning = false;  // true: a warning only ("WARNING ONLY"); false: the value was replaced
+  std::string text;      // the entry's lines as the error log holds them, LF between
+};
+
 // Entries the load wrote into the error log (the record's report flags are cleared at the
 // end of a load, as the pages expect).
 struct LoadCounts {
   int errors = 0;
   int warnings = 0;
+  // The report's entries in the order written, with the values they name.
+  std::vector<LoadEntry> entries;
   // The report as this load wrote it into the error log (header and entries), so that a
   // caller can show its own report even when another run shares the log.
   std::string report;
@@ -46,7 +62,7 @@ LoadResult CheckDatDocument(Configuration& cfg, IniDocument& doc, Ui& ui, Clock&
 // The text of the run-time error report of a load.
 std::string fileLoadFailureText(const std::string& datPath);
 
-// Titles of the boxes the load shows, for callers that answer them.
+// Titles of the boxes the load shows (its questions are answered by their QuestionId).
 inline constexpr const char* kVersionDifferenceTitle = "VERSION DIFFERENCE";
 inline constexpr const char* kEnterFirmwareTitle = "Enter Firmware Version";
 inline constexpr const char* kRtcInstalledTitle = "RTC Installed?";

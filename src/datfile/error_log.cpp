@@ -20,45 +20,6 @@ namespace {
 constexpr const char* kEntryOpener = "******************************************";
 }  // namespace
 
-std::vector<ReportEntry> ReportEntries(const std::string& report) {
-  std::vector<ReportEntry> out;
-  // Lines without their CR; an entry runs from its asterisks to the empty line before the next.
-  std::vector<std::string> lines;
-  for (size_t at = 0; at <= report.size();) {
-    size_t end = report.find('\n', at);
-    if (end == std::string::npos) end = report.size();
-    std::string line = report.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    at = end + 1;
-  }
-  ReportEntry* cur = nullptr;
-  for (size_t k = 0; k < lines.size(); ++k) {
-    const std::string& line = lines[k];
-    if (line == kEntryOpener) {
-      out.emplace_back();
-      cur = &out.back();
-      if (k + 1 < lines.size() && lines[k + 1] == "WARNING ONLY") {
-        cur->warning = true;
-        ++k;
-      }
-      continue;
-    }
-    if (!cur) continue;  // the header
-    if (!cur->text.empty()) cur->text += "\n";
-    cur->text += line;
-    if (const size_t item = line.find("DAT item: "); item != std::string::npos && cur->key.empty()) {
-      const size_t from = item + 10;
-      const size_t to = line.find_first_of(" \t", from);
-      cur->key = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
-    }
-  }
-  // The empty line that opens the next entry, and the report's last line end.
-  for (ReportEntry& e : out)
-    while (!e.text.empty() && e.text.back() == '\n') e.text.pop_back();
-  return out;
-}
-
 void ErrorLog::WriteReportHeader(const std::string& datPath, bool loadFromDownload, const LocalDateTime& when) {
   // Opening a pipe to write would wait for a reader for ever.
   if (const std::string why = notARegularFile(path_); !why.empty())

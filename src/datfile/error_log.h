@@ -2,7 +2,6 @@
 // The validation report ("error.log") that each load writes.
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "platform/clock.h"
 
@@ -35,14 +34,5 @@ inline constexpr int kSeverityWarning = 0;
 inline constexpr int kSeverityError = 1;
 
 std::string reportTimestamp(const LocalDateTime& when);
-
-// One entry of a report, read back from its text.
-struct ReportEntry {
-  bool warning = false;  // "WARNING ONLY": nothing was replaced
-  std::string key;       // the DAT key after "DAT item: "; "" when the entry names none
-  std::string text;      // the entry's lines (after the asterisks and the warning mark), LF between
-};
-// The entries of a report as LogValidationEntry writes them, in order.
-std::vector<ReportEntry> ReportEntries(const std::string& report);
 
 }  // namespace korvo

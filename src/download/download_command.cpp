@@ -31,8 +31,8 @@ void exclamation(Ui& ui, const std::string& title, const std::string& text) {
   ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, title, text});
 }
 
-bool askYesNoDefaultNo(Ui& ui, const std::string& title, const std::string& text) {
-  return ui.message({Icon::Question, Buttons::YesNo, Answer::No, title, text}) == Answer::Yes;
+bool askYesNoDefaultNo(Ui& ui, QuestionId question, const std::string& title, const std::string& text) {
+  return ui.message({Icon::Question, Buttons::YesNo, Answer::No, title, text, question}) == Answer::Yes;
 }
 
 // The unsaved-changes question; false when the user cancelled the command.
@@ -40,7 +40,8 @@ bool unsavedChangesAllowGoingOn(Configuration& cfg, Ui& ui, const ShellHooks& ho
   if (cfg.Saved) return true;
   const std::string text = joinLines({"You have not saved your current .DAT file changes.",
                                       "All changes will be lost unless you save the file.", "", lastLine});
-  Answer a = ui.message({Icon::Exclamation, Buttons::YesNoCancel, std::nullopt, kUnsavedChangesTitle, text});
+  Answer a = ui.message(
+      {Icon::Exclamation, Buttons::YesNoCancel, std::nullopt, kUnsavedChangesTitle, text, QuestionId::UnsavedChanges});
   if (a == Answer::Cancel) return false;
   if (a == Answer::Yes && hooks.saveAs) hooks.saveAs();
   return true;
@@ -117,7 +118,8 @@ bool askAddressCheck(Ui& ui, const std::filesystem::path& memFile, const EramAdd
                      joinLines({AddressMismatchText(memFile, mismatch), "",
                                 "A line was probably lost or doubled while the memory was captured: every value from "
                                 "there on would be read into the wrong setting.",
-                                "", "Do you want to go on anyway?"})}) == Answer::Yes;
+                                "", "Do you want to go on anyway?"}),
+                     QuestionId::MemoryAddressCheck}) == Answer::Yes;
 }
 
 std::string chosenFile(Ui& ui, const char* title, const std::filesystem::path& appDir) {
@@ -149,14 +151,15 @@ DownloadChoices AskedDownloadChoices(Ui& ui) {
   c.goAhead = [&ui] {
     return ui.message({Icon::Question, Buttons::YesNo, std::nullopt, kConfirmDownloadTitle,
                        "Downloading will cause other operations of the Quell to stop until the download is "
-                       "complete. Are you sure you want to do this?"}) == Answer::Yes;
+                       "complete. Are you sure you want to do this?",
+                       QuestionId::DownloadConfirm}) == Answer::Yes;
   };
   c.hasRtc = [&ui] {
-    return askYesNoDefaultNo(ui, kDownloadRtcTitle,
+    return askYesNoDefaultNo(ui, QuestionId::DownloadRtc, kDownloadRtcTitle,
                              "Download Complete! Do you have the RTC (Real Time Clock) Option installed?");
   };
   c.hasAutopatch = [&ui] {
-    return askYesNoDefaultNo(ui, kDownloadOvixTitle,
+    return askYesNoDefaultNo(ui, QuestionId::DownloadOvix, kDownloadOvixTitle,
                              "Download Complete! Do you have the Ovix (Autopatch) Option installed?");
   };
   c.loadMisplacedLines = [&ui](const std::filesystem::path& file, const EramAddressMismatch& m) {
@@ -184,17 +187,17 @@ ImportChoices FixedImportChoices(const std::string& mainFile, const std::string&
 }
 
 ImportChoices AskedImportChoices(Ui& ui, const std::filesystem::path& appDir) {
-  auto optionFile = [&ui, appDir](const char* title, const char* question, const char* dialogTitle) {
-    return [&ui, appDir, title, question, dialogTitle]() -> std::optional<std::string> {
-      if (!askYesNoDefaultNo(ui, title, question)) return std::nullopt;
+  auto optionFile = [&ui, appDir](QuestionId id, const char* title, const char* question, const char* dialogTitle) {
+    return [&ui, appDir, id, title, question, dialogTitle]() -> std::optional<std::string> {
+      if (!askYesNoDefaultNo(ui, id, title, question)) return std::nullopt;
       return chosenFile(ui, dialogTitle, appDir);
     };
   };
   ImportChoices c;
   c.mainFile = [&ui, appDir] { return chosenFile(ui, kImportMainDialogTitle, appDir); };
-  c.rtcFile = optionFile(kDownloadRtcTitle, "Do you have the RTC (Real Time Clock) Option installed?",
+  c.rtcFile = optionFile(QuestionId::ImportRtc, kDownloadRtcTitle, "Do you have the RTC (Real Time Clock) Option installed?",
                          kImportRtcDialogTitle);
-  c.apFile = optionFile(kDownloadOvixTitle, "Do you have the Ovix (Autopatch) Option installed?",
+  c.apFile = optionFile(QuestionId::ImportOvix, kDownloadOvixTitle, "Do you have the Ovix (Autopatch) Option installed?",
                         kImportApDialogTitle);
   c.loadMisplacedLines = [&ui](const std::filesystem::path& file, const EramAddressMismatch& m) {
     return askAddressCheck(ui, file, m);

@@ -82,8 +82,7 @@ class ReadBackLoadUi : public SilentUi {
  public:
   explicit ReadBackLoadUi(Ui& inner) : inner_(inner) {}
   Answer message(const MessageBoxSpec& box) override {
-    if (box.title == kVersionDifferenceTitle && box.icon == Icon::Critical && box.buttons == Buttons::YesNo)
-      return Answer::Yes;
+    if (box.question == QuestionId::LoadOtherFirmware) return Answer::Yes;
     for (Answer a : {Answer::No, Answer::Cancel})
       for (Answer offered : buttonsOf(box.buttons))
         if (offered == a) return a;
@@ -95,22 +94,11 @@ class ReadBackLoadUi : public SilentUi {
   Ui& inner_;
 };
 
-// The keys whose value a load replaced by the default, read from its report: each entry
-// opens with a line of asterisks and names its key after "DAT item: "; warnings replace
-// nothing.
-std::set<std::string> replacedKeys(const std::string& report) {
+// The keys whose value a load replaced by the default; warnings replace nothing.
+std::set<std::string> replacedKeys(const std::vector<LoadEntry>& entries) {
   std::set<std::string> keys;
-  const std::string opener = "******************************************";
-  for (size_t at = report.find(opener); at != std::string::npos;) {
-    const size_t next = report.find(opener, at + opener.size());
-    const std::string entry = report.substr(at, next == std::string::npos ? std::string::npos : next - at);
-    at = next;
-    if (entry.find("WARNING ONLY") != std::string::npos) continue;
-    const size_t item = entry.find("DAT item: ");
-    if (item == std::string::npos) continue;
-    const size_t from = item + 10;
-    keys.insert(entry.substr(from, entry.find_first_of("\r\n", from) - from));
-  }
+  for (const LoadEntry& e : entries)
+    if (!e.warning && !e.key.empty()) keys.insert(e.key);
   return keys;
 }
 
@@ -220,7 +208,7 @@ VerifyOutcome VerifyAgainstController(const Configuration& record, ControllerLin
     return out;
   }
   out.comparison = CompareWithReadBack(record, loaded, choices);
-  addReplacedValues(record, back, replacedKeys(counts.report), choices, out.comparison.differences);
+  addReplacedValues(record, back, replacedKeys(counts.entries), choices, out.comparison.differences);
   out.end = out.comparison.differences.empty() ? VerifyEnd::Agree : VerifyEnd::Differ;
   return out;
 }

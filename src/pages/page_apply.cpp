@@ -163,7 +163,8 @@ std::string Page::cancelTitle() const { return decl_ ? decl_->cancelTitle : ""; 
 
 void Page::CancelChanges() {
   MessageBoxSpec box{Icon::Question, Buttons::YesNo, std::nullopt, cancelTitle(),
-                     cancelSentence() + kCrLf + kCrLf + "Yes to proceed, No to return to editing without cancelling"};
+                     cancelSentence() + kCrLf + kCrLf + "Yes to proceed, No to return to editing without cancelling",
+                     QuestionId::PageCancelChanges};
   if (ctx_.ui.message(box) != Answer::Yes) return;
   LoadWorkingCopy();
   ShowWorkingCopy();

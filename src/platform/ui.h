@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/questions.h"
+
 namespace korvo {
 
 enum class Icon { None, Critical, Question, Exclamation, Information };
@@ -22,6 +24,9 @@ struct MessageBoxSpec {
   std::optional<Answer> defaultButton;
   std::string title;
   std::string text;
+  // Which question this box asks; None for a box that only tells. Answers are given by
+  // this name, since a title may head more than one question.
+  QuestionId question = QuestionId::None;
 };
 
 // The buttons a box offers, in the order they stand.

@@ -17,8 +17,8 @@ namespace {
 constexpr const char* kModule = "Macros";
 constexpr int64_t kEraseGapMs = 500;
 
-Answer ask(Ui& ui, Icon icon, const std::string& title, const std::string& text) {
-  return ui.message({icon, Buttons::YesNo, std::nullopt, title, text});
+Answer ask(Ui& ui, QuestionId question, Icon icon, const std::string& title, const std::string& text) {
+  return ui.message({icon, Buttons::YesNo, std::nullopt, title, text, question});
 }
 
 void tell(Ui& ui, Icon icon, const std::string& title, const std::string& text) {
@@ -82,7 +82,7 @@ void eraseInRecord(Configuration& cfg) {
 
 MacroEraseResult EraseAllMacros(Configuration& cfg, ControllerLink& link) {
   Ui& ui = link.ui();
-  if (ask(ui, Icon::Critical, "ERASING ALL MACROS and PORT RESTRICTIONS",
+  if (ask(ui, QuestionId::MacroEraseAll, Icon::Critical, "ERASING ALL MACROS and PORT RESTRICTIONS",
           joinLines({"This will IMMEDIATELY erase all macros and all port restrictions IN THE CONTROLLER", "",
                      "Are you sure you want to proceed?", "YES to erase ALL, NO to return to editing"})) != Answer::Yes)
     return MacroEraseResult::Cancelled;
@@ -90,7 +90,7 @@ MacroEraseResult EraseAllMacros(Configuration& cfg, ControllerLink& link) {
   // so it still matches the controller.
   LinkSession session(link);
   if (session.locks() &&
-      ask(ui, Icon::Question, "ERASE ALL MACROS",
+      ask(ui, QuestionId::MacroEraseSend, Icon::Question, "ERASE ALL MACROS",
           joinLines({"Korvo Prepared to send commands to controller to erase all macros",
                      "Is your computer connected to the radio and is the radio tuned to the proper frequency for "
                      "repeater control?",

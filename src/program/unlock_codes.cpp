@@ -309,6 +309,7 @@ UnlockBox UnlockCodesForm::send() {
     ask.buttons = Buttons::YesNoCancel;
     ask.defaultButton = Answer::Cancel;
     ask.title = "UPDATE CONTROLLER";
+    ask.question = QuestionId::UnlockUpdateController;
     ask.text = UpdateControllerQuestionText();
     if (ui_.message(ask) != Answer::Yes) {
       // The codes stay pending in the record for the next complete upload.
@@ -379,6 +380,7 @@ void UnlockCodesForm::cancel() {
     ask.icon = Icon::Question;
     ask.buttons = Buttons::YesNo;
     ask.title = "CANCEL UPDATE";
+    ask.question = QuestionId::UnlockCancelUpdate;
     ask.text = joinLines({"This will cancel all changes that have not yet been sent to the controller", "",
                           "YES to proceed, NO to continue editing the data"});
     if (ui_.message(ask) == Answer::Yes) afterButton();

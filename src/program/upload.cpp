@@ -714,7 +714,8 @@ bool Uploader::CompleteUpload(bool askFirst, bool resetAfter) {
     progressValue = 0;
     if (askFirst) {
       MessageBoxSpec q{Icon::Question, Buttons::YesNo, std::nullopt, "Send Complete Configuration",
-                       "Are you sure you want to update your complete configuration? It could take some time"};
+                       "Are you sure you want to update your complete configuration? It could take some time",
+                       QuestionId::UploadConfirmComplete};
       if (ui_.message(q) != Answer::Yes) return false;
     }
     ProgressSpec spec{"Send To Quell", "Upload Progress", 0, totalSteps, true, "&Interrupt Upload"};
@@ -773,7 +774,8 @@ bool UploadPreconditions(const Configuration& cfg, Ui& ui) {
                        "The Firmware version is not defined\r\nThis Korvo is for Firmware version: " + family +
                            "xx\r\n\r\nUploading a DAT file for one version of the firmware with Korvo for a different "
                            "version can create errors in your data\r\n\r\nDo you wish to proceed anyway?\r\nYES to "
-                           "proceed\r\nNO to cancel upload"};
+                           "proceed\r\nNO to cancel upload",
+                       QuestionId::UploadNoFirmware};
     return ui.message(box) == Answer::Yes;
   }
   if (cfg.FirmwareVersion.rfind(family, 0) == 0) return true;
@@ -782,7 +784,8 @@ bool UploadPreconditions(const Configuration& cfg, Ui& ui) {
                          "xx\r\nThis DAT file is for Firmware version " + cfg.FirmwareVersion +
                          "\r\n\r\nThis version of the Korvo is NOT consistent with the Firmware version of the DAT "
                          "file\r\nUploading the DAT file with this version of the Korvo could create errors in your "
-                         "controller\r\n\r\nDo you wish to proceed anyway?\r\nYES to proceed\r\nNO to cancel upload"};
+                         "controller\r\n\r\nDo you wish to proceed anyway?\r\nYES to proceed\r\nNO to cancel upload",
+                     QuestionId::UploadOtherFirmware};
   return ui.message(box) == Answer::Yes;
 }
 

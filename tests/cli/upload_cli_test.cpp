@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -68,6 +69,53 @@ TEST_F(UploadCli, RefusalAndMissingFile) {
   EXPECT_EQ(runProgram({KORVO_CLI_PATH, "upload", (dir / "none.dat").string(), "--dry-run"}, {home}).exitCode, 2);
   EXPECT_EQ(runProgram({KORVO_CLI_PATH, "upload", dat}, {home}).exitCode, 2);
   EXPECT_EQ(runProgram({KORVO_CLI_PATH, "upload", dat, "--port", "/dev/no-such-tty"}, {home}).exitCode, 2);
+}
+
+// The load's and the upload's questions are answered by their ids: --any-firmware answers
+// the two about other firmware and the upload's about none, --firmware the load's about
+// none, --rtc the clock option's; the others take the safe answer. Each answer line names
+// its question, whose title ("VERSION DIFFERENCE") heads four different ones.
+TEST_F(UploadCli, QuestionsAreAnsweredByTheirIds) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> firmware, hasRtc;  // nullopt: the key removed
+    std::vector<std::string> options;
+    int exitCode;
+    std::vector<std::string> answerLines;  // in the order asked
+  };
+  const std::string safe = " (no answer given: the safe choice)";
+  const Case cases[] = {
+      {"other firmware", "528", "1", {}, 2, {"-> No" + safe + " [load-other-firmware]"}},
+      {"other firmware allowed", "528", "1", {"--any-firmware"}, 0,
+       {"-> Yes [load-other-firmware]", "-> Yes [upload-other-firmware]"}},
+      {"no firmware", std::nullopt, "1", {}, 2,
+       {"-> No" + safe + " [load-no-firmware]", "-> No" + safe + " [upload-no-firmware]"}},
+      {"no firmware allowed", std::nullopt, "1", {"--any-firmware"}, 0,
+       {"-> No" + safe + " [load-no-firmware]", "-> Yes [upload-no-firmware]"}},
+      {"no firmware typed in", std::nullopt, "1", {"--firmware", "552"}, 0, {"-> Yes [load-no-firmware]"}},
+      {"clock option asked", "552", std::nullopt, {"--rtc", "yes"}, 0, {"-> Yes [load-rtc-installed]"}},
+      {"clock option denied", "552", std::nullopt, {"--rtc", "no"}, 0, {"-> No [load-rtc-installed]"}},
+      {"clock option unanswered", "552", std::nullopt, {}, 0, {"-> No" + safe + " [load-rtc-installed]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = (dir / (std::string(c.what) + ".dat")).string();
+    IniDocument doc = IniDocument::load(dat);
+    doc.WriteSetting("Version", "FirmwareVersion", c.firmware);
+    doc.WriteSetting("Version", "HasRTC", c.hasRtc);
+    doc.save(file);
+    std::vector<std::string> args = {KORVO_CLI_PATH, "upload", file, "--dry-run"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto r = runProgram(args, {home});
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    std::vector<std::string> answers;
+    std::istringstream err(r.err);
+    for (std::string line; std::getline(err, line);)
+      if (line.rfind("-> ", 0) == 0 && line.back() == ']') answers.push_back(line);  // not an input box's echo
+    EXPECT_EQ(answers, c.answerLines) << r.err;
+    // Sent (as a dry run) exactly when every question allowed it.
+    EXPECT_EQ(r.out.rfind("1*9020D\n", 0) == 0, c.exitCode == 0) << r.out;
+  }
 }
 
 // Tones as a new user makes them, recorded and decoded by multimon-ng: a fresh program

@@ -114,7 +114,8 @@ TEST_F(DownloadCommandTest, TheSampleComesBackWhereverTheMemoriesHoldIt) {
   hooks.unloadForms = [&] { calls.push_back("unload"); };
   hooks.showForms = [&] { calls.push_back("show"); };
   hooks.focusTimersPage = [&] { calls.push_back("timers"); };
-  ui.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
+  ui.answersById = {{QuestionId::DownloadConfirm, Answer::Yes}, {QuestionId::DownloadRtc, Answer::Yes},
+                    {QuestionId::DownloadOvix, Answer::Yes}};
   const CommandOutcome out = download(hooks);
   ASSERT_EQ(out.end, CommandEnd::Loaded);
   EXPECT_EQ(out.optionsLeftOut, 0);
@@ -178,7 +179,8 @@ TEST_F(DownloadCommandTest, EveryLockSequenceOfATwoOptionDownloadReachesTheContr
   constexpr int kRuns = 20;
   for (int run = 1; run <= kRuns; ++run) {
     ui.events.clear();
-    ui.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
+    ui.answersById = {{QuestionId::DownloadConfirm, Answer::Yes}, {QuestionId::DownloadRtc, Answer::Yes},
+                      {QuestionId::DownloadOvix, Answer::Yes}};
     ASSERT_EQ(download().end, CommandEnd::Loaded) << "run " << run;
     ASSERT_EQ(cfg.Lock, "47");
   }
@@ -214,7 +216,8 @@ TEST_F(DownloadCommandTest, TheDefaultsComeBackWithoutAnyDifference) {
   open(defaults.DatFilePath);
   const Configuration source = cfg;
   programTheController();
-  ui.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
+  ui.answersById = {{QuestionId::DownloadConfirm, Answer::Yes}, {QuestionId::DownloadRtc, Answer::Yes},
+                    {QuestionId::DownloadOvix, Answer::Yes}};
   ASSERT_EQ(download().end, CommandEnd::Loaded);
   const auto diffs = CompareSettings(source, cfg);
   for (const auto& d : diffs) ADD_FAILURE() << d.key << ": " << d.expected << " -> " << d.got;
@@ -307,7 +310,8 @@ TEST_F(DownloadCommandTest, AMissingClockBoardLeavesItsDataOutButKeepsTheAnswer)
   noBoard.HasRTC = false;
   FillDefaults(noBoard);
   sim.setRecord(noBoard);
-  ui.answers = {Answer::Yes, Answer::Yes, Answer::No};
+  ui.answersById = {{QuestionId::DownloadConfirm, Answer::Yes}, {QuestionId::DownloadRtc, Answer::Yes},
+                    {QuestionId::DownloadOvix, Answer::No}};
   const CommandOutcome out = download();
   ASSERT_EQ(out.end, CommandEnd::Loaded);
   EXPECT_EQ(out.optionsLeftOut, 1);

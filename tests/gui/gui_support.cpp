@@ -61,10 +61,17 @@ void DialogScript::handle(QDialog* dialog) {
     if (box->defaultButton()) shown.defaultButton = QtUi::answerOf(box->standardButton(box->defaultButton()));
     shown.title = box->windowTitle().toStdString();
     shown.text = box->text().toStdString();
+    const std::string name = box->property(QtUi::kQuestionProperty).toString().toStdString();
+    shown.question = questionNamed(name).value_or(QuestionId::None);
+    if (shown.buttons.size() > 1 && shown.question == QuestionId::None)
+      ADD_FAILURE() << "a question without an id: \"" << shown.title << "\"";
     boxes.push_back(shown);
     if (onBox) onBox(shown);
     Answer a = shown.defaultButton;
-    if (!answers.empty()) {
+    if (auto named = answersById.find(shown.question);
+        shown.question != QuestionId::None && named != answersById.end()) {
+      a = named->second;
+    } else if (!answers.empty()) {
       a = answers.front();
       answers.pop_front();
     } else {

@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@ struct ShownBox {
   Answer defaultButton = Answer::Ok;
   std::string title;
   std::string text;  // lines joined with LF, as the box shows them
+  QuestionId question = QuestionId::None;  // the question it asks, read from the box
 };
 
 // Answers the dialogs of a QtUi in order. Message boxes take the next scripted answer (the
@@ -46,6 +48,8 @@ class DialogScript {
   ~DialogScript();
 
   std::deque<Answer> answers;
+  // Answers for questions by their id, before `answers`, which they leave alone.
+  std::map<QuestionId, Answer> answersById;
   std::deque<std::optional<std::string>> texts;
   std::vector<ShownBox> boxes;
   std::vector<std::string> dialogTitles;  // every dialog, boxes included, in order

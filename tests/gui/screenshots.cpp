@@ -266,8 +266,9 @@ int main(int argc, char** argv) {
       });
       QTest::mouseClick(d->findChild<QPushButton*>("Complete"), Qt::LeftButton);
     });
-    // Send Complete Configuration, Interrupt Update, Upload Interrupted.
-    script.answers = {Answer::Yes, Answer::Yes, Answer::Ok};
+    // Send Complete Configuration, Interrupt Update; then Upload Interrupted.
+    script.answersById = {{QuestionId::UploadConfirmComplete, Answer::Yes}, {QuestionId::UploadInterrupt, Answer::Yes}};
+    script.answers = {Answer::Ok};
     script.onBox = [large](const test::ShownBox& box) {
       if (box.title == "Upload Interrupted") shoot(large ? "07j-upload-interrupted-large" : "07i-upload-interrupted");
     };

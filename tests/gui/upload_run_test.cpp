@@ -54,8 +54,9 @@ class UploadRunTest : public SimulatedControllerTest {
       });
       QTest::mouseClick(d->findChild<QPushButton*>("Complete"), Qt::LeftButton);
     });
-    // Send Complete Configuration, Interrupt Update, Upload Interrupted.
-    script->answers = {Answer::Yes, Answer::Yes, Answer::Ok};
+    // Send Complete Configuration, Interrupt Update; then Upload Interrupted.
+    script->answersById = {{QuestionId::UploadConfirmComplete, Answer::Yes}, {QuestionId::UploadInterrupt, Answer::Yes}};
+    script->answers = {Answer::Ok};
     trigger("mnuQuellUpload");
     return seen;
   }
@@ -151,7 +152,7 @@ TEST_F(UploadRunTest, SelectiveUpdateStopsAfterTheItemUnderWay) {
     const size_t before = sim.lines().size();
     size_t startedAtYes = 1;  // items under way or done when the user said Yes (by tones: the first)
     script->onBox = [&](const ShownBox& box) {
-      if (box.title == "Interrupt Update" && comPort) startedAtYes = sim.lines().size() - before + 1;
+      if (box.question == QuestionId::UploadInterrupt && comPort) startedAtYes = sim.lines().size() - before + 1;
     };
     script->windows.push_back([](QDialog* d) {
       auto* interrupt = d->findChild<QPushButton*>("Interrupt");
@@ -159,7 +160,8 @@ TEST_F(UploadRunTest, SelectiveUpdateStopsAfterTheItemUnderWay) {
       QTimer::singleShot(0, interrupt, [interrupt] { QTest::mouseClick(interrupt, Qt::LeftButton); });
       QTest::mouseClick(d->findChild<QPushButton*>("Update"), Qt::LeftButton);
     });
-    script->answers = {Answer::Yes, Answer::Ok};
+    script->answersById = {{QuestionId::UploadInterrupt, Answer::Yes}};
+    script->answers = {Answer::Ok};
     trigger("mnuQuellUpload");
     script->onBox = nullptr;
     std::vector<std::string> titles;
@@ -236,7 +238,7 @@ TEST_F(UploadRunTest, ToneUploadOntoAFullDiskFailsAndSaysSo) {
   script->windows.push_back([](QDialog* d) {
     QTest::mouseClick(d->findChild<QPushButton*>("Complete"), Qt::LeftButton);
   });
-  script->answers = {Answer::Yes};
+  script->answersById = {{QuestionId::UploadConfirmComplete, Answer::Yes}};
   trigger("mnuQuellUpload");
   std::vector<std::string> titles;
   for (const auto& b : script->boxes) titles.push_back(b.title);

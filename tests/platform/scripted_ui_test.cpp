@@ -8,7 +8,7 @@ namespace {
 TEST(ScriptedUi, AnswersFromTheScriptThenTheDefaultButton) {
   ScriptedUi ui;
   ui.answers = {Answer::No};
-  MessageBoxSpec box{Icon::Question, Buttons::YesNo, std::nullopt, "T", "text"};
+  MessageBoxSpec box{Icon::Question, Buttons::YesNo, std::nullopt, "T", "text", QuestionId::LoadRtcInstalled};
   EXPECT_EQ(ui.message(box), Answer::No);
   EXPECT_EQ(ui.unscriptedMessages, 0);
   EXPECT_EQ(ui.message(box), Answer::Yes);  // first button

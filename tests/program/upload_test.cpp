@@ -82,7 +82,7 @@ TEST_F(SimUploadTest, CompleteUploadCarriesEverySettingAndResets) {
   cfg.NewPortUnlock[2] = "2468";
   const Configuration source = cfg;
   Uploader up(cfg, link, ui);
-  ui.answers = {Answer::Yes};
+  ui.answersById = {{QuestionId::UploadConfirmComplete, Answer::Yes}};
   ASSERT_TRUE(up.CompleteUpload());
   // An empty message goes out without data and stays empty in the record until saved.
   EXPECT_EQ(cfg.MessageMacro[1], "");
@@ -284,7 +284,7 @@ TEST_F(SimUploadTest, AStoppedCompleteUploadLeavesTheRestToTheSelectiveUpdate) {
       if (reached && c.how == Stop::CtrlC) ctrlC.cancel();
     };
     Uploader up(cfg, link, ui);
-    ui.answers = {Answer::Yes};
+    ui.answersById = {{QuestionId::UploadConfirmComplete, Answer::Yes}};
     ASSERT_FALSE(up.CompleteUpload());
     ui.onProcessEvents = nullptr;
     const MessageBoxSpec told = ui.messages().back();
@@ -345,7 +345,7 @@ TEST_F(SimUploadTest, ProgressReachesItsEndWithTheLastItem) {
     saveRecordAs("up.dat");
     EXPECT_EQ(Uploader::CompleteUploadSteps(cfg), c.steps);
     Uploader up(cfg, link, ui);
-    ui.answers = {Answer::Yes};
+    ui.answersById = {{QuestionId::UploadConfirmComplete, Answer::Yes}};
     ASSERT_TRUE(up.CompleteUpload(true, false));
     long maximum = -1;
     std::vector<long> values;

@@ -6,6 +6,12 @@ Answer ScriptedUi::message(const MessageBoxSpec& box) {
   UiEvent e{UiEvent::Kind::Message};
   e.box = box;
   events.push_back(e);
+  if (box.question == QuestionId::None && buttonsOf(box.buttons).size() > 1) {
+    ++unnamedQuestions;
+    if (onUnnamedQuestion) onUnnamedQuestion(box);
+  }
+  if (auto named = answersById.find(box.question); box.question != QuestionId::None && named != answersById.end())
+    return named->second;
   if (answers.empty()) {
     ++unscriptedMessages;
     return defaultAnswer(box);

@@ -1,6 +1,7 @@
 #pragma once
 // A Ui for tests: records everything shown and answers from a script.
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ class ScriptedUi : public Ui {
   // Answers for message boxes, in order. When the script runs out the default button answers,
   // and `unscriptedMessages` counts it, so a test can see that a box came unexpectedly.
   std::deque<Answer> answers;
+  // Answers for questions by their id; a question named here takes this answer and leaves
+  // `answers` alone.
+  std::map<QuestionId, Answer> answersById;
   // Answers for input boxes and file dialogs; nullopt stands for Cancel.
   std::deque<std::optional<std::string>> inputs;
   // After this many progress polls the cancel button counts as pressed (-1: never).
@@ -30,6 +34,11 @@ class ScriptedUi : public Ui {
 
   std::vector<UiEvent> events;
   int unscriptedMessages = 0;
+  // Boxes that offered a choice but named no question: each is a fault of the program.
+  int unnamedQuestions = 0;
+  // Called for each of them; the test programs make it a test failure.
+  // (A plain pointer: set from another file's static initialiser, it must not be reset.)
+  static inline void (*onUnnamedQuestion)(const MessageBoxSpec&) = nullptr;
   int processEventsCalls = 0;
 
   Answer message(const MessageBoxSpec& box) override;

@@ -6,7 +6,22 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
+#include "support/scripted_ui.h"
+
 namespace korvo::test {
+
+namespace {
+// Every question the program asks carries its id: a box that offers a choice without one
+// fails whichever test met it.
+const bool kUnnamedQuestionsFail = [] {
+  ScriptedUi::onUnnamedQuestion = [](const MessageBoxSpec& box) {
+    ADD_FAILURE() << "a question without an id: \"" << box.title << "\"";
+  };
+  return true;
+}();
+}  // namespace
 
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "korvo-test-XXXXXX").string();
