@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,8 @@ const FailureCase kCases[] = {
      Icon::Information, "ComPort 1 does not currently exist on this system."},
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class SessionFailures : public ::testing::TestWithParam<FailureCase> {
  protected:
   void SetUp() override {
@@ -149,8 +152,6 @@ class SessionFailures : public ::testing::TestWithParam<FailureCase> {
     device = server->devicePath();
     link.setPortDevice([this](int) { return device; });
     link.setCancelToken(&token);
-    // Silence costs no real time: nine virtual seconds pass at once.
-    link.setPollWaitMs(0);
   }
 
   void bring(Fault fault) {
@@ -168,6 +169,8 @@ class SessionFailures : public ::testing::TestWithParam<FailureCase> {
         break;
       case Fault::NoAnswer:
         sim.options().silentAfter = 0;
+        // Silence costs no real time: nine virtual seconds pass at once.
+        link.setPollWaitMs(0);
         break;
       case Fault::DeviceLost:
         // Gone while the answer is awaited (the controller stays silent until then).
