@@ -67,8 +67,8 @@ void runCapture(benchmark::State& state, bool paced) {
   NoSound sound;
   Configuration cfg;
   ControllerLink link(ui, clock, port, sound, cfg);
-  link.settings.ComPort = 1;
-  link.portDevice = [device](int) { return device; };
+  link.setComPort(1);
+  link.setPortDevice([device](int) { return device; });
   DownloadTransfers transfers(link, cfg, CapturePaths::in(folder));
 
   const double wireMs = captureWireMs(EncodeEram(rec));

@@ -1,10 +1,11 @@
 // The command channel's own cost per command: a serial line written and its "+" awaited
-// through the link, against the same exchange done bare on the port, with a controller
+// through a conversation on the link, against the same exchange done bare on the port, with a controller
 // on a pseudo-terminal that answers at once. The difference between the two is what the
 // program adds to every command (goal: under 1 ms).
 #include <benchmark/benchmark.h>
 
 #include "link/controller_link.h"
+#include "link/link_session.h"
 #include "link/tones.h"
 #include "model/configuration.h"
 #include "platform/clock.h"
@@ -35,12 +36,13 @@ void BM_CommandThroughLink(benchmark::State& state) {
   WavRecorder sound("/dev/null");
   Configuration record;
   ControllerLink link(ui, clock, b.port, sound, record);
-  link.settings.ComPort = 1;
-  link.settings.SerialDelay = 0;
+  link.setComPort(1);
+  link.setSerialDelay(0);
+  // The port is open already: the conversation opens nothing of its own.
+  LinkSession session(link);
+  if (!session.open()) state.SkipWithError("the link did not open");
   for (auto _ : state) {
-    link.SendStr(kLine + "\r");
-    link.CheckInput(kLine);
-    if (link.commandError) state.SkipWithError("the command failed");
+    if (!session.send(kLine, {})) state.SkipWithError("the command failed");
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -67,16 +67,16 @@ Run upload(bool selective, Reach reach) {
   Configuration cfg;
   if (!korvo::bench::LoadSample(cfg, ui, clock, "korvo-network-bench-error.log")) return run;
   ControllerLink link(ui, clock, port, sound, cfg);
-  link.settings.ComPort = 1;
+  link.setComPort(1);
   const std::string device = reach(server.devicePath());
   if (device.empty()) return run;
-  link.portDevice = [device](int) { return device; };
+  link.setPortDevice([device](int) { return device; });
   if (selective) {
     for (int m = 1; m <= 40; ++m) cfg.MacroPending[m] = cfg.MacroCodePending[m] = true;
     for (int m = 1; m <= 50; ++m) cfg.ShortMacroPending[m] = cfg.ShortMacroCodePending[m] = true;
   }
   run.roundTripMs = MeasureRoundTrip(link);
-  const UploadPreview estimate = PreviewUpload(cfg, link.settings, !selective, false, run.roundTripMs);
+  const UploadPreview estimate = PreviewUpload(cfg, link.settings(), !selective, false, run.roundTripMs);
   Uploader up(cfg, link, ui, UploadOptions{false, {}});
   if (!selective) up.totalSteps = Uploader::CompleteUploadSteps(cfg);
   const auto start = std::chrono::steady_clock::now();

@@ -39,10 +39,10 @@ void BM_CompleteUploadPaced(benchmark::State& state) {
     Configuration cfg;
     if (!korvo::bench::LoadSample(cfg, ui, clock, "korvo-upload-bench-error.log")) state.SkipWithError("sample not loaded");
     ControllerLink link(ui, clock, port, sound, cfg);
-    link.settings.ComPort = 1;
+    link.setComPort(1);
     const std::string device = server.devicePath();
-    link.portDevice = [device](int) { return device; };
-    const UploadPreview estimate = PreviewUpload(cfg, link.settings, true, false);
+    link.setPortDevice([device](int) { return device; });
+    const UploadPreview estimate = PreviewUpload(cfg, link.settings(), true, false);
     Uploader up(cfg, link, ui, UploadOptions{false, {}});
     up.totalSteps = Uploader::CompleteUploadSteps(cfg);
     auto start = std::chrono::steady_clock::now();

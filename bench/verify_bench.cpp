@@ -89,9 +89,9 @@ void BM_UploadThenVerifyPaced(benchmark::State& state) {
     if (!cfg.ConfigurationLoaded) state.SkipWithError("sample not loaded");
     cfg.DVRWrite = true;  // the voice recorder's tables go up too, so that all of it can agree
     ControllerLink link(ui, clock, port, sound, cfg);
-    link.settings.ComPort = 1;
+    link.setComPort(1);
     const std::string device = server.devicePath();
-    link.portDevice = [device](int) { return device; };
+    link.setPortDevice([device](int) { return device; });
     const auto home = std::filesystem::temp_directory_path() / ("korvo-verify-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home);
 

@@ -9,6 +9,7 @@
 
 #include "app/qt_ui.h"
 #include "link/controller_link.h"
+#include "link/link_session.h"
 
 namespace korvo {
 
@@ -26,7 +27,8 @@ constexpr Key kKeys[4][4] = {{{"1", 1}, {"2", 2}, {"3", 3}, {"A", 13}},
 
 }  // namespace
 
-DtmfDialer::DtmfDialer(ControllerLink& link, QWidget* parent) : QDialog(parent), link_(link) {
+DtmfDialer::DtmfDialer(ControllerLink& link, QWidget* parent)
+    : QDialog(parent), link_(link), session_(std::make_unique<LinkSession>(link)) {
   setObjectName(QStringLiteral("TTPad"));
   setWindowTitle(QStringLiteral("DTMF Dialer"));
   auto* layout = new QVBoxLayout(this);
@@ -81,8 +83,10 @@ DtmfDialer::DtmfDialer(ControllerLink& link, QWidget* parent) : QDialog(parent),
   setFocusPolicy(Qt::StrongFocus);
 }
 
+DtmfDialer::~DtmfDialer() = default;
+
 void DtmfDialer::cmdNum_Click(int index) {
-  link_.PlayDigit(std::to_string(index));
+  session_->playDigit(std::to_string(index));
   const char* caption = "";
   for (const auto& row : kKeys)
     for (const Key& k : row)
@@ -97,20 +101,20 @@ void DtmfDialer::keyPressEvent(QKeyEvent* event) {
     return;
   }
   // Played exactly as typed: a lower-case letter is no digit code and plays nothing.
-  link_.PlayDigit(fromQ(text));
+  session_->playDigit(fromQ(text));
   txtNum->setText(txtNum->text() + text);
 }
 
 void DtmfDialer::TxSet_Click() {
-  link_.Pause(link_.settings.TxTemp);
-  link_.KeyTransmitter(true);
+  link_.Pause(link_.settings().TxTemp);
+  session_->keyTransmitter(true);
 }
 
-void DtmfDialer::RxSet_Click() { link_.KeyTransmitter(false); }
+void DtmfDialer::RxSet_Click() { session_->keyTransmitter(false); }
 
 void DtmfDialer::hideEvent(QHideEvent* event) {
   // However the pad is closed, it leaves the transmitter released.
-  link_.KeyTransmitter(false);
+  session_->keyTransmitter(false);
   QDialog::hideEvent(event);
 }
 

@@ -156,7 +156,7 @@ KorvoMain::KorvoMain(const AppServices& s, QWidget* parent)
       pageContext_{cfg_, s.ui, link_, s.clock} {
   setObjectName(QStringLiteral("KorvoMain"));
   pageContext_.openUnlockCodes = [this] { openUnlockWindow(); };
-  link_.settingsFile = settingsFile();
+  link_.setSettingsFile(settingsFile());
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName(QStringLiteral("MDIArea"));
   mdi_->setBackground(palette().brush(QPalette::Window));
@@ -407,12 +407,12 @@ void KorvoMain::MDIForm_Load() {
   }
   // Step 8.
   try {
-    link_.settings = ReadLinkSettings(ini);
+    link_.setSettings(ReadLinkSettings(ini));
   } catch (const std::exception&) {
-    link_.settings = LinkSettings{};
+    link_.setSettings(LinkSettings{});
   }
   // Step 9.
-  linkChecks_ = InitialLinkMenuChecks(link_.settings);
+  linkChecks_ = InitialLinkMenuChecks(link_.settings());
   refreshLinkMenus();
   // Step 10.
   ClearConfiguration(cfg_);
@@ -490,7 +490,7 @@ void KorvoMain::writeSettingsAtExit() {
     std::array<std::string, 4> files{};
     for (size_t i = 0; i < recent_.size() && i < files.size(); ++i) files[i] = recent_[i];
     WriteRecentFiles(ini, files);
-    WriteMissingLinkDefaults(ini, link_.settings);
+    WriteMissingLinkDefaults(ini, link_.settings());
     ini.save(settingsFile());
   } catch (const std::exception& e) {
     ReportError(ui_, "KorvoMain", "mnuFileExit_Click", "", settingsFile().string(), e);
@@ -1129,27 +1129,27 @@ void KorvoMain::chooseOtherDevice(bool forKeying) {
 }
 
 void KorvoMain::mnuCom_Click(int n) {
-  korvo::mnuCom_Click(link_, linkChecks_, n);
+  ChooseCablePort(link_, linkChecks_, n);
   refreshLinkMenus();
 }
 
 void KorvoMain::mnuDTMFCom_Click(int n) {
-  korvo::mnuDTMFCom_Click(link_, linkChecks_, n);
+  ChooseKeyingPort(link_, linkChecks_, n);
   refreshLinkMenus();
 }
 
 void KorvoMain::mnuUseDTMFDTR_Click() {
-  korvo::mnuUseDTMFDTR_Click(link_, linkChecks_);
+  KeyByDtr(link_, linkChecks_);
   refreshLinkMenus();
 }
 
 void KorvoMain::mnuUseDTMFRTS_Click() {
-  korvo::mnuUseDTMFRTS_Click(link_, linkChecks_);
+  KeyByRts(link_, linkChecks_);
   refreshLinkMenus();
 }
 
-void KorvoMain::mnuSerialDelay_Click() { korvo::mnuSerialDelay_Click(link_); }
-void KorvoMain::mnuDTMFDelay_Click() { korvo::mnuDTMFDelay_Click(link_); }
-void KorvoMain::mnuConfigureTXDelay_Click() { korvo::mnuConfigureTXDelay_Click(link_); }
+void KorvoMain::mnuSerialDelay_Click() { AskSerialDelay(link_); }
+void KorvoMain::mnuDTMFDelay_Click() { AskToneDelay(link_); }
+void KorvoMain::mnuConfigureTXDelay_Click() { AskKeyUpDelay(link_); }
 
 }  // namespace korvo

@@ -112,9 +112,10 @@ bool ManualSendWindow::eventFilter(QObject* watched, QEvent* event) {
 void ManualSendWindow::cmdSend_Click() {
   std::string line = fromQ(ManualSendData->text());
   const std::string typed = line;
-  const bool sent = SendManualLine(link_, line);
+  std::optional<LinkFailure> failure;
+  const bool sent = SendManualLine(link_, line, &failure);
   ManualSendData->clear();
-  SendStatus->setText(toQ(ManualSendReport(link_, typed, sent)));
+  SendStatus->setText(toQ(ManualSendReport(link_, typed, sent, failure)));
 }
 
 void ManualSendWindow::Close_Click() {

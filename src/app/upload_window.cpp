@@ -140,7 +140,7 @@ void UploadWindow::setButtonsForRun(bool running) {
 
 void UploadWindow::Preview_Click() {
   // Through a network serial server every line also waits one round trip.
-  UploadPreviewWindow preview(cfg_, link_.settings, this, MeasureRoundTrip(link_));
+  UploadPreviewWindow preview(cfg_, link_.settings(), this, MeasureRoundTrip(link_));
   ui_.runModal(&preview);
 }
 
@@ -233,7 +233,7 @@ void UploadWindow::confirmInterrupt() {
 void UploadWindow::Close_Click() {
   hide();
   interrupted_ = false;
-  if (!link_.portOpenFailed) SaveWindowGeometry(*this, ui_, settingsFile_, "Update", "Update");
+  if (!link_.portOpenFailed()) SaveWindowGeometry(*this, ui_, settingsFile_, "Update", "Update");
   link_.ClosePort();
 }
 

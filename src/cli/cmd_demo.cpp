@@ -127,8 +127,8 @@ int runDemo(const DemoOptions& o, CliContext& ctx) {
   NoSound sound;
   auto makeLink = [&](Configuration& rec) {
     auto link = std::make_unique<ControllerLink>(ui, clock, port, sound, rec);
-    link->settings.ComPort = 1;
-    link->portDevice = [device](int) { return device; };
+    link->setComPort(1);
+    link->setPortDevice([device](int) { return device; });
     return link;
   };
 

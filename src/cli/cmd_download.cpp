@@ -65,11 +65,11 @@ int runDownload(const DownloadCliOptions& o, CliContext& ctx) {
   port.options = networkPortOptions(o.net, settingsFilePath(appDir));
   NoSound sound;
   ControllerLink link(ctx.ui, clock, port, sound, cfg);
-  link.settings = settings;
-  link.settingsFile = settingsFilePath(appDir);
+  link.setSettings(settings);
+  link.setSettingsFile(settingsFilePath(appDir));
   const std::string device = p.device;
-  link.portDevice = [device](int) { return device; };
-  link.portName = [device](int) { return device; };
+  link.setPortDevice([device](int) { return device; });
+  link.setPortName([device](int) { return device; });
 
   // The command line already said yes to the download and which options are fitted.
   DownloadChoices choices = FixedDownloadChoices(o.rtc, o.ap, o.ignoreAddresses);

@@ -103,11 +103,11 @@ int runSend(const SendOptions& opts, CliContext& ctx) {
   port.options = networkPortOptions(opts.net, settingsFile);
   Configuration record;
   ControllerLink link(ctx.ui, clock, port, *sound, record);
-  link.settings = settings;
-  link.settingsFile = settingsFile;
-  link.keyingEnabled = keying;
-  link.portDevice = [device](int) { return device; };
-  link.portName = [device](int) { return device; };
+  link.setSettings(settings);
+  link.setSettingsFile(settingsFile);
+  link.setKeyingEnabled(keying);
+  link.setPortDevice([device](int) { return device; });
+  link.setPortName([device](int) { return device; });
 
   if (!SendManualLine(link, line)) return kExitFailed;
   std::fprintf(stderr, opts.dtmf ? "The line was played as tones.\n" : "The controller accepted the line.\n");

@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "link/controller_link.h"
+#include "link/link_session.h"
 #include "link/link_settings.h"
 #include "link/manual_send.h"
 #include "model/configuration.h"
@@ -50,9 +51,8 @@ int runTones(const TonesOptions& opts, CliContext& ctx) {
     WavRecorder recorder(opts.out);
     Configuration record;
     ControllerLink link(ctx.ui, clock, port, recorder, record);
-    link.settings = settings;
-    link.PlayDigits(opts.digits);
-    played = !link.commandError;
+    link.setSettings(settings);
+    played = LinkSession(link).playDigits(opts.digits);
     created = recorder.created();
   }
   if (!played) {

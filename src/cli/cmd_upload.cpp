@@ -196,11 +196,11 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   SystemSerialPort port;
   port.options = networkPortOptions(o.net, settingsFilePath(appDir));
   ControllerLink link(ctx.ui, clock, port, *sound, cfg);
-  link.settings = settings;
-  link.settingsFile = settingsFilePath(appDir);
-  link.keyingEnabled = keying;
-  link.portDevice = [device](int) { return device; };
-  link.portName = [device](int) { return device; };
+  link.setSettings(settings);
+  link.setSettingsFile(settingsFilePath(appDir));
+  link.setKeyingEnabled(keying);
+  link.setPortDevice([device](int) { return device; });
+  link.setPortName([device](int) { return device; });
 
   Uploader up(cfg, link, ctx.ui);
   const bool ok = complete ? up.CompleteUpload(false, reset) : up.SelectiveUpdate();

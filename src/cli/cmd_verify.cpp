@@ -120,11 +120,11 @@ int runVerify(const VerifyCliOptions& o, CliContext& ctx) {
   port.options = networkPortOptions(o.net, settingsFilePath(appDir));
   NoSound sound;
   ControllerLink link(ctx.ui, clock, port, sound, record);
-  link.settings = settings;
-  link.settingsFile = settingsFilePath(appDir);
+  link.setSettings(settings);
+  link.setSettingsFile(settingsFilePath(appDir));
   const std::string device = p.device;
-  link.portDevice = [device](int) { return device; };
-  link.portName = [device](int) { return device; };
+  link.setPortDevice([device](int) { return device; });
+  link.setPortName([device](int) { return device; });
 
   ReadBackChoices choices;
   choices.rtc = o.rtc;

@@ -98,7 +98,7 @@ class TimeLeft {
 void lockQuietly(ControllerLink& link, const std::string& lock, const std::string& terminator) {
   SerialPort& port = link.port();
   try {
-    if (!port.isOpen() && OverCable(link)) port.open(link.deviceFor(link.settings.ComPort));
+    if (!port.isOpen() && OverCable(link)) port.open(link.deviceFor(link.settings().ComPort));
     if (port.isOpen() && !lock.empty()) port.write(lock + terminator + "\r");
   } catch (const std::exception&) {
     // nothing more can be done on a line that is gone

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "datfile/ini_file.h"
+#include "link/link_session.h"
 #include "link/tones.h"
 #include "model/configuration.h"
 #include "platform/cancel.h"
@@ -78,16 +79,31 @@ std::string EscapedResponse(const std::string& bytes) {
   return shown;
 }
 
-void ControllerLink::fail(LinkFailureKind kind, const MessageBoxSpec* box, const std::string& command) {
+LinkFailure ControllerLink::failure(LinkFailureKind kind, const MessageBoxSpec* box, const std::string& command) const {
   LinkFailure f;
   f.kind = kind;
   if (box) {
     f.title = box->title;
     f.text = box->text;
+    f.icon = box->icon;
   }
   f.command = command;
   f.lastResponse = EscapedResponse(lastResponse_);
-  lastFailure_ = std::move(f);
+  return f;
+}
+
+LinkFailure ControllerLink::systemError(const std::string& procedure, const std::string& detail,
+                                        const std::exception& e, LinkFailureKind kind,
+                                        const std::string& command) const {
+  // The box the error reporter shows for any procedure's unexpected error.
+  int number = 0;
+  if (auto* k = dynamic_cast<const KorvoError*>(&e)) number = k->number();
+  MessageBoxSpec box;
+  box.icon = Icon::Critical;
+  box.buttons = Buttons::Ok;
+  box.title = kSystemErrorTitle;
+  box.text = ReportErrorText(kLinkModule, procedure, detail, "", number, e.what());
+  return failure(kind, &box, command);
 }
 
 std::string SerialPortErrorText(const std::string& port, const std::string& detail) {
@@ -136,26 +152,26 @@ std::string CommunicationsErrorText(const std::string& reason, const std::string
 
 ControllerLink::ControllerLink(Ui& ui, Clock& clock, SerialPort& port, SoundOutput& sound,
                                const Configuration& record)
-    : cancel(&processCancelToken()), ui_(ui), clock_(clock), port_(port), sound_(sound), record_(record) {}
+    : ui_(ui), clock_(clock), port_(port), sound_(sound), record_(record), cancel_(&processCancelToken()) {}
 
-bool ControllerLink::cancelled() const { return cancel && cancel->cancelled(); }
+bool ControllerLink::cancelled() const { return cancel_ && cancel_->cancelled(); }
 
 std::string ControllerLink::deviceFor(int port) const {
-  if (portDevice) return portDevice(port);
-  if (settingsFile.empty()) return DefaultPortDevice(port);
+  if (portDevice_) return portDevice_(port);
+  if (settingsFile_.empty()) return DefaultPortDevice(port);
   try {
-    return PortDevice(IniDocument::load(settingsFile), port);
+    return PortDevice(IniDocument::load(settingsFile_), port);
   } catch (const std::exception&) {
     return DefaultPortDevice(port);  // an unreadable korvo.ini leaves the usual devices
   }
 }
 
-void ControllerLink::showOpenFailure(bool keying, const std::string& detail) {
+LinkFailure ControllerLink::openFailure(bool keying, const std::string& detail) const {
   MessageBoxSpec box;
   box.icon = Icon::Exclamation;
   box.buttons = Buttons::Ok;
-  const int n = keying ? settings.DTMFComPort : settings.ComPort;
-  const std::string name = portName ? portName(n) : "COM" + std::to_string(n);
+  const int n = keying ? settings_.DTMFComPort : settings_.ComPort;
+  const std::string name = portName_ ? portName_(n) : "COM" + std::to_string(n);
   if (keying) {
     box.title = "Com Port for PTT Port Error";
     box.text = KeyingPortErrorText(name, detail);
@@ -163,17 +179,16 @@ void ControllerLink::showOpenFailure(bool keying, const std::string& detail) {
     box.title = "Serial Port Error";
     box.text = SerialPortErrorText(name, detail);
   }
-  ui_.message(box);
-  fail(LinkFailureKind::CouldNotOpen, &box, "");
+  return failure(LinkFailureKind::CouldNotOpen, &box, "");
 }
 
-void ControllerLink::OpenSerialPort() {
+LinkResult ControllerLink::OpenSerialPort() {
   std::string detail;
   bool ok = false;
   try {
     ui_.processEvents();
-    if (!port_.isOpen() && settings.ComPort != 0) {
-      portNumber_ = settings.ComPort;
+    if (!port_.isOpen() && settings_.ComPort != 0) {
+      portNumber_ = settings_.ComPort;
       SerialOpenResult r = port_.open(deviceFor(portNumber_));
       if (!r.ok) detail = r.detail;
     }
@@ -184,42 +199,32 @@ void ControllerLink::OpenSerialPort() {
     } else if (!port_.write("\r")) {
       detail = "Device " + port_.device() + ": writing to the port failed.";
     } else {
-      clock_.sleepMs(settings.SerialDelay);
+      clock_.sleepMs(settings_.SerialDelay);
       ok = true;
     }
   } catch (const std::exception& e) {
     detail = e.what();
   }
-  if (ok) {
-    portOpenFailed = false;
-    return;
-  }
-  showOpenFailure(false, detail);
-  portOpenFailed = true;
+  if (ok) return std::nullopt;
+  return openFailure(false, detail);
 }
 
-void ControllerLink::KeyTransmitter(bool on) {
-  if (!keyingEnabled) {
-    portOpenFailed = false;
-    return;
-  }
-  if (on && !port_.isOpen() && (settings.DTMFComPort < 1 || settings.DTMFComPort > kSerialPortCount)) {
+LinkResult ControllerLink::KeyTransmitter(bool on) {
+  if (!keyingEnabled_) return std::nullopt;
+  if (on && !port_.isOpen() && (settings_.DTMFComPort < 1 || settings_.DTMFComPort > kSerialPortCount)) {
     // No port was chosen: there is no "COM0" to blame, only a choice to make.
     MessageBoxSpec box;
     box.icon = Icon::Exclamation;
     box.buttons = Buttons::Ok;
     box.title = "Com Port for PTT Port Error";
     box.text = NoKeyingPortText();
-    ui_.message(box);
-    fail(LinkFailureKind::CouldNotOpen, &box, "");
-    portOpenFailed = true;
-    return;
+    return failure(LinkFailureKind::CouldNotOpen, &box, "");
   }
   std::string detail;
   try {
-    if (!port_.isOpen()) portNumber_ = settings.DTMFComPort;
+    if (!port_.isOpen()) portNumber_ = settings_.DTMFComPort;
     if (on) {
-      bool dtr = settings.WhichSend == 1;
+      bool dtr = settings_.WhichSend == 1;
       port_.setDtr(dtr);
       port_.setRts(!dtr);
       if (!port_.isOpen()) {
@@ -237,12 +242,8 @@ void ControllerLink::KeyTransmitter(bool on) {
   } catch (const std::exception& e) {
     detail = e.what();
   }
-  if (detail.empty()) {
-    portOpenFailed = false;
-    return;
-  }
-  showOpenFailure(true, detail);
-  portOpenFailed = true;
+  if (detail.empty()) return std::nullopt;
+  return openFailure(true, detail);
 }
 
 std::string ControlCharacterText(const std::string& text, size_t position) {
@@ -259,7 +260,7 @@ std::string ControlCharacterText(const std::string& text, size_t position) {
                     shown, "", "Please correct the value and try again."});
 }
 
-bool ControllerLink::SendStr(const std::string& text) {
+LinkResult ControllerLink::SendStr(const std::string& text) {
   // The closing CR is the only control character a command line may carry: anything
   // else would reach the controller as part of the command.
   const size_t body = (!text.empty() && text.back() == '\r') ? text.size() - 1 : text.size();
@@ -270,84 +271,70 @@ bool ControllerLink::SendStr(const std::string& text) {
     box.buttons = Buttons::Ok;
     box.title = kCommandNotSentTitle;
     box.text = ControlCharacterText(text, k);
-    ui_.message(box);
-    commandError = true;
-    fail(LinkFailureKind::NotSent, &box, text.substr(0, body));
-    return false;
+    return failure(LinkFailureKind::NotSent, &box, text.substr(0, body));
   }
   try {
-    if (cancelled()) {  // nothing more goes out once the user has stopped
-      commandError = true;
-      fail(LinkFailureKind::Cancelled, nullptr, text.substr(0, body));
-      return false;
-    }
+    // nothing more goes out once the user has stopped
+    if (cancelled()) return failure(LinkFailureKind::Cancelled, nullptr, text.substr(0, body));
     // Whatever is still waiting (a doubled answer, an echo) belongs to an earlier line:
     // dropped, so that the answer read next is this line's.
     if (port_.isOpen()) port_.readAll();
     if (port_.isOpen() && !port_.write(text)) {
       // A port that knows why it failed (a network port's lost connection) is told once,
       // by the wait for the answer that follows.
-      if (port_.failed() && !port_.failureDetail().empty()) return true;
+      if (port_.failed() && !port_.failureDetail().empty()) return std::nullopt;
       throw KorvoError(EIO, "Writing to the serial port " + port_.device() + " failed");
     }
   } catch (const std::exception& e) {
-    ReportError(ui_, kLinkModule, "SendStr", "", "", e);
-    return true;  // the wait for the answer tells the user the device is gone
+    // Told, and the wait for the answer tells the user the device is gone.
+    LinkFailure f = systemError("SendStr", "", e, LinkFailureKind::DeviceLost, text.substr(0, body));
+    f.goesOn = true;
+    return f;
   }
-  clock_.sleepMs(settings.SerialDelay);
-  return true;
+  clock_.sleepMs(settings_.SerialDelay);
+  return std::nullopt;
 }
 
 void ControllerLink::pollPause() {
   // Wait for a reply rather than sleep blindly, so an answer is read the moment it arrives;
   // without one, the poll lasts its 10 ms on the Clock.
   int64_t start = clock_.monotonicMs();
-  bool ready = pollWaitMs > 0 && port_.waitReadable(static_cast<int>(std::min<int64_t>(pollWaitMs, kPollMs)));
+  bool ready = pollWaitMs_ > 0 && port_.waitReadable(static_cast<int>(std::min<int64_t>(pollWaitMs_, kPollMs)));
   int64_t spent = clock_.monotonicMs() - start;
   if (!ready && spent < kPollMs) clock_.sleepMs(kPollMs - spent);
 }
 
-void ControllerLink::CheckInput(const std::string& commandText) {
-  if (commandText == kUnawaitedCommand) {
-    commandError = false;
-    return;
-  }
+LinkResult ControllerLink::CheckInput(const std::string& commandText) {
+  if (commandText == kUnawaitedCommand) return std::nullopt;
   std::string location = "Begin";
   try {
     TickTimer timer(clock_);
     int idleTicks = 0;
     int missedPeriods = 0;
-    commandError = false;
     lastResponse_.clear();
     for (;;) {
       location = "Get InputBuffer";
-      if (!port_.isOpen()) break;
-      if (cancelled()) {
-        // Stopped by the user: a failure without a box, so the caller closes the link now.
-        commandError = true;
-        fail(LinkFailureKind::Cancelled, nullptr, commandText);
-        break;
-      }
+      if (!port_.isOpen()) return std::nullopt;
+      // Stopped by the user: a failure without a box, so the caller closes the link now.
+      if (cancelled()) return failure(LinkFailureKind::Cancelled, nullptr, commandText);
       const std::string fresh = port_.readAll();
       // Everything that arrived is kept for the failure box (a screenful at most).
       if (lastResponse_.size() < kResponseKept) lastResponse_ += fresh.substr(0, kResponseKept - lastResponse_.size());
       // A device that went away (an unplugged adapter) will never answer: say so now.
       if (port_.failed()) {
         const std::string why = port_.failureDetail();
-        showCommandFailure(LinkFailureKind::DeviceLost,
-                           why.empty() ? "The serial device " + port_.device() + " stopped working (was it unplugged?)"
-                                       : why,
-                           commandText, location);
-        break;
+        return commandFailure(LinkFailureKind::DeviceLost,
+                              why.empty() ? "The serial device " + port_.device() +
+                                                " stopped working (was it unplugged?)"
+                                          : why,
+                              commandText, location);
       }
       // Only the first character of each read counts; a "+" behind anything else is not seen.
       location = "Check for ACK";
-      if (!fresh.empty() && fresh[0] == '+') break;
+      if (!fresh.empty() && fresh[0] == '+') return std::nullopt;
       location = "Check for NACK";
-      if (!fresh.empty() && fresh[0] == '-') {
-        showCommandFailure(LinkFailureKind::Refused, kNackReason, commandText, location);
-        break;
-      }
+      if (!fresh.empty() && fresh[0] == '-')
+        return commandFailure(LinkFailureKind::Refused, kNackReason, commandText, location);
       location = "Check UpdateCheckTimer";
       pollPause();
       idleTicks += timer.newTicks();
@@ -356,22 +343,18 @@ void ControllerLink::CheckInput(const std::string& commandText) {
         idleTicks = 0;
       }
       location = "Check ErrorCounter";
-      if (missedPeriods > kMissedPeriodsAllowed) {
-        showCommandFailure(LinkFailureKind::NoAnswer, kNoAnswerReason, commandText, location);
-        break;
-      }
+      if (missedPeriods > kMissedPeriodsAllowed)
+        return commandFailure(LinkFailureKind::NoAnswer, kNoAnswerReason, commandText, location);
       ui_.processEvents();
       location = "End of loop";
     }
   } catch (const std::exception& e) {
-    ReportError(ui_, kLinkModule, "CheckInput", location, "", e);
-    commandError = true;
-    fail(LinkFailureKind::DeviceLost, nullptr, commandText);
+    return systemError("CheckInput", location, e, LinkFailureKind::DeviceLost, commandText);
   }
 }
 
-void ControllerLink::showCommandFailure(LinkFailureKind kind, const std::string& reason,
-                                        const std::string& commandText, const std::string& location) {
+LinkFailure ControllerLink::commandFailure(LinkFailureKind kind, const std::string& reason,
+                                           const std::string& commandText, const std::string& location) const {
   MessageBoxSpec box;
   box.icon = Icon::Exclamation;
   box.buttons = Buttons::Ok;
@@ -381,85 +364,77 @@ void ControllerLink::showCommandFailure(LinkFailureKind kind, const std::string&
   if (kind == LinkFailureKind::NoAnswer && IsNetworkDevice(port_.device()))
     box.text += std::string(kCrLf) + kCrLf + "Nothing came back through the network port " + port_.device() +
                 ": the controller, the network serial server or the network between may be down.";
-  ui_.message(box);
-  commandError = true;
-  fail(kind, &box, commandText);
+  return failure(kind, &box, commandText);
 }
 
 void ControllerLink::Pause(int64_t ms) {
   if (ms <= 0) return;
-  if (wholeCommand)
+  if (wholeCommand_)
     clock_.sleepWholeMs(ms);
   else
     clock_.sleepMs(ms);
   sound_.silence(static_cast<int>(ms));
 }
 
-void ControllerLink::playTone(int low, int high) {
-  if (PlayTonePair(sound_, low, high, kDtmfToneSeconds)) {
-    soundErrorShown_ = false;
-    return;
-  }
+LinkResult ControllerLink::playTone(int low, int high) {
+  if (PlayTonePair(sound_, low, high, kDtmfToneSeconds)) return std::nullopt;
   // Nothing reached the transmitter: the sender must not go on as if it had.
-  commandError = true;
   MessageBoxSpec box;
   box.icon = Icon::Exclamation;
   box.buttons = Buttons::Ok;
   box.title = "Sound Output Error";
   box.text = joinLines({sound_.lastError(), "", "The DTMF tones could not be played."});
-  fail(LinkFailureKind::SoundOutputFailed, &box, "");
-  if (soundErrorShown_) return;  // one box for a run of failures, not one per digit
-  soundErrorShown_ = true;
-  ui_.message(box);
+  return failure(LinkFailureKind::SoundOutputFailed, &box, "");
 }
 
-void ControllerLink::PlayDigit(const std::string& code) {
+LinkResult ControllerLink::PlayDigit(const std::string& code) {
   // Stopped by the user: no tone outside a command already begun.
-  if (cancelled() && !wholeCommand) {
-    commandError = true;
-    fail(LinkFailureKind::Cancelled, nullptr, "");
-    return;
-  }
+  if (cancelled() && !wholeCommand_) return failure(LinkFailureKind::Cancelled, nullptr, "");
   try {
-    Pause(settings.DTMFDelay);
-    if (cancelled() && !wholeCommand) {
-      commandError = true;
-      fail(LinkFailureKind::Cancelled, nullptr, "");
-      return;
-    }
-    if (auto pair = DtmfTonePair(code)) playTone(pair->first, pair->second);
+    Pause(settings_.DTMFDelay);
+    if (cancelled() && !wholeCommand_) return failure(LinkFailureKind::Cancelled, nullptr, "");
+    LinkResult played;
+    if (auto pair = DtmfTonePair(code)) played = playTone(pair->first, pair->second);
     ui_.processEvents();
+    return played;
   } catch (const std::exception& e) {
-    ReportError(ui_, kLinkModule, "PlayDigit", code, "", e);
+    // Told; the sequence goes on as it would have.
+    LinkFailure f = systemError("PlayDigit", code, e, LinkFailureKind::SoundOutputFailed, "");
+    f.goesOn = true;
+    return f;
   }
 }
 
-void ControllerLink::PlayDigits(const std::string& text) {
+LinkResult ControllerLink::PlayDigits(const std::string& text) {
   for (char c : text) {
     char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    PlayDigit(std::string(1, upper));
+    if (LinkResult r = PlayDigit(std::string(1, upper))) return r;
   }
+  return std::nullopt;
 }
 
-void ControllerLink::SendUnlock(int port) {
-  if (SerialMode()) return;
-  if (port < 1 || port > 3) return;
-  for (char c : trimSpaceTab(record_.CurrentPortUnlock[port])) PlayDigit(std::string(1, c));
-  PlayDigit(record_.Terminator);
+LinkResult ControllerLink::SendUnlock(int port) {
+  if (SerialMode()) return std::nullopt;
+  if (port < 1 || port > 3) return std::nullopt;
+  for (char c : trimSpaceTab(record_.CurrentPortUnlock[port]))
+    if (LinkResult r = PlayDigit(std::string(1, c))) return r;
+  if (LinkResult r = PlayDigit(record_.Terminator)) return r;
   ui_.processEvents();
+  return std::nullopt;
 }
 
-void ControllerLink::SendLock() {
-  for (char c : record_.Lock) PlayDigit(std::string(1, c));
-  PlayDigit(record_.Terminator);
+LinkResult ControllerLink::SendLock() {
+  for (char c : record_.Lock)
+    if (LinkResult r = PlayDigit(std::string(1, c))) return r;
+  return PlayDigit(record_.Terminator);
 }
 
-void ControllerLink::CheckComPort() {
+LinkResult ControllerLink::CheckComPort() {
   std::string detail;
   bool ok = true;
   try {
     if (!port_.isOpen()) {
-      portNumber_ = SerialMode() ? settings.ComPort : settings.DTMFComPort;
+      portNumber_ = SerialMode() ? settings_.ComPort : settings_.DTMFComPort;
       SerialOpenResult r = port_.open(deviceFor(portNumber_));
       if (!r.ok) {
         ok = false;
@@ -471,13 +446,23 @@ void ControllerLink::CheckComPort() {
     ok = false;
     detail = e.what();
   }
-  if (ok) return;
+  if (ok) return std::nullopt;
   MessageBoxSpec box;
   box.icon = Icon::Information;
   box.buttons = Buttons::Ok;
   box.title = "Com Port";
   box.text = ComPortMissingText(portNumber_, detail);
-  ui_.message(box);
+  return failure(LinkFailureKind::CouldNotOpen, &box, "");
+}
+
+bool ControllerLink::commandError() const {
+  return conversation_ && conversation_->failure() &&
+         conversation_->failure()->kind != LinkFailureKind::CouldNotOpen;
+}
+
+bool ControllerLink::portOpenFailed() const {
+  return conversation_ && conversation_->failure() &&
+         conversation_->failure()->kind == LinkFailureKind::CouldNotOpen;
 }
 
 void ControllerLink::ClosePort() {

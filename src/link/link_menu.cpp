@@ -6,6 +6,7 @@
 #include "datfile/app_settings.h"
 #include "datfile/ini_file.h"
 #include "link/controller_link.h"
+#include "link/link_session.h"
 #include "link/link_settings.h"
 #include "platform/network_address.h"
 #include "model/checks.h"
@@ -17,21 +18,20 @@ namespace korvo {
 namespace {
 
 void writeMain(ControllerLink& link, const char* key, const std::string& value) {
-  WriteSetting(link.ui(), "Main", key, value, link.settingsFile);
+  WriteSetting(link.ui(), "Main", key, value, link.settingsFile());
 }
 
 // The two delay items that only differ in their key. A delay belongs to the tone link but
 // chooses no link: the link in force stays the one the menus show. Only a whole number
-// of milliseconds is taken; a cancelled question changes nothing.
-bool askDtmfDelay(ControllerLink& link, const char* key, int& target) {
-  std::string preset = ReadSetting(link.ui(), "Main", key, link.settingsFile);
+// of milliseconds is taken; a cancelled question changes nothing (nullopt).
+std::optional<int> askDtmfDelay(ControllerLink& link, const char* key) {
+  std::string preset = ReadSetting(link.ui(), "Main", key, link.settingsFile());
   for (;;) {
     const auto entered = link.ui().input("DTMF Interdigit Delay", "Enter the delay time in milliseconds", preset);
-    if (!entered) return false;
+    if (!entered) return std::nullopt;
     if (const auto ms = ParseDelayMs(*entered)) {
-      target = *ms;
       writeMain(link, key, std::to_string(*ms));
-      return true;
+      return ms;
     }
     link.ui().message({Icon::Exclamation, Buttons::Ok, std::nullopt, "DTMF Interdigit Delay", DelayRefusedText()});
     preset = *entered;
@@ -124,16 +124,17 @@ bool ChooseDevicePath(ControllerLink& link, LinkMenuChecks& checks, const std::s
   if (IsNetworkDevice(path) && !ParseNetworkAddress(path, error)) return false;
   IniDocument ini;
   try {
-    ini = IniDocument::load(link.settingsFile);
+    ini = IniDocument::load(link.settingsFile());
   } catch (const std::exception&) {
     // unreadable: the usual devices; the write below reports the trouble
   }
-  const int n = PortNumberForPath(ini, path, present, forKeying ? link.settings.DTMFComPort : link.settings.ComPort);
-  WriteSetting(link.ui(), "Ports", "Com" + std::to_string(n), path, link.settingsFile);
+  const int n =
+      PortNumberForPath(ini, path, present, forKeying ? link.settings().DTMFComPort : link.settings().ComPort);
+  WriteSetting(link.ui(), "Ports", "Com" + std::to_string(n), path, link.settingsFile());
   if (forKeying)
-    mnuDTMFCom_Click(link, checks, n);
+    ChooseKeyingPort(link, checks, n);
   else
-    mnuCom_Click(link, checks, n);
+    ChooseCablePort(link, checks, n);
   return true;
 }
 
@@ -141,44 +142,45 @@ void ChooseSerialDevice(ControllerLink& link, LinkMenuChecks& checks, const Seri
                         const std::vector<SerialDevice>& present, bool forKeying) {
   IniDocument ini;
   try {
-    ini = IniDocument::load(link.settingsFile);
+    ini = IniDocument::load(link.settingsFile());
   } catch (const std::exception&) {
     // unreadable: the usual devices; the write below reports the trouble
   }
-  const int n = PortNumberForDevice(ini, device, present, forKeying ? link.settings.DTMFComPort : link.settings.ComPort);
-  WriteSetting(link.ui(), "Ports", "Com" + std::to_string(n), device.path(), link.settingsFile);
+  const int n =
+      PortNumberForDevice(ini, device, present, forKeying ? link.settings().DTMFComPort : link.settings().ComPort);
+  WriteSetting(link.ui(), "Ports", "Com" + std::to_string(n), device.path(), link.settingsFile());
   if (forKeying)
-    mnuDTMFCom_Click(link, checks, n);
+    ChooseKeyingPort(link, checks, n);
   else
-    mnuCom_Click(link, checks, n);
+    ChooseCablePort(link, checks, n);
 }
 
-void mnuCom_Click(ControllerLink& link, LinkMenuChecks& checks, int n) {
-  link.settings.ComPort = n;
-  link.settings.DTMFComPort = 0;
-  link.CheckComPort();
-  writeMain(link, "ComPort", std::to_string(link.settings.ComPort));
-  writeMain(link, "DTMFComPort", std::to_string(link.settings.DTMFComPort));
+void ChooseCablePort(ControllerLink& link, LinkMenuChecks& checks, int n) {
+  link.setComPort(n);
+  link.setDTMFComPort(0);
+  LinkSession(link).tryPort();
+  writeMain(link, "ComPort", std::to_string(link.settings().ComPort));
+  writeMain(link, "DTMFComPort", std::to_string(link.settings().DTMFComPort));
   fClearSerialPortChecks(checks);
   checks.serialPort = n;
   checks.dtr = checks.rts = false;
   fClearDTMFPortChecks(checks);
 }
 
-void mnuDTMFCom_Click(ControllerLink& link, LinkMenuChecks& checks, int n) {
-  link.settings.DTMFComPort = n;
-  link.settings.ComPort = 0;
-  link.CheckComPort();
-  writeMain(link, "DTMFComPort", std::to_string(link.settings.DTMFComPort));
-  writeMain(link, "ComPort", std::to_string(link.settings.ComPort));
+void ChooseKeyingPort(ControllerLink& link, LinkMenuChecks& checks, int n) {
+  link.setDTMFComPort(n);
+  link.setComPort(0);
+  LinkSession(link).tryPort();
+  writeMain(link, "DTMFComPort", std::to_string(link.settings().DTMFComPort));
+  writeMain(link, "ComPort", std::to_string(link.settings().ComPort));
   fClearDTMFPortChecks(checks);
   checks.dtmfPort = n;
   fClearSerialPortChecks(checks);
 }
 
-void mnuUseDTMFDTR_Click(ControllerLink& link, LinkMenuChecks& checks) {
-  link.settings.WhichSend = 1;
-  link.settings.ComPort = 0;
+void KeyByDtr(ControllerLink& link, LinkMenuChecks& checks) {
+  link.setWhichSend(1);
+  link.setComPort(0);
   writeMain(link, "WhichSend", "1");
   writeMain(link, "ComPort", "0");
   fClearSerialPortChecks(checks);
@@ -186,9 +188,9 @@ void mnuUseDTMFDTR_Click(ControllerLink& link, LinkMenuChecks& checks) {
   checks.rts = false;
 }
 
-void mnuUseDTMFRTS_Click(ControllerLink& link, LinkMenuChecks& checks) {
-  link.settings.WhichSend = 2;
-  link.settings.ComPort = 0;
+void KeyByRts(ControllerLink& link, LinkMenuChecks& checks) {
+  link.setWhichSend(2);
+  link.setComPort(0);
   writeMain(link, "WhichSend", "2");
   writeMain(link, "ComPort", "0");
   // Like "DTR for PTT": the cable link is no longer in use, so its mark goes too.
@@ -197,15 +199,15 @@ void mnuUseDTMFRTS_Click(ControllerLink& link, LinkMenuChecks& checks) {
   checks.rts = true;
 }
 
-void mnuSerialDelay_Click(ControllerLink& link) {
-  std::string preset = std::to_string(link.settings.SerialDelay);
+void AskSerialDelay(ControllerLink& link) {
+  std::string preset = std::to_string(link.settings().SerialDelay);
   std::string entered;
   for (;;) {
     entered = link.ui()
                   .input("Serial Port Delay", "Enter the delay time in milliseconds (1ms max)", preset)
                   .value_or("");
-    link.settings.SerialDelay = EnteredDelay(entered);
-    if (link.settings.SerialDelay <= 1) break;
+    link.setSerialDelay(EnteredDelay(entered));
+    if (link.settings().SerialDelay <= 1) break;
     MessageBoxSpec box;
     box.buttons = Buttons::Ok;
     box.text = "Value may be no greater than 1";  // untitled: the program's own title
@@ -215,15 +217,17 @@ void mnuSerialDelay_Click(ControllerLink& link) {
   writeMain(link, "SerialDelay", entered);
 }
 
-void mnuDTMFDelay_Click(ControllerLink& link) {
-  if (!askDtmfDelay(link, "DTMFDelay", link.settings.DTMFDelay)) return;
+void AskToneDelay(ControllerLink& link) {
+  const std::optional<int> delay = askDtmfDelay(link, "DTMFDelay");
+  if (!delay) return;
+  link.setDTMFDelay(*delay);
   // Any number is taken, but a short gap is worth one word: a decoder may merge equal digits.
-  if (link.settings.DTMFDelay < kShortestSafeDTMFDelayMs) {
+  if (*delay < kShortestSafeDTMFDelayMs) {
     MessageBoxSpec box;
     box.icon = Icon::Information;
     box.buttons = Buttons::Ok;
     box.title = "DTMF Interdigit Delay";
-    box.text = ShortDtmfDelayText(link.settings.DTMFDelay);
+    box.text = ShortDtmfDelayText(*delay);
     link.ui().message(box);
   }
 }
@@ -236,6 +240,8 @@ std::string ShortDtmfDelayText(int delayMs) {
                     "", "A delay of " + std::to_string(kDefaultDTMFDelayMs) + " ms suits common equipment."});
 }
 
-void mnuConfigureTXDelay_Click(ControllerLink& link) { askDtmfDelay(link, "TxTemp", link.settings.TxTemp); }
+void AskKeyUpDelay(ControllerLink& link) {
+  if (const std::optional<int> delay = askDtmfDelay(link, "TxTemp")) link.setTxTemp(*delay);
+}
 
 }  // namespace korvo

@@ -61,19 +61,19 @@ int PortNumberForPath(const IniDocument& ini, const std::string& path, const std
                       int current);
 
 // "Com1".."Com8": the cable link on port n.
-void mnuCom_Click(ControllerLink& link, LinkMenuChecks& checks, int n);
+void ChooseCablePort(ControllerLink& link, LinkMenuChecks& checks, int n);
 // "Use Com1 for PTT".."Use Com8 for PTT": the radio link, keyed through port n.
-void mnuDTMFCom_Click(ControllerLink& link, LinkMenuChecks& checks, int n);
+void ChooseKeyingPort(ControllerLink& link, LinkMenuChecks& checks, int n);
 // "DTR for PTT", "RTS for PTT".
-void mnuUseDTMFDTR_Click(ControllerLink& link, LinkMenuChecks& checks);
-void mnuUseDTMFRTS_Click(ControllerLink& link, LinkMenuChecks& checks);
+void KeyByDtr(ControllerLink& link, LinkMenuChecks& checks);
+void KeyByRts(ControllerLink& link, LinkMenuChecks& checks);
 // "DelayTime": the pause after every serial line, at most 1 ms.
-void mnuSerialDelay_Click(ControllerLink& link);
+void AskSerialDelay(ControllerLink& link);
 // "Set Interdigit Delay" and "Set KeyUp Delay": ask until a whole number of milliseconds
 // (0..kLongestDelayMs) is given, or the question is cancelled (nothing changes then).
 // They choose no link.
-void mnuDTMFDelay_Click(ControllerLink& link);
-void mnuConfigureTXDelay_Click(ControllerLink& link);
+void AskToneDelay(ControllerLink& link);
+void AskKeyUpDelay(ControllerLink& link);
 
 // A tone delay as typed: a whole number of milliseconds, 0..kLongestDelayMs, blanks around
 // it allowed; nullopt for anything else.

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "datfile/ini_file.h"
+#include "link/tones.h"
 #include "model/configuration.h"
 #include "platform/cancel.h"
 #include "platform/network_address.h"
@@ -27,7 +28,7 @@ std::string dialled(const std::vector<std::string>& codes) {
 
 // Time enough for a run of digits: every digit's gap and tone, with room to spare.
 int64_t tonesMs(const ControllerLink& link, size_t digits) {
-  return static_cast<int64_t>(digits) * (link.settings.DTMFDelay + 120);
+  return static_cast<int64_t>(digits) * (link.settings().DTMFDelay + 120);
 }
 // The longest lock sequence: four digits of code and the terminator.
 constexpr size_t kLongestLock = 5;
@@ -51,14 +52,14 @@ bool RequireCableLink(ControllerLink& link) {
 }
 
 std::string LinkInForceText(const ControllerLink& link) {
-  const LinkSettings& s = link.settings;
+  const LinkSettings& s = link.settings();
   auto port = [&link](int n) {
     const std::string device = link.deviceFor(n);
     return "Com" + std::to_string(n) + (device.empty() ? "" : " (" + device + ")");
   };
   if (link.SerialMode()) return "Sends over the serial cable on " + port(s.ComPort) + ".";
   std::string text = "Sends by DTMF tones through the sound output; ";
-  if (!link.keyingEnabled) return text + "the transmitter is keyed by other means.";
+  if (!link.keyingEnabled()) return text + "the transmitter is keyed by other means.";
   if (s.DTMFComPort < 1 || s.DTMFComPort > kSerialPortCount)
     return text + "no port is chosen for keying the transmitter (Configure Korvo --> Use DTMF).";
   return text + "the transmitter is keyed by " + (s.WhichSend == 1 ? "DTR" : "RTS") + " of " + port(s.DTMFComPort) +
@@ -67,7 +68,7 @@ std::string LinkInForceText(const ControllerLink& link) {
 
 double MeasureRoundTrip(ControllerLink& link) {
   if (!link.SerialMode()) return 0;
-  const std::string device = link.deviceFor(link.settings.ComPort);
+  const std::string device = link.deviceFor(link.settings().ComPort);
   if (!IsNetworkDevice(device)) return 0;
   SerialPort& port = link.port();
   if (port.device() == device && port.roundTripMs() > 0) return port.roundTripMs();
@@ -78,23 +79,42 @@ double MeasureRoundTrip(ControllerLink& link) {
   return measured;
 }
 
-LinkSession::LinkSession(ControllerLink& link) : link_(link), serial_(link.SerialMode()) {}
+LinkSession::LinkSession(ControllerLink& link)
+    : link_(link), outer_(link.conversation_), serial_(link.SerialMode()) {
+  link_.conversation_ = this;
+}
 
 LinkSession::~LinkSession() {
   try {
     close();
   } catch (...) {
-    // A destructor must not throw; the link's own boxes have told the user.
+    // A destructor must not throw; the boxes have told the user.
   }
+  if (link_.conversation_ == this) link_.conversation_ = outer_;
 }
 
 bool LinkSession::cancelled() const { return link_.cancelled(); }
 
-bool LinkSession::record() {
-  if (!link_.commandError && !link_.portOpenFailed) return true;
-  LinkFailure f;
-  if (link_.lastFailure()) f = *link_.lastFailure();
-  if (!failure_) failure_ = std::move(f);
+void LinkSession::tell(const LinkFailure& f) {
+  if (f.title.empty() && f.text.empty()) return;  // a stop: nothing to tell
+  if (f.kind == LinkFailureKind::SoundOutputFailed && !f.goesOn) {
+    // One box for a run of failures, not one per digit.
+    if (soundFailureTold_) return;
+    soundFailureTold_ = true;
+  }
+  MessageBoxSpec box;
+  box.icon = f.icon;
+  box.buttons = Buttons::Ok;
+  box.title = f.title;
+  box.text = f.text;
+  link_.ui().message(box);
+}
+
+bool LinkSession::take(LinkResult result) {
+  if (!result) return true;
+  tell(*result);
+  if (result->goesOn) return true;
+  if (!failure_) failure_ = std::move(*result);
   return false;
 }
 
@@ -113,49 +133,45 @@ bool LinkSession::channelWorks() const {
 
 bool LinkSession::open() {
   if (open_ || closed_) return open_;
-  link_.commandError = false;
-  link_.portOpenFailed = false;
-  link_.clearFailure();
   if (cancelled()) {
     failure_ = LinkFailure{LinkFailureKind::Cancelled};
     return false;
   }
+  LinkResult opened;
   if (serial_) {
-    if (!link_.port().isOpen()) link_.OpenSerialPort();
+    if (!link_.port().isOpen()) opened = link_.OpenSerialPort();
   } else {
-    link_.KeyTransmitter(true);
+    opened = link_.KeyTransmitter(true);
     // Open from here on, so that closing releases whatever part of the keying took hold.
-    if (!link_.portOpenFailed) link_.Pause(link_.settings.TxTemp);
+    if (!opened) link_.Pause(link_.settings().TxTemp);
   }
-  open_ = !link_.portOpenFailed;
+  open_ = !opened;
   if (!open_) {
-    record();
+    take(std::move(opened));
     // Whatever part of the opening took hold is let go.
-    if (serial_) {
-      link_.ClosePort();
-    } else {
-      link_.KeyTransmitter(false);
-      link_.ClosePort();
-    }
-    link_.portOpenFailed = false;
+    if (!serial_) take(link_.KeyTransmitter(false));
+    link_.ClosePort();
   }
   return open_;
 }
 
+bool LinkSession::playOne(const std::string& code) {
+  LinkResult played = link_.PlayDigit(code);
+  if (!played && DtmfTonePair(code)) soundFailureTold_ = false;  // the sound works again
+  return take(std::move(played));
+}
+
 size_t LinkSession::playWhole(const std::vector<std::string>& codes) {
-  link_.commandError = false;
-  link_.clearFailure();
   // Whoever ends a stuck program after a stop waits for this command and the lock after it.
-  if (link_.cancel) link_.cancel->extendGrace(tonesMs(link_, codes.size()) + lockSequenceMs(link_, kLongestLock));
+  if (const CancelToken* token = link_.cancelToken())
+    token->extendGrace(tonesMs(link_, codes.size()) + lockSequenceMs(link_, kLongestLock));
   // Once its first digit is on the air a command is played to its last: a command cut
   // short and ended later by a terminator would set something else than the file says.
-  link_.wholeCommand = true;
+  link_.wholeCommand_ = true;
   size_t played = 0;
-  for (; played < codes.size(); ++played) {
-    link_.PlayDigit(codes[played]);
-    if (link_.commandError) break;  // the sound output failed: nothing more reaches the air
-  }
-  link_.wholeCommand = false;
+  for (; played < codes.size(); ++played)
+    if (!take(link_.PlayDigit(codes[played]))) break;  // the sound output failed: nothing more reaches the air
+  link_.wholeCommand_ = false;
   link_.ui().processEvents();
   return played;
 }
@@ -172,7 +188,6 @@ void LinkSession::unlock(int port) {
   codes.push_back(link_.record().Terminator);
   // Counted as unlocked from the first digit: an unlock the sound output broke off is locked too.
   if (playWhole(codes) > 0) unlocked_ = true;
-  record();
 }
 
 void LinkSession::lock() {
@@ -188,7 +203,6 @@ void LinkSession::lock() {
   // The lock goes out whatever the user stopped, and whole.
   playWhole(codes);
   unlocked_ = false;
-  record();
 }
 
 bool LinkSession::carries(const std::string& line, const std::vector<std::string>& toneCodes) const {
@@ -206,17 +220,12 @@ bool LinkSession::send(const std::string& line, const std::vector<std::string>& 
   if (serial_) {
     const std::string& named = awaited.empty() ? line : awaited;
     if (trace) trace("line", line);
-    link_.commandError = false;
-    link_.clearFailure();
-    link_.lastCommandText = named;
-    if (link_.SendStr(line + "\r")) link_.CheckInput(named);
-    return record();
+    return take(link_.SendStr(line + "\r")) && take(link_.CheckInput(named));
   }
   if (trace) trace("tones", dialled(toneCodes));
   std::vector<std::string> codes = toneCodes;
   codes.push_back(link_.record().Terminator);
-  playWhole(codes);
-  return record();
+  return playWhole(codes) == codes.size();
 }
 
 bool LinkSession::sendTyped(const std::string& line) {
@@ -230,8 +239,7 @@ bool LinkSession::sendTyped(const std::string& line) {
   if (trace) trace("tones", line);
   std::vector<std::string> codes;
   for (char c : line) codes.emplace_back(1, (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c);
-  playWhole(codes);
-  return record();
+  return playWhole(codes) == codes.size();
 }
 
 bool LinkSession::sendUnanswered(const std::string& text) {
@@ -242,10 +250,7 @@ bool LinkSession::sendUnanswered(const std::string& text) {
     return false;
   }
   if (trace) trace("line", text.back() == '\r' ? text.substr(0, text.size() - 1) : text);
-  link_.commandError = false;
-  link_.clearFailure();
-  link_.SendStr(text);
-  return record();
+  return take(link_.SendStr(text));
 }
 
 void LinkSession::pause(int64_t ms, PauseOn on) {
@@ -253,8 +258,30 @@ void LinkSession::pause(int64_t ms, PauseOn on) {
   link_.Pause(ms);
 }
 
+bool LinkSession::playDigit(const std::string& code) { return playOne(code); }
+
+bool LinkSession::playDigits(const std::string& text) {
+  for (char c : text)
+    if (!playOne(std::string(1, (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c))) return false;
+  return true;
+}
+
+bool LinkSession::keyTransmitter(bool on) {
+  LinkResult keyed = link_.KeyTransmitter(on);
+  keyedByHand_ = on && !keyed;
+  return take(std::move(keyed));
+}
+
+bool LinkSession::tryPort() { return take(link_.CheckComPort()); }
+
 void LinkSession::close() {
   if (closed_) return;
+  // Over from here on: the link's answers about the conversation under way no longer speak of it.
+  if (link_.conversation_ == this) link_.conversation_ = outer_;
+  if (keyedByHand_) {
+    keyedByHand_ = false;
+    take(link_.KeyTransmitter(false));
+  }
   if (!open_) {
     // Never opened (or its opening failed and let go already): nothing of the link is ours.
     closed_ = true;
@@ -266,16 +293,10 @@ void LinkSession::close() {
     // The release below must happen all the same.
   }
   closed_ = true;
-  if (serial_) {
-    link_.ClosePort();
-  } else {
-    link_.KeyTransmitter(false);
-    link_.ClosePort();
-  }
+  if (!serial_) take(link_.KeyTransmitter(false));
+  link_.ClosePort();
   open_ = false;
-  link_.wholeCommand = false;
-  link_.commandError = false;
-  link_.portOpenFailed = false;
+  link_.wholeCommand_ = false;
 }
 
 }  // namespace korvo

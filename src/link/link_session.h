@@ -7,6 +7,10 @@
 // However it ends (normally, on a refusal, silence, a lost device, an exception, a stop),
 // the session plays the lock sequence where it unlocked the controller and the channel
 // still works, then releases the transmitter and closes the port.
+//
+// The session is the link's API and the one place where a failure of the link is shown:
+// each failure's box appears the moment the link meets it (the sound output's once per
+// conversation), and the caller learns the kind from failure().
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,6 +39,7 @@ double MeasureRoundTrip(ControllerLink& link);
 class LinkSession {
  public:
   explicit LinkSession(ControllerLink& link);
+  // Ends the conversation (see close()).
   ~LinkSession();
   LinkSession(const LinkSession&) = delete;
   LinkSession& operator=(const LinkSession&) = delete;
@@ -75,6 +80,18 @@ class LinkSession {
   enum class PauseOn { Both, Cable, Tones };
   void pause(int64_t ms, PauseOn on = PauseOn::Both);
 
+  // By hand, as the DTMF test pad and the tones command work, in either link mode and
+  // without opening the conversation: one digit code as given, or every character of a
+  // text upper-cased (up to the first failure), and keying or releasing the transmitter
+  // through the keying port. A transmitter keyed here is released by close().
+  bool playDigit(const std::string& code);
+  bool playDigits(const std::string& text);
+  bool keyTransmitter(bool on);
+
+  // The link menus' check of a newly chosen port: opens and closes the port of the link
+  // in force; a port that is not there is told.
+  bool tryPort();
+
   // Ends the conversation (see above); the destructor does it too. Idempotent.
   void close();
 
@@ -86,17 +103,25 @@ class LinkSession {
   ControllerLink& link() { return link_; }
 
  private:
-  bool record();
+  // Shows what a primitive came to and keeps the conversation's first failure; true when
+  // the primitive went through (or only reported an error and went on).
+  bool take(LinkResult result);
+  void tell(const LinkFailure& failure);
   bool channelWorks() const;
+  // Plays one digit code; the sound output's box may come again once a tone has played.
+  bool playOne(const std::string& code);
   // Plays the digit codes one after another, whole even when a stop comes meanwhile;
   // answers how many were played (fewer only when the sound output failed).
   size_t playWhole(const std::vector<std::string>& codes);
 
   ControllerLink& link_;
+  const LinkSession* outer_;
   bool serial_;
   bool open_ = false;
   bool closed_ = false;
   bool unlocked_ = false;
+  bool keyedByHand_ = false;
+  bool soundFailureTold_ = false;
   std::optional<LinkFailure> failure_;
 };
 

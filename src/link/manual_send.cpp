@@ -17,7 +17,7 @@ std::optional<char> ManualSendKeyChar(char typed) {
   return std::nullopt;
 }
 
-bool SendManualLine(ControllerLink& link, std::string& line) {
+bool SendManualLine(ControllerLink& link, std::string& line, std::optional<LinkFailure>* failure) {
   bool sent = false;
   {
     // No unlock, so no closing lock sequence: the user's own line is all that goes out.
@@ -26,6 +26,7 @@ bool SendManualLine(ControllerLink& link, std::string& line) {
       session.pause(100, LinkSession::PauseOn::Cable);
       sent = session.sendTyped(line);
     }
+    if (failure) *failure = session.failure();
   }
   line.clear();
   return sent;
@@ -63,14 +64,14 @@ ManualPaste ManualSendPaste(std::string_view text) {
   return out;
 }
 
-std::string ManualSendReport(const ControllerLink& link, const std::string& line, bool sent) {
+std::string ManualSendReport(const ControllerLink& link, const std::string& line, bool sent,
+                             const std::optional<LinkFailure>& failure) {
   if (line.empty()) return "Nothing was sent: the line is empty.";
   if (sent) {
     if (!link.SerialMode()) return "Played " + line + " as DTMF tones.";
     if (line == kUnawaitedCommand) return "Sent " + line + " (the controller does not answer a reset).";
     return "Sent " + line + ": the controller answered \"+\" (accepted).";
   }
-  const auto& failure = link.lastFailure();
   if (failure && failure->kind == LinkFailureKind::Refused)
     return "Not accepted: the controller answered " + line + " with \"-\" (refused).";
   if (failure && failure->kind == LinkFailureKind::NoAnswer)

@@ -636,7 +636,7 @@ std::string Uploader::whatChangesOnlySends() const {
   thread_local bool previewing = false;
   if (previewing) return {};
   previewing = true;
-  const UploadPreview rest = PreviewUpload(cfg_, link_.settings, false, false);
+  const UploadPreview rest = PreviewUpload(cfg_, link_.settings(), false, false);
   previewing = false;
   if (rest.commands == 0) return "\"Update Changes Only\" has nothing left to send.";
   std::vector<std::string> also;

@@ -137,11 +137,11 @@ UploadPreview PreviewUpload(const Configuration& cfg, const LinkSettings& settin
   ListeningOutput sound(clock, out);
   SilentUi ui;
   ControllerLink link(ui, clock, line, sound, copy);
-  link.settings = settings;
-  link.keyingEnabled = false;
-  link.portDevice = [](int) { return std::string("(preview)"); };
+  link.setSettings(settings);
+  link.setKeyingEnabled(false);
+  link.setPortDevice([](int) { return std::string("(preview)"); });
   // Nothing is sent, so nothing is stopped: a preview asked after Ctrl-C runs to its end.
-  link.cancel = nullptr;
+  link.setCancelToken(nullptr);
 
   UploadOptions options;
   options.persistCodes = false;

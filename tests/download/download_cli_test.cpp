@@ -56,9 +56,9 @@ TEST_F(DownloadCli, TheDefaultsGoUpAndComeBackWithoutADifference) {
     PosixSerialPort port;
     NoSound sound;
     ControllerLink link(ui, clock, port, sound, cfg);
-    link.settings.ComPort = 1;
+    link.setComPort(1);
     const std::string device = server.devicePath();
-    link.portDevice = [device](int) { return device; };
+    link.setPortDevice([device](int) { return device; });
     ASSERT_TRUE(Uploader(cfg, link, ui).CompleteUpload(false, false));
   }
 

@@ -59,8 +59,8 @@ class DownloadCommandTest : public ::testing::Test {
     sim.setRecord(blank);
     server = std::make_unique<SimulatorServer>(sim);
     device = server->devicePath();
-    link.settings.ComPort = 1;
-    link.portDevice = [this](int) { return device; };
+    link.setComPort(1);
+    link.setPortDevice([this](int) { return device; });
     // The clock board's passes wait 250 ms on the clock: let the controller keep pace.
     options.pollWaitMs = 50;
   }
@@ -79,8 +79,8 @@ class DownloadCommandTest : public ::testing::Test {
     Configuration up = cfg;
     up.DVRWrite = cfg.Menus.dvrWrite;
     ControllerLink upLink(ui, clock, port, sound, up);
-    upLink.settings.ComPort = 1;
-    upLink.portDevice = [this](int) { return device; };
+    upLink.setComPort(1);
+    upLink.setPortDevice([this](int) { return device; });
     UploadOptions o;
     o.persistCodes = false;
     ASSERT_TRUE(Uploader(up, upLink, ui, o).CompleteUpload(false, false));
@@ -246,7 +246,7 @@ TEST_F(DownloadCommandTest, TheCommandStopsWhereTheUserOrTheLinkSaysSo) {
     ui.answers.assign(c.answers.begin(), c.answers.end());
     cfg.HangTime[1] = "77";
     cfg.Saved = c.saved;
-    link.settings.ComPort = c.comPort;
+    link.setComPort(c.comPort);
     bool saved = false;
     ShellHooks hooks;
     hooks.checkUnappliedChanges = [&] { return c.stayOnPage; };
@@ -272,7 +272,7 @@ TEST_F(DownloadCommandTest, UnsavedChangesQuestionText) {
 }
 
 TEST_F(DownloadCommandTest, AFailedCaptureLeavesNoDatFile) {
-  link.portDevice = [](int) { return std::string("/dev/no-such-serial-port"); };
+  link.setPortDevice([](int) { return std::string("/dev/no-such-serial-port"); });
   cfg.HangTime[1] = "77";
   ui.answers = {Answer::Yes};
   const CommandOutcome out = download();
@@ -290,7 +290,7 @@ TEST_F(DownloadCommandTest, AFailedCaptureLeavesNoDatFile) {
 TEST_F(DownloadCommandTest, AShortCaptureFailsToDecodeAndLeavesNoDatFile) {
   PseudoTerminal pty;
   PtyLinePeer peer(pty, [](const std::string& line) { return line == "1SendEram" ? std::string("0,48\r\n+") : ""; });
-  link.portDevice = [&](int) { return pty.slavePath(); };
+  link.setPortDevice([&](int) { return pty.slavePath(); });
   ui.answers = {Answer::Yes};
   const CommandOutcome out = download();
   EXPECT_EQ(out.end, CommandEnd::Failed);

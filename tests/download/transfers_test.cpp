@@ -86,8 +86,8 @@ class TransferTest : public ::testing::Test {
   void SetUp() override {
     cfg.Lock = "C";
     cfg.Terminator = "D";
-    link.settings.ComPort = 1;
-    link.portDevice = [this](int) { return pty.slavePath(); };
+    link.setComPort(1);
+    link.setPortDevice([this](int) { return pty.slavePath(); });
     // A short real wait per empty poll: silence costs little real time, and a peer that is
     // slow to answer still answers long before the virtual time-outs.
     options.pollWaitMs = 3;
@@ -227,8 +227,8 @@ TEST_F(TransferTest, AnEndlessStreamMeetsTheOverallLimit) {
   stepping.step = 50;
   options.pollWaitMs = 20;
   ControllerLink slowLink{ui, stepping, port, sound, cfg};
-  slowLink.settings.ComPort = 1;
-  slowLink.portDevice = [this](int) { return pty.slavePath(); };
+  slowLink.setComPort(1);
+  slowLink.setPortDevice([this](int) { return pty.slavePath(); });
   script.request = "1SendEram";
   script.ack = "OK";
   script.pieces = memoryLines(4097);
@@ -261,7 +261,7 @@ TEST_F(TransferTest, EscapeIsHonouredAtTheNextPoll) {
 }
 
 TEST_F(TransferTest, APortThatCannotOpenFailsWithOnlyItsOwnMessage) {
-  link.portDevice = [](int) { return std::string("/dev/no-such-serial-port"); };
+  link.setPortDevice([](int) { return std::string("/dev/no-such-serial-port"); });
   auto t = transfers();
   EXPECT_EQ(t.QuellDownload(), 8);
   EXPECT_EQ(t.APDownload(), 8);

@@ -123,9 +123,9 @@ class VerifyWithController : public ::testing::Test {
 
   std::unique_ptr<ControllerLink> linkTo(SimulatorServer& server) {
     auto link = std::make_unique<ControllerLink>(ui, clock, port, sound, record);
-    link->settings.ComPort = 1;
+    link->setComPort(1);
     const std::string device = server.devicePath();
-    link->portDevice = [device](int) { return device; };
+    link->setPortDevice([device](int) { return device; });
     return link;
   }
 

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   look("mnuAbout", "About");
   look("MnuTestPad", "DtmfDialer");
   look("MnuManualData", "ManualSend");
-  window.link().settings.ComPort = 1;
+  window.link().setComPort(1);
   script.windows.push_back([&script](QDialog* d) {
     announce("window", "Upload");
     script.windows.push_back([](QDialog* p) {

@@ -42,8 +42,8 @@ class ControllerWindowTest : public MainWindowTest {
     MainWindowTest::start();
     openFile(dat);
     ASSERT_TRUE(window->cfg().ConfigurationLoaded);
-    window->link().settings.ComPort = 1;
-    window->link().portDevice = [this](int) { return device; };
+    window->link().setComPort(1);
+    window->link().setPortDevice([this](int) { return device; });
     script->boxes.clear();
     script->dialogTitles.clear();
   }
@@ -292,8 +292,8 @@ TEST_F(ControllerWindowTest, ManualSendTakesPastesAndSaysWhatBecameOfEachLine) {
 // The dialer's Tx with no port chosen for keying names no "COM0": it says what to choose
 // and where.
 TEST_F(ControllerWindowTest, DialerTxWithoutAKeyingPortSaysWhereToChooseOne) {
-  window->link().settings.ComPort = 0;
-  window->link().settings.DTMFComPort = 0;
+  window->link().setComPort(0);
+  window->link().setDTMFComPort(0);
   script->windows.push_back([](QDialog* d) {
     QTest::mouseClick(d->findChild<QPushButton*>("TxSet"), Qt::LeftButton);
     d->findChild<QPushButton*>("Exit")->click();
@@ -422,7 +422,7 @@ TEST_F(ControllerWindowTest, AFailedDownloadLeavesACaptionThatNamesNoFile) {
 }
 
 TEST_F(ControllerWindowTest, DownloadIsRefusedByRadio) {
-  window->link().settings.ComPort = 0;
+  window->link().setComPort(0);
   trigger("mnuQuellDownload");
   ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
   EXPECT_EQ(script->boxes[0].title, "Unable to download in DTMF Mode");

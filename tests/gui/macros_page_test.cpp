@@ -273,7 +273,7 @@ class MacroEraseTest : public MacrosPageTest {
     ASSERT_NE(page, nullptr);
     window->cfg().Macro[3] = "001 002";
     window->cfg().PortToAllow[5] = "1";
-    window->link().portDevice = [this](int) { return server->devicePath(); };
+    window->link().setPortDevice([this](int) { return server->devicePath(); });
     script->boxes.clear();
   }
   void TearDown() override {
@@ -303,7 +303,7 @@ class MacroEraseTest : public MacrosPageTest {
 };
 
 TEST_F(MacroEraseTest, SerialLinkSendsTheExactLinesAndTheControllerIsErased) {
-  window->link().settings.ComPort = 1;
+  window->link().setComPort(1);
   window->cfg().Terminator = "D";
   const size_t before = sim.lines().size();
   script->answers = {Answer::Yes};
@@ -330,7 +330,7 @@ TEST_F(MacroEraseTest, SerialLinkSendsTheExactLinesAndTheControllerIsErased) {
 }
 
 TEST_F(MacroEraseTest, ThePagesOtherUnappliedEditsOutliveTheErase) {
-  window->link().settings.ComPort = 1;
+  window->link().setComPort(1);
   QLineEdit* code = edit("MacroCodeSet", 2);
   typeInto(code, "777");
   leaveBox(code);
@@ -353,7 +353,7 @@ TEST_F(MacroEraseTest, ThePagesOtherUnappliedEditsOutliveTheErase) {
 }
 
 TEST_F(MacroEraseTest, AnEraseOverNoOtherEditLeavesThePageClean) {
-  window->link().settings.ComPort = 1;
+  window->link().setComPort(1);
   QLineEdit* macro = edit("MacroSet", 4);
   typeInto(macro, "001");
   leaveBox(macro);
@@ -364,7 +364,7 @@ TEST_F(MacroEraseTest, AnEraseOverNoOtherEditLeavesThePageClean) {
 }
 
 TEST_F(MacroEraseTest, NoChangesNothing) {
-  window->link().settings.ComPort = 1;
+  window->link().setComPort(1);
   const size_t before = sim.lines().size();
   script->answers = {Answer::No};
   erase();
@@ -375,7 +375,7 @@ TEST_F(MacroEraseTest, NoChangesNothing) {
 }
 
 TEST_F(MacroEraseTest, ARefusedEraseIsNotReportedAsErasedInTheController) {
-  window->link().settings.ComPort = 1;
+  window->link().setComPort(1);
   sim.options().nackAfter = static_cast<long>(sim.commandsSeen()) + 1;  // the second erase line is refused
   script->answers = {Answer::Yes};
   erase();
@@ -389,9 +389,9 @@ TEST_F(MacroEraseTest, ARefusedEraseIsNotReportedAsErasedInTheController) {
 }
 
 TEST_F(MacroEraseTest, AControllerThatCannotBeReachedIsToldAndTheRecordStillErased) {
-  window->link().settings.ComPort = 1;
+  window->link().setComPort(1);
   const std::string missing = (dir.path() / "no-such-tty").string();
-  window->link().portDevice = [missing](int) { return missing; };
+  window->link().setPortDevice([missing](int) { return missing; });
   script->answers = {Answer::Yes};
   erase();
   const auto failure = script->withTitle("MACRO ERASE FAILURE");
@@ -407,10 +407,10 @@ TEST_F(MacroEraseTest, AControllerThatCannotBeReachedIsToldAndTheRecordStillEras
 
 TEST_F(MacroEraseTest, ToneLinkPlaysTheExactDigits) {
   ControllerLink& link = window->link();
-  link.settings.ComPort = 0;
-  link.settings.DTMFDelay = 40;
-  link.settings.TxTemp = 200;
-  link.keyingEnabled = false;
+  link.setComPort(0);
+  link.setDTMFDelay(40);
+  link.setTxTemp(200);
+  link.setKeyingEnabled(false);
   Configuration& cfg = window->cfg();
   cfg.Terminator = "D";
   cfg.Lock = "C";
@@ -430,8 +430,8 @@ TEST_F(MacroEraseTest, ToneLinkPlaysTheExactDigits) {
 }
 
 TEST_F(MacroEraseTest, ToneLinkAnsweredNoSendsAndChangesNothing) {
-  window->link().settings.ComPort = 0;
-  window->link().keyingEnabled = false;
+  window->link().setComPort(0);
+  window->link().setKeyingEnabled(false);
   script->answers = {Answer::Yes, Answer::No};
   erase();
   EXPECT_TRUE(recorder->segments.empty());

@@ -414,7 +414,7 @@ TEST_F(MainWindowTest, AWindowKeyThatIsNoNumberIsReportedAndStartUpGoesOn) {
   EXPECT_EQ(script->boxes[0].title, "***** KORVO SYSTEM ERROR *****");
   EXPECT_NE(script->boxes[0].text.find("Location = KorvoMain: MDIForm_Load"), std::string::npos)
       << script->boxes[0].text;
-  EXPECT_EQ(window->link().settings.ComPort, 3);
+  EXPECT_EQ(window->link().settings().ComPort, 3);
   EXPECT_TRUE(window->action("mnuCom_3")->isChecked());
   EXPECT_FALSE(window->tabBar()->isEnabled());
 }
@@ -598,7 +598,7 @@ TEST_F(MainWindowTest, ViewErrorLogOpensTheLogInTheEditor) {
 
 TEST_F(MainWindowTest, ResetInDtmfModeOnlySaysSo) {
   start();
-  window->link().settings.ComPort = 0;
+  window->link().setComPort(0);
   trigger("tbReset");
   ASSERT_EQ(script->boxes.size(), 1u);
   EXPECT_EQ(script->boxes[0].text, "This feature can only be used with a direct serial connection");
@@ -626,8 +626,8 @@ TEST_F(MainWindowTest, LinkMenusShowEachPortsDeviceAndTheirMarks) {
   EXPECT_TRUE(window->action("mnuUseDTMFRTS")->isChecked());
   EXPECT_FALSE(window->action("mnuUseDTMFDTR")->isChecked());
   EXPECT_FALSE(window->action("mnuCom_3")->isChecked());
-  EXPECT_EQ(window->link().settings.ComPort, 0);
-  EXPECT_EQ(window->link().settings.WhichSend, 2);
+  EXPECT_EQ(window->link().settings().ComPort, 0);
+  EXPECT_EQ(window->link().settings().WhichSend, 2);
 }
 
 TEST_F(MainWindowTest, DelayItemsAskThroughInputBoxes) {
@@ -636,7 +636,7 @@ TEST_F(MainWindowTest, DelayItemsAskThroughInputBoxes) {
   script->texts = {"5", "1"};
   script->answers = {Answer::Ok};
   trigger("mnuSerialDelay");
-  EXPECT_EQ(window->link().settings.SerialDelay, 1);
+  EXPECT_EQ(window->link().settings().SerialDelay, 1);
   ASSERT_EQ(script->boxes.size(), 1u);
   EXPECT_EQ(script->boxes[0].text, "Value may be no greater than 1");
   EXPECT_EQ(iniValue(home / "korvo.ini", "Main", "SerialDelay"), "1");
@@ -649,12 +649,12 @@ TEST_F(MainWindowTest, DelayItemsAskThroughInputBoxes) {
   ASSERT_EQ(script->boxes.size(), 1u) << script->titles();
   EXPECT_EQ(script->boxes[0].title, "DTMF Interdigit Delay");
   EXPECT_EQ(script->boxes[0].text, "Value must be a whole number of milliseconds from 0 to 60000");
-  EXPECT_EQ(window->link().settings.DTMFDelay, 40);
+  EXPECT_EQ(window->link().settings().DTMFDelay, 40);
   EXPECT_EQ(iniValue(home / "korvo.ini", "Main", "DTMFDelay"), "40");
   script->texts = {"450"};
   trigger("mnuConfigureTXDelay");
-  EXPECT_EQ(window->link().settings.TxTemp, 450);
-  EXPECT_EQ(window->link().settings.ComPort, 2);
+  EXPECT_EQ(window->link().settings().TxTemp, 450);
+  EXPECT_EQ(window->link().settings().ComPort, 2);
   EXPECT_TRUE(window->link().SerialMode());
   window->findChild<QMenu*>("mnuFileConfig")->aboutToShow();
   EXPECT_TRUE(window->action("mnuCom_2")->isChecked());
@@ -703,8 +703,8 @@ TEST_F(MainWindowTest, MissingToneDelaysStartWithWorkingValuesAndAreWrittenAtExi
     std::filesystem::remove(home / "korvo.ini");
     if (c.ini) writeSettings(c.ini);
     start();
-    EXPECT_EQ(window->link().settings.DTMFDelay, c.dtmfDelay);
-    EXPECT_EQ(window->link().settings.TxTemp, c.txTemp);
+    EXPECT_EQ(window->link().settings().DTMFDelay, c.dtmfDelay);
+    EXPECT_EQ(window->link().settings().TxTemp, c.txTemp);
     ASSERT_TRUE(window->close());
     EXPECT_EQ(iniValue(home / "korvo.ini", "Main", "DTMFDelay"), c.storedDelay);
     EXPECT_EQ(iniValue(home / "korvo.ini", "Main", "TxTemp"), c.storedKeyUp);

@@ -219,7 +219,7 @@ TEST_F(MessageMacrosPageTest, SendToQuellRecordsTheWavIntoTheChosenTrack) {
   EXPECT_EQ(script->boxes[0].text, "Wav File Upload Complete.");
   EXPECT_EQ(script->boxes[0].icon, Icon::None);
   EXPECT_FALSE(window->link().port().isOpen());
-  EXPECT_FALSE(window->link().commandError);
+  EXPECT_FALSE(window->link().commandError());
 }
 
 // Nothing may report a recording that did not happen: a file that cannot be played is
@@ -248,14 +248,14 @@ TEST_F(MessageMacrosPageTest, NoRecordingIsStartedOrReportedThatCannotHappen) {
   EXPECT_TRUE(recorder->segments.empty());
   for (const ShownBox& b : script->boxes) EXPECT_NE(b.text, "Wav File Upload Complete.");
   EXPECT_FALSE(script->boxes.empty()) << "the refusal is told";
-  EXPECT_FALSE(window->link().commandError) << "cleared at the end";
+  EXPECT_FALSE(window->link().commandError()) << "cleared at the end";
 }
 
 TEST_F(MessageMacrosPageTest, SendToQuellByRadioKeysPlaysTheCommandsThenTheFile) {
   WavRecorder* recorder = listen();
   open();
-  window->link().settings.ComPort = 0;  // DTMF mode
-  window->link().keyingEnabled = false;
+  window->link().setComPort(0);  // DTMF mode
+  window->link().setKeyingEnabled(false);
   chooseWav(writeWav("greeting.wav"));
   get<QComboBox>("DVRTrackSet")->setCurrentIndex(11);
   // A second press while the first is being sent (the link serves the window between

@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     w->Preview_Click();
     w->Close_Click();
   });
-  window.link().settings.ComPort = 1;
+  window.link().setComPort(1);
   window.action("mnuQuellUpload")->trigger();
   // And by tones, with the delays a fresh program folder starts with.
   script.windows.push_back([&script](QDialog* d) {
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
     static_cast<UploadWindow*>(d)->Preview_Click();
     static_cast<UploadWindow*>(d)->Close_Click();
   });
-  window.link().settings.ComPort = 0;
+  window.link().setComPort(0);
   window.action("mnuQuellUpload")->trigger();
 
   // A real complete upload by tones (into nothing), interrupted with the mouse half way:
@@ -272,12 +272,12 @@ int main(int argc, char** argv) {
     script.onBox = [large](const test::ShownBox& box) {
       if (box.title == "Upload Interrupted") shoot(large ? "07j-upload-interrupted-large" : "07i-upload-interrupted");
     };
-    window.link().settings.ComPort = 0;
-    window.link().keyingEnabled = false;
+    window.link().setComPort(0);
+    window.link().setKeyingEnabled(false);
     window.action("mnuQuellUpload")->trigger();
     script.onBox = nullptr;
   }
-  window.link().keyingEnabled = true;
+  window.link().setKeyingEnabled(true);
   window.resize(1024, 768);
 
   script.windows.push_back([&script](QDialog* d) {
@@ -293,10 +293,10 @@ int main(int argc, char** argv) {
     script.onBox = nullptr;
     d->reject();
   });
-  window.link().settings.ComPort = 0;
-  window.link().keyingEnabled = false;
+  window.link().setComPort(0);
+  window.link().setKeyingEnabled(false);
   window.action("MnuManualData")->trigger();
-  window.link().keyingEnabled = true;
+  window.link().setKeyingEnabled(true);
 
   script.windows.push_back([](QDialog* d) {
     shoot("09-dtmf-dialer");
@@ -409,13 +409,13 @@ int main(int argc, char** argv) {
   IniDocument ports = IniDocument::load(home / "korvo.ini");
   ports.WriteSetting("Ports", "Com4", "rfc2217+tls://hilltop.example.org:3001");
   ports.save(home / "korvo.ini");
-  window.link().settings.ComPort = 4;
+  window.link().setComPort(4);
   window.findChild<QMenu*>("mnuFileConfig")->aboutToShow();
   serial->popup(window.mapToGlobal(QPoint(140, 40)));
   shoot("13f-serial-port-menu-network");
   serial->hide();
   {
-    UploadPreviewWindow preview(window.cfg(), window.link().settings, &window, 48.6);
+    UploadPreviewWindow preview(window.cfg(), window.link().settings(), &window, 48.6);
     preview.show();
     shoot("07k-preview-changes-network", &preview);
   }
@@ -551,7 +551,7 @@ int main(int argc, char** argv) {
       shoot(large ? "74-upload-window-verify-large" : "74-upload-window-verify");
       d->findChild<QPushButton*>("Close")->click();
     });
-    window.link().settings.ComPort = 1;
+    window.link().setComPort(1);
     window.action("mnuQuellUpload")->trigger();
   }
 

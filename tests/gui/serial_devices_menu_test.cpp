@@ -78,7 +78,7 @@ TEST_F(SerialDevicesMenuTest, AdaptersAreListedByNameChosenByStablePathAndFollow
   EXPECT_TRUE(script->boxes.empty()) << "the adapter opened";
   EXPECT_EQ(stored("Ports", "Com1"), tree.byIdPath(kFtdi.byId));
   EXPECT_EQ(stored("Main", "ComPort"), "1");
-  EXPECT_EQ(window->link().settings.ComPort, 1);
+  EXPECT_EQ(window->link().settings().ComPort, 1);
   EXPECT_EQ(find<QAction>("mnuCom_1")->text(), "Com1 (FTDI FT232R USB UART, serial A10K3XYZ on ttyUSB0)");
   EXPECT_TRUE(find<QAction>("mnuCom_1")->isChecked());
   EXPECT_TRUE(find<QAction>("mnuSerialDevice_ttyUSB0")->isChecked());
@@ -109,8 +109,8 @@ TEST_F(SerialDevicesMenuTest, AdaptersAreListedByNameChosenByStablePathAndFollow
   QTRY_VERIFY_WITH_TIMEOUT(find<QAction>("mnuPttDevice_ttyUSB1") != nullptr, 30000);
   click(dtmf, find<QAction>("mnuPttDevice_ttyUSB1"));
   EXPECT_EQ(stored("Ports", "Com2"), tree.byIdPath(kProlific.byId));
-  EXPECT_EQ(window->link().settings.DTMFComPort, 2);
-  EXPECT_EQ(window->link().settings.ComPort, 0);
+  EXPECT_EQ(window->link().settings().DTMFComPort, 2);
+  EXPECT_EQ(window->link().settings().ComPort, 0);
   EXPECT_TRUE(find<QAction>("mnuDTMFCom_2")->isChecked());
 
   // With nothing plugged, the list says so.
@@ -153,7 +153,7 @@ TEST_F(SerialDevicesMenuTest, ANetworkPortChosenByClicksCarriesTheUpload) {
 
   const std::string url = "rfc2217://127.0.0.1:" + std::to_string(ser2net.port());
   EXPECT_EQ(stored("Ports", "Com1"), url) << "the first number without an adapter present";
-  EXPECT_EQ(window->link().settings.ComPort, 1);
+  EXPECT_EQ(window->link().settings().ComPort, 1);
   EXPECT_TRUE(find<QAction>("mnuCom_1")->isChecked());
   EXPECT_EQ(find<QAction>("mnuCom_1")->text().toStdString(),
             "Com1 (127.0.0.1:" + std::to_string(ser2net.port()) + ", RFC 2217)");

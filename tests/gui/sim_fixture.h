@@ -45,8 +45,8 @@ class SimulatedControllerTest : public MainWindowTest {
     server = std::make_unique<SimulatorServer>(sim);
     device = server->devicePath();
     MainWindowTest::start();
-    window->link().settings.ComPort = 1;
-    window->link().portDevice = [this](int) { return device; };
+    window->link().setComPort(1);
+    window->link().setPortDevice([this](int) { return device; });
   }
   void TearDown() override {
     MainWindowTest::TearDown();

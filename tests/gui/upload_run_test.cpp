@@ -110,12 +110,12 @@ TEST_F(UploadRunTest, ToneUploadStopsAndEndsWithTheLockSequence) {
   soundOverride.reset(recorder);
   startWithController();
   ControllerLink& link = window->link();
-  link.settings.ComPort = 0;
-  link.settings.DTMFDelay = 40;
-  link.settings.TxTemp = 100;
-  link.keyingEnabled = false;
+  link.setComPort(0);
+  link.setDTMFDelay(40);
+  link.setTxTemp(100);
+  link.setKeyingEnabled(false);
   std::vector<std::string> planned;
-  for (const auto& g : PreviewUpload(window->cfg(), link.settings, true, false).groups)
+  for (const auto& g : PreviewUpload(window->cfg(), link.settings(), true, false).groups)
     planned.insert(planned.end(), g.lines.begin(), g.lines.end());
   const AtTheClick seen = interruptCompleteUploadAt(16);
   expectStoppedAndTold(seen);
@@ -140,13 +140,13 @@ TEST_F(UploadRunTest, SelectiveUpdateStopsAfterTheItemUnderWay) {
   startWithController();
   Configuration& cfg = window->cfg();
   ControllerLink& link = window->link();
-  link.keyingEnabled = false;
+  link.setKeyingEnabled(false);
   const std::string t = cfg.Terminator;
   std::vector<std::string> itemLines;
   for (int p = 1; p <= 3; ++p) itemLines.push_back(std::to_string(p) + "*1000" + cfg.HangTime[p]);
   for (const int comPort : {1, 0}) {
     SCOPED_TRACE(comPort ? "serial" : "tones");
-    link.settings.ComPort = comPort;
+    link.setComPort(comPort);
     for (int p = 1; p <= 3; ++p) cfg.HangTimePending[p] = true;
     script->boxes.clear();
     const size_t before = sim.lines().size();
@@ -211,11 +211,11 @@ TEST_F(UploadRunTest, ChangesOnlyAfterReopeningFinishesAnInterruptedUpload) {
   window.reset();
   MainWindowTest::start();
   openFile(dat);
-  window->link().settings.ComPort = 1;
-  window->link().portDevice = [this](int) { return device; };
+  window->link().setComPort(1);
+  window->link().setPortDevice([this](int) { return device; });
   ASSERT_TRUE(window->cfg().Resume.DVRTracks) << "the marks came back with the file";
   script->boxes.clear();
-  const long expected = PreviewUpload(window->cfg(), window->link().settings, false, false).commands;
+  const long expected = PreviewUpload(window->cfg(), window->link().settings(), false, false).commands;
   const auto sent = selectiveUpdate();
   EXPECT_EQ(static_cast<long>(sent.size()), expected) << "exactly what the preview listed";
   EXPECT_GT(sent.size(), 900u);
@@ -233,8 +233,8 @@ TEST_F(UploadRunTest, ToneUploadOntoAFullDiskFailsAndSaysSo) {
   soundOverride = std::make_unique<WavRecorder>("/dev/full");
   startWithController();
   ControllerLink& link = window->link();
-  link.settings.ComPort = 0;
-  link.keyingEnabled = false;
+  link.setComPort(0);
+  link.setKeyingEnabled(false);
   script->windows.push_back([](QDialog* d) {
     QTest::mouseClick(d->findChild<QPushButton*>("Complete"), Qt::LeftButton);
   });

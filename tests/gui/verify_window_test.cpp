@@ -43,9 +43,9 @@ class VerifyWindowTest : public SimulatedControllerTest {
     Configuration copy = window->cfg();
     ScriptedUi quiet;
     ControllerLink link(quiet, clock, port, sound, copy);
-    link.settings.ComPort = 1;
+    link.setComPort(1);
     const std::string device = probeServer.devicePath();
-    link.portDevice = [device](int) { return device; };
+    link.setPortDevice([device](int) { return device; });
     EXPECT_TRUE(Uploader(copy, link, quiet).CompleteUpload(false, false));
     const auto lines = probe.lines();
     std::set<long> out;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "link/controller_link.h"
+#include "link/link_session.h"
 #include "link/link_test_helpers.h"
 #include "link/tones.h"
 #include "model/configuration.h"
@@ -35,15 +36,15 @@ class ChannelTest : public ::testing::Test {
   std::vector<int> devicesAskedFor;
 
   void SetUp() override {
-    link.settings.ComPort = 2;
-    link.settings.SerialDelay = 1;
+    link.setComPort(2);
+    link.setSerialDelay(1);
     // Silent-peer cases must cost no real time; every reply below is made readable before
     // the program polls again, so nothing depends on how fast the line is.
-    link.pollWaitMs = 0;
-    link.portDevice = [this](int n) {
+    link.setPollWaitMs(0);
+    link.setPortDevice([this](int n) {
       devicesAskedFor.push_back(n);
       return pty.slavePath();
-    };
+    });
   }
 
   // Writes to the program and waits (in real time) until it can read it.
@@ -52,16 +53,13 @@ class ChannelTest : public ::testing::Test {
     ASSERT_TRUE(realPort.waitReadable(2000)) << "the line did not pass the reply on";
   }
   void openForData() {
-    link.OpenSerialPort();
-    ASSERT_FALSE(link.portOpenFailed);
+    ASSERT_FALSE(link.OpenSerialPort());
     ASSERT_EQ(pty.readUntil('\r', 2000), "\r");
   }
 };
 
 TEST_F(ChannelTest, OpenSerialPortOpensComPortAndPrimesTheLine) {
-  link.portOpenFailed = true;
-  link.OpenSerialPort();
-  EXPECT_FALSE(link.portOpenFailed);
+  EXPECT_FALSE(link.OpenSerialPort());
   EXPECT_TRUE(realPort.isOpen());
   EXPECT_EQ(devicesAskedFor, std::vector<int>{2});
   EXPECT_EQ(link.portNumber(), 2);
@@ -69,23 +67,23 @@ TEST_F(ChannelTest, OpenSerialPortOpensComPortAndPrimesTheLine) {
   EXPECT_EQ(clock.sleptMs, 1) << "SerialDelay after the CR";
   EXPECT_EQ(ui.processEventsCalls, 1);
 
-  link.OpenSerialPort();  // already open: another CR, no second open
+  EXPECT_FALSE(link.OpenSerialPort());  // already open: another CR, no second open
   EXPECT_EQ(pty.readUntil('\r', 2000), "\r");
   EXPECT_EQ(port.log, std::vector<std::string>{"open " + pty.slavePath()});
   EXPECT_TRUE(ui.messages().empty());
 }
 
-TEST_F(ChannelTest, OpenSerialPortFailureShowsTheBoxWithTheDevice) {
-  link.settings.ComPort = 3;
-  link.portDevice = [](int) { return kMissingDevice; };
-  link.OpenSerialPort();
-  EXPECT_TRUE(link.portOpenFailed);
-  ASSERT_EQ(ui.messages().size(), 1u);
-  const auto box = ui.messages()[0];
-  EXPECT_EQ(box.icon, Icon::Exclamation);
-  EXPECT_EQ(box.buttons, Buttons::Ok);
-  EXPECT_EQ(box.title, "Serial Port Error");
-  EXPECT_EQ(box.text,
+// The primitives show nothing: each failure comes back with the box that is to tell it.
+TEST_F(ChannelTest, OpenSerialPortFailureCarriesTheBoxWithTheDevice) {
+  link.setComPort(3);
+  link.setPortDevice([](int) { return kMissingDevice; });
+  const LinkResult box = link.OpenSerialPort();
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_EQ(box->kind, LinkFailureKind::CouldNotOpen);
+  EXPECT_EQ(box->icon, Icon::Exclamation);
+  EXPECT_EQ(box->title, "Serial Port Error");
+  EXPECT_EQ(box->text,
             "COM3 could not be opened\r\n\r\n"
             "This is most likely caused by one of the following reasons:\r\n"
             "1. Your serial cable (or USB cable) is not connected to the computer\r\n"
@@ -103,25 +101,23 @@ TEST_F(ChannelTest, OpenSerialPortFailureShowsTheBoxWithTheDevice) {
 TEST_F(ChannelTest, OpenSerialPortOnABusyPortOrInDtmfModeFails) {
   PosixSerialPort other;
   ASSERT_TRUE(other.open(pty.slavePath()).ok);
-  link.OpenSerialPort();
-  EXPECT_TRUE(link.portOpenFailed);
-  ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_EQ(ui.messages()[0].text,
-            SerialPortErrorText(2, "Device " + pty.slavePath() + ": in use by another program."));
+  const LinkResult busy = link.OpenSerialPort();
+  ASSERT_TRUE(busy);
+  EXPECT_EQ(busy->text, SerialPortErrorText(2, "Device " + pty.slavePath() + ": in use by another program."));
   other.close();
 
-  link.settings.ComPort = 0;  // nothing to open: the CR cannot be written
-  link.OpenSerialPort();
-  EXPECT_TRUE(link.portOpenFailed);
-  ASSERT_EQ(ui.messages().size(), 2u);
-  EXPECT_EQ(ui.messages()[1].text.substr(0, 26), "COM0 could not be opened\r\n");
+  link.setComPort(0);  // nothing to open: the CR cannot be written
+  const LinkResult none = link.OpenSerialPort();
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->text.substr(0, 26), "COM0 could not be opened\r\n");
+  EXPECT_TRUE(ui.messages().empty());
 }
 
 TEST_F(ChannelTest, SendStrWritesWhenOpenAndAlwaysPauses) {
-  link.SendStr("2*10005\r");  // closed: nothing written, still the pause
+  EXPECT_FALSE(link.SendStr("2*10005\r"));  // closed: nothing written, still the pause
   EXPECT_EQ(clock.sleptMs, 1);
   openForData();
-  link.SendStr("2*10005\r");
+  EXPECT_FALSE(link.SendStr("2*10005\r"));
   EXPECT_EQ(pty.readUntil('\r', 2000), "2*10005\r");
   EXPECT_EQ(clock.sleptMs, 3);
   EXPECT_TRUE(ui.messages().empty());
@@ -141,16 +137,15 @@ TEST_F(ChannelTest, SendStrNeverWritesAControlCharacter) {
       {"\x1b", "<27>"},
   };
   for (const Case& c : cases) {
-    ui.events.clear();
-    link.commandError = false;
-    EXPECT_FALSE(link.SendStr(c.text)) << c.shown;
-    EXPECT_TRUE(link.commandError) << c.shown;
-    ASSERT_EQ(ui.messages().size(), 1u) << c.shown;
-    EXPECT_EQ(ui.messages()[0].title, "Command Not Sent");
-    EXPECT_NE(ui.messages()[0].text.find("\r\n" + c.shown + "\r\n"), std::string::npos) << ui.messages()[0].text;
+    const LinkResult f = link.SendStr(c.text);
+    ASSERT_TRUE(f) << c.shown;
+    EXPECT_EQ(f->kind, LinkFailureKind::NotSent) << c.shown;
+    EXPECT_EQ(f->title, "Command Not Sent");
+    EXPECT_NE(f->text.find("\r\n" + c.shown + "\r\n"), std::string::npos) << f->text;
   }
+  EXPECT_TRUE(ui.messages().empty());
   // Nothing of them reached the line: the next command is the first thing there.
-  EXPECT_TRUE(link.SendStr("2*10005\r"));
+  EXPECT_FALSE(link.SendStr("2*10005\r"));
   EXPECT_EQ(pty.readUntil('\r', 2000), "2*10005\r");
 }
 
@@ -172,22 +167,21 @@ TEST_P(CheckInputCases, DecidesOnTheFirstCharacterOfEachRead) {
     if (step < c.then.size() && link.lastResponse() == c.then[step].first) reply(c.then[step++].second);
   };
   if (!c.first.empty()) reply(c.first);
-  link.commandError = !c.accepted;  // the flag must end up the other way round
   clock.sleptMs = 0;
-  link.CheckInput("2*10005");
+  const LinkResult box = link.CheckInput("2*10005");
   EXPECT_EQ(step, c.then.size()) << "every scripted reply was read";
-  EXPECT_EQ(link.commandError, !c.accepted);
+  EXPECT_TRUE(ui.messages().empty()) << "the link shows nothing";
+  EXPECT_EQ(box.has_value(), !c.accepted);
   if (c.accepted) {
-    EXPECT_TRUE(ui.messages().empty());
     EXPECT_LT(clock.nowMs, 1000) << "no time-out was waited";
     return;
   }
-  ASSERT_EQ(ui.messages().size(), 1u);
-  const auto box = ui.messages()[0];
-  EXPECT_EQ(box.icon, Icon::Exclamation);
-  EXPECT_EQ(box.buttons, Buttons::Ok);
-  EXPECT_EQ(box.title, "Quell Communications Error");
-  EXPECT_EQ(box.text, c.reason + "\r\n\r\nThe command string send was: \r\n2*10005\r\n\r\n"
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->kind, c.reason == kNackReason ? LinkFailureKind::Refused : LinkFailureKind::NoAnswer);
+  EXPECT_EQ(box->command, "2*10005");
+  EXPECT_EQ(box->icon, Icon::Exclamation);
+  EXPECT_EQ(box->title, "Quell Communications Error");
+  EXPECT_EQ(box->text, c.reason + "\r\n\r\nThe command string send was: \r\n2*10005\r\n\r\n"
                                  "The last response from the Quell was: \r\n" +
                           c.lastResponse + "\r\n\r\nLocation = Declarations: CheckInput: " + c.location +
                           "\r\n\r\nUpdate will terminate");
@@ -213,8 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ChannelTest, SilenceFailsAfterNineSecondsOfClockTime) {
   openForData();
   clock.nowMs = 5000;  // wherever the clock stands
-  link.CheckInput("2*10005");
-  EXPECT_TRUE(link.commandError);
+  const LinkResult f = link.CheckInput("2*10005");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->kind, LinkFailureKind::NoAnswer);
   EXPECT_GE(clock.nowMs - 5000, 9000);
   EXPECT_LE(clock.nowMs - 5000, 9010);
   EXPECT_EQ(ui.processEventsCalls, 1 + 899) << "one event-loop turn per 10 ms poll";
@@ -229,37 +224,42 @@ TEST_F(ChannelTest, AnAnswerJustInsideTheTimeOutIsAccepted) {
       reply("+");
     }
   };
-  link.CheckInput("2*10005");
+  EXPECT_FALSE(link.CheckInput("2*10005"));
   EXPECT_TRUE(sent);
-  EXPECT_FALSE(link.commandError);
   EXPECT_TRUE(ui.messages().empty());
 }
 
 TEST_F(ChannelTest, TheResetCommandIsNotAwaited) {
   openForData();
   reply("-");
-  link.commandError = true;
-  link.CheckInput("1*219999");
-  EXPECT_FALSE(link.commandError);
+  EXPECT_FALSE(link.CheckInput("1*219999"));
   EXPECT_TRUE(ui.messages().empty());
   EXPECT_EQ(clock.nowMs, 1);
   EXPECT_EQ(realPort.readAll(), "-") << "nothing was read";
 }
 
 TEST_F(ChannelTest, AClosedPortSucceedsAtOnce) {
-  link.commandError = true;
-  link.CheckInput("2*10005");
-  EXPECT_FALSE(link.commandError);
+  EXPECT_FALSE(link.CheckInput("2*10005"));
   EXPECT_TRUE(ui.messages().empty());
   EXPECT_EQ(clock.nowMs, 0);
 }
 
-TEST_F(ChannelTest, TheUploadKeepsItsOwnLastCommandText) {
-  link.lastCommandText = "2*10005";
-  openForData();
-  reply("+");
-  link.CheckInput("2*10006");
-  EXPECT_EQ(link.lastCommandText, "2*10005");
+// The upload names a command as it reads in the DAT file, not as the line it became: the
+// failure and its box carry the caller's name.
+TEST_F(ChannelTest, AFailureNamesTheCommandAsTheCallerNamedIt) {
+  LinkSession session(link);
+  ASSERT_TRUE(session.open());
+  ASSERT_EQ(pty.readUntil('\r', 2000), "\r");
+  bool refused = false;
+  ui.onProcessEvents = [&] {
+    if (!refused) reply("-");
+    refused = true;
+  };
+  EXPECT_FALSE(session.send("2*10006", {}, "2*10005"));
+  ASSERT_TRUE(session.failure());
+  EXPECT_EQ(session.failure()->command, "2*10005");
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_NE(ui.messages()[0].text.find("\r\n2*10005\r\n"), std::string::npos) << ui.messages()[0].text;
 }
 
 // Keying the transmitter: which line, in which order, on which port.
@@ -273,12 +273,10 @@ TEST_F(ChannelTest, KeyTransmitterSetsTheChosenLineThenOpensTheKeyingPort) {
                            KeyCase{0, {"DTR off", "RTS on"}}}) {
     port.log.clear();
     devicesAskedFor.clear();
-    link.settings.ComPort = 0;
-    link.settings.DTMFComPort = 5;
-    link.settings.WhichSend = c.whichSend;
-    link.portOpenFailed = true;
-    link.KeyTransmitter(true);
-    EXPECT_FALSE(link.portOpenFailed);
+    link.setComPort(0);
+    link.setDTMFComPort(5);
+    link.setWhichSend(c.whichSend);
+    EXPECT_FALSE(link.KeyTransmitter(true));
     EXPECT_EQ(devicesAskedFor, std::vector<int>{5});
     EXPECT_EQ(link.portNumber(), 5);
     auto expected = c.onLog;
@@ -286,7 +284,7 @@ TEST_F(ChannelTest, KeyTransmitterSetsTheChosenLineThenOpensTheKeyingPort) {
     EXPECT_EQ(port.log, expected) << "WhichSend " << c.whichSend;
     EXPECT_EQ(realPort.dtr(), c.whichSend == 1);
     EXPECT_EQ(realPort.rts(), c.whichSend != 1);
-    link.KeyTransmitter(false);
+    EXPECT_FALSE(link.KeyTransmitter(false));
     expected.push_back("close");
     EXPECT_EQ(port.log, expected);
     EXPECT_FALSE(realPort.isOpen());
@@ -298,8 +296,8 @@ TEST_F(ChannelTest, KeyTransmitterSetsTheChosenLineThenOpensTheKeyingPort) {
 TEST_F(ChannelTest, KeyTransmitterOnAnOpenPortOnlySetsTheLine) {
   openForData();
   port.log.clear();
-  link.settings.WhichSend = 1;
-  link.KeyTransmitter(true);
+  link.setWhichSend(1);
+  EXPECT_FALSE(link.KeyTransmitter(true));
   EXPECT_EQ(port.log, (std::vector<std::string>{"DTR on", "RTS off"}));
   EXPECT_EQ(link.portNumber(), 2);
 }
@@ -307,38 +305,34 @@ TEST_F(ChannelTest, KeyTransmitterOnAnOpenPortOnlySetsTheLine) {
 // With no port chosen for keying there is no port to blame: the box says what to choose and
 // where, and no line of any port is touched.
 TEST_F(ChannelTest, KeyingWithoutAChosenPortSaysWhereToChooseOne) {
-  link.settings.ComPort = 0;
-  link.settings.DTMFComPort = 0;
-  link.portDevice = nullptr;
+  link.setComPort(0);
+  link.setDTMFComPort(0);
+  link.setPortDevice(nullptr);
   port.log.clear();
-  link.KeyTransmitter(true);
-  EXPECT_TRUE(link.portOpenFailed);
+  const LinkResult box = link.KeyTransmitter(true);
   EXPECT_TRUE(port.log.empty()) << port.log.front();
-  ASSERT_EQ(ui.messages().size(), 1u);
-  const auto box = ui.messages()[0];
-  EXPECT_EQ(box.icon, Icon::Exclamation);
-  EXPECT_EQ(box.title, "Com Port for PTT Port Error");
-  EXPECT_EQ(box.text,
+  EXPECT_TRUE(ui.messages().empty());
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->kind, LinkFailureKind::CouldNotOpen);
+  EXPECT_EQ(box->icon, Icon::Exclamation);
+  EXPECT_EQ(box->title, "Com Port for PTT Port Error");
+  EXPECT_EQ(box->text,
             "No port is chosen for keying the transmitter.\r\n\r\n"
             "Choose the serial port whose RTS or DTR line keys the transmitter: Configure Korvo --> Use DTMF --> "
             "Use Com# for PTT.");
-  ASSERT_TRUE(link.lastFailure().has_value());
-  EXPECT_EQ(link.lastFailure()->kind, LinkFailureKind::CouldNotOpen);
 }
 
 TEST_F(ChannelTest, KeyingCanBeLeftToOtherMeans) {
-  link.keyingEnabled = false;
-  link.portOpenFailed = true;
-  link.KeyTransmitter(true);
-  link.KeyTransmitter(false);
-  EXPECT_FALSE(link.portOpenFailed);
+  link.setKeyingEnabled(false);
+  EXPECT_FALSE(link.KeyTransmitter(true));
+  EXPECT_FALSE(link.KeyTransmitter(false));
   EXPECT_TRUE(port.log.empty());
 }
 
 TEST_F(ChannelTest, PortDevicesComeFromTheSettingsFile) {
-  link.portDevice = nullptr;
-  link.settingsFile = dir / "korvo.ini";
-  test::writeFile(link.settingsFile, "[Ports]\r\nCom2=" + pty.slavePath() + "\r\n");
+  link.setPortDevice(nullptr);
+  link.setSettingsFile(dir / "korvo.ini");
+  test::writeFile(link.settingsFile(), "[Ports]\r\nCom2=" + pty.slavePath() + "\r\n");
   EXPECT_EQ(link.deviceFor(2), pty.slavePath());
   EXPECT_EQ(link.deviceFor(1), "/dev/ttyUSB0");
   EXPECT_EQ(link.deviceFor(8), "/dev/ttyS3");
@@ -350,14 +344,14 @@ class ToneLinkTest : public ChannelTest {
  protected:
   void SetUp() override {
     ChannelTest::SetUp();
-    link.settings.ComPort = 0;
-    link.settings.DTMFDelay = 40;
+    link.setComPort(0);
+    link.setDTMFDelay(40);
     record.Terminator = "D";
   }
 };
 
 TEST_F(ToneLinkTest, PlayDigitPausesThenPlaysSixtyMilliseconds) {
-  link.PlayDigit("5");
+  EXPECT_FALSE(link.PlayDigit("5"));
   ASSERT_EQ(sound.segments.size(), 2u);
   EXPECT_FALSE(sound.segments[0].sound);
   EXPECT_EQ(sound.segments[0].frames, 320u) << "40 ms at 8000 frames a second";
@@ -378,37 +372,37 @@ TEST_F(ToneLinkTest, DigitCodesAndWhatTheyPlay) {
   for (const auto& c : cases) {
     WavRecorder rec(dir / "one.wav");
     ControllerLink one{ui, clock, port, rec, record};
-    one.settings = link.settings;
+    one.setSettings(link.settings());
     int64_t before = clock.sleptMs;
-    one.PlayDigit(c.code);
+    EXPECT_FALSE(one.PlayDigit(c.code));
     EXPECT_EQ(test::playedDigits(rec), c.played) << '"' << c.code << '"';
     EXPECT_EQ(clock.sleptMs - before, 40) << "the pause comes even when nothing plays";
   }
 }
 
 TEST_F(ToneLinkTest, PlayDigitsUpperCasesEveryCharacter) {
-  link.PlayDigits("a*#b10");
+  EXPECT_FALSE(link.PlayDigits("a*#b10"));
   EXPECT_EQ(test::playedDigits(sound), "A*#B10");
-  link.PlayDigits("");
+  EXPECT_FALSE(link.PlayDigits(""));
   EXPECT_EQ(sound.segments.size(), 12u);
 }
 
 TEST_F(ToneLinkTest, UnlockPlaysTheTrimmedCodeAndTheTerminator) {
   record.CurrentPortUnlock[2] = " *#12 ";
   record.CurrentPortUnlock[1] = "999";
-  link.SendUnlock(2);
+  EXPECT_FALSE(link.SendUnlock(2));
   EXPECT_EQ(test::playedDigits(sound), "*#12D") << "star and hash keep their own tones";
   EXPECT_EQ(clock.sleptMs, 5 * 40);
 
-  link.settings.ComPort = 1;  // serial port mode: nothing
-  link.SendUnlock(1);
+  link.setComPort(1);  // serial port mode: nothing
+  EXPECT_FALSE(link.SendUnlock(1));
   EXPECT_EQ(test::playedDigits(sound), "*#12D");
 }
 
 TEST_F(ToneLinkTest, LockPlaysTheLockCodeAndTheTerminator) {
   record.Lock = "1A7";
   record.Terminator = "#";
-  link.SendLock();
+  EXPECT_FALSE(link.SendLock());
   EXPECT_EQ(test::playedDigits(sound), "1A7#");
 }
 
@@ -423,30 +417,43 @@ TEST_F(ToneLinkTest, PauseKeepsItsSilenceInTheRecording) {
 TEST_F(ToneLinkTest, NoSoundIsOneBoxAndAFailedCommand) {
   WavRecorder broken(dir / "missing-folder" / "x.wav");
   ControllerLink deaf{ui, clock, port, broken, record};
-  deaf.settings = link.settings;
-  deaf.PlayDigits("123");
-  EXPECT_TRUE(deaf.commandError) << "the sender must not go on as if the tones went out";
+  deaf.setSettings(link.settings());
+  deaf.setKeyingEnabled(false);
+  const LinkResult f = deaf.PlayDigits("123");
+  ASSERT_TRUE(f) << "the sender must not go on as if the tones went out";
+  EXPECT_EQ(f->kind, LinkFailureKind::SoundOutputFailed);
+  EXPECT_TRUE(ui.messages().empty());
+  // A conversation tells it once, however many of its commands meet it.
+  LinkSession session(deaf);
+  ASSERT_TRUE(session.open());
+  session.unlock(1);
+  EXPECT_FALSE(session.send({}, {"1", "2"}));
+  EXPECT_FALSE(session.sendTyped("3"));
+  ASSERT_TRUE(session.failure());
+  EXPECT_EQ(session.failure()->kind, LinkFailureKind::SoundOutputFailed);
+  EXPECT_TRUE(deaf.commandError());
   ASSERT_EQ(ui.messages().size(), 1u) << "one box for the run, not one per digit";
   EXPECT_EQ(ui.messages()[0].title, "Sound Output Error");
   EXPECT_EQ(ui.messages()[0].text, broken.lastError() + "\r\n\r\nThe DTMF tones could not be played.");
+  session.close();
+  EXPECT_FALSE(deaf.commandError()) << "nothing is left on the link once the conversation is over";
 }
 
 // A whole programming sequence as it leaves the sound card, decoded by multimon-ng.
 TEST_F(ToneLinkTest, RecordedSequenceDecodesToExactlyTheDigitsPlayed) {
-  link.settings.DTMFDelay = 50;
-  link.settings.DTMFComPort = 1;
-  link.settings.WhichSend = 2;
-  link.settings.TxTemp = 300;
+  link.setDTMFDelay(50);
+  link.setDTMFComPort(1);
+  link.setWhichSend(2);
+  link.setTxTemp(300);
   record.CurrentPortUnlock[3] = "*3#9";
   record.Lock = "0000";
-  link.KeyTransmitter(true);
-  ASSERT_FALSE(link.portOpenFailed);
-  link.Pause(link.settings.TxTemp);
-  link.SendUnlock(3);
-  for (const char* code : {"11", "1", "0", "0", "0", "5"}) link.PlayDigit(code);
-  link.PlayDigit(record.Terminator);
-  link.SendLock();
-  link.KeyTransmitter(false);
+  ASSERT_FALSE(link.KeyTransmitter(true));
+  link.Pause(link.settings().TxTemp);
+  EXPECT_FALSE(link.SendUnlock(3));
+  for (const char* code : {"11", "1", "0", "0", "0", "5"}) EXPECT_FALSE(link.PlayDigit(code));
+  EXPECT_FALSE(link.PlayDigit(record.Terminator));
+  EXPECT_FALSE(link.SendLock());
+  EXPECT_FALSE(link.KeyTransmitter(false));
   EXPECT_EQ(test::playedDigits(sound), "*3#9D*10005D0000D");
   EXPECT_EQ(test::decodeDtmf(sound.file()), "*3#9D*10005D0000D");
 }
@@ -456,26 +463,23 @@ TEST_F(ChannelTest, ADoubledAnswerIsNotTakenForTheNextLines) {
   openForData();
   // The controller answers the first line twice; the second "+" is still waiting when the
   // next line goes out, and that line is then refused.
-  ASSERT_TRUE(link.SendStr("1*2000\r"));
+  ASSERT_FALSE(link.SendStr("1*2000\r"));
   EXPECT_EQ(pty.readUntil('\r', 2000), "1*2000\r");
   reply("+");
-  link.CheckInput("1*2000");
-  EXPECT_FALSE(link.commandError);
+  EXPECT_FALSE(link.CheckInput("1*2000"));
   reply("+");
-  ASSERT_TRUE(link.SendStr("1*2001\r"));
+  ASSERT_FALSE(link.SendStr("1*2001\r"));
   EXPECT_EQ(pty.readUntil('\r', 2000), "1*2001\r");
   bool refused = false;
   ui.onProcessEvents = [&] {
     if (!refused) reply("-");
     refused = true;
   };
-  link.CheckInput("1*2001");
-  EXPECT_TRUE(link.commandError) << "the refusal belongs to the second line";
-  ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_NE(ui.messages()[0].text.find("\r\n1*2001\r\n"), std::string::npos) << ui.messages()[0].text;
-  ASSERT_TRUE(link.lastFailure());
-  EXPECT_EQ(link.lastFailure()->kind, LinkFailureKind::Refused);
-  EXPECT_EQ(link.lastFailure()->command, "1*2001");
+  const LinkResult f = link.CheckInput("1*2001");
+  ASSERT_TRUE(f) << "the refusal belongs to the second line";
+  EXPECT_NE(f->text.find("\r\n1*2001\r\n"), std::string::npos) << f->text;
+  EXPECT_EQ(f->kind, LinkFailureKind::Refused);
+  EXPECT_EQ(f->command, "1*2001");
 }
 
 }  // namespace

@@ -29,22 +29,22 @@ class LinkMenuTest : public ::testing::Test {
   LinkMenuChecks checks;
 
   void SetUp() override {
-    link.settingsFile = dir / "korvo.ini";
+    link.setSettingsFile(dir / "korvo.ini");
     // Port 2 is the pseudo-terminal; every other number is a device that is not there.
-    test::writeFile(link.settingsFile, "[Main]\r\nComPort=1\r\nDTMFDelay=25\r\nTxTemp=300\r\n[Ports]\r\nCom2=" +
+    test::writeFile(link.settingsFile(), "[Main]\r\nComPort=1\r\nDTMFDelay=25\r\nTxTemp=300\r\n[Ports]\r\nCom2=" +
                                            pty.slavePath() + "\r\nCom3=/dev/ttyKORVO-3\r\nCom4=/dev/ttyKORVO-4\r\n");
-    link.settings = LoadLinkSettings(link.settingsFile);
+    link.setSettings(LoadLinkSettings(link.settingsFile()));
   }
   std::string stored(const char* key) const {
-    return IniDocument::load(link.settingsFile).ReadSetting("Main", key);
+    return IniDocument::load(link.settingsFile()).ReadSetting("Main", key);
   }
 };
 
 TEST_F(LinkMenuTest, ChoosingAMissingSerialPortSaysSoAndKeepsTheChoice) {
   checks = {0, 6, true, false};
-  mnuCom_Click(link, checks, 3);
-  EXPECT_EQ(link.settings.ComPort, 3);
-  EXPECT_EQ(link.settings.DTMFComPort, 0);
+  ChooseCablePort(link, checks, 3);
+  EXPECT_EQ(link.settings().ComPort, 3);
+  EXPECT_EQ(link.settings().DTMFComPort, 0);
   EXPECT_TRUE(link.SerialMode());
   EXPECT_EQ(stored("ComPort"), "3");
   EXPECT_EQ(stored("DTMFComPort"), "0");
@@ -63,27 +63,27 @@ TEST_F(LinkMenuTest, ChoosingAMissingSerialPortSaysSoAndKeepsTheChoice) {
 }
 
 TEST_F(LinkMenuTest, ChoosingAPresentPortTriesItAndClosesIt) {
-  mnuCom_Click(link, checks, 2);
+  ChooseCablePort(link, checks, 2);
   EXPECT_TRUE(ui.messages().empty());
   EXPECT_FALSE(port.isOpen());
   EXPECT_EQ(pty.read(), "") << "trying a port writes nothing";
 }
 
 TEST_F(LinkMenuTest, ChoosingASerialPortClosesAnOpenKeyingPort) {
-  link.settings.ComPort = 0;
-  link.settings.DTMFComPort = 2;
-  link.KeyTransmitter(true);
+  link.setComPort(0);
+  link.setDTMFComPort(2);
+  ASSERT_FALSE(link.KeyTransmitter(true));
   ASSERT_TRUE(port.isOpen());
-  mnuCom_Click(link, checks, 3);
+  ChooseCablePort(link, checks, 3);
   EXPECT_FALSE(port.isOpen());
   EXPECT_TRUE(ui.messages().empty()) << "the open port is closed, not tried";
 }
 
 TEST_F(LinkMenuTest, ChoosingAKeyingPortSelectsTheRadioLink) {
   checks = {1, 0, false, false};
-  mnuDTMFCom_Click(link, checks, 4);
-  EXPECT_EQ(link.settings.DTMFComPort, 4);
-  EXPECT_EQ(link.settings.ComPort, 0);
+  ChooseKeyingPort(link, checks, 4);
+  EXPECT_EQ(link.settings().DTMFComPort, 4);
+  EXPECT_EQ(link.settings().ComPort, 0);
   EXPECT_FALSE(link.SerialMode());
   EXPECT_EQ(stored("DTMFComPort"), "4");
   EXPECT_EQ(stored("ComPort"), "0");
@@ -94,15 +94,15 @@ TEST_F(LinkMenuTest, ChoosingAKeyingPortSelectsTheRadioLink) {
 
 TEST_F(LinkMenuTest, KeyingLineItemsExcludeEachOther) {
   checks = {1, 2, false, false};
-  mnuUseDTMFDTR_Click(link, checks);
-  EXPECT_EQ(link.settings.WhichSend, 1);
-  EXPECT_EQ(link.settings.ComPort, 0);
+  KeyByDtr(link, checks);
+  EXPECT_EQ(link.settings().WhichSend, 1);
+  EXPECT_EQ(link.settings().ComPort, 0);
   EXPECT_EQ(stored("WhichSend"), "1");
   EXPECT_EQ(stored("ComPort"), "0");
   EXPECT_EQ(checks, (LinkMenuChecks{0, 2, true, false}));
   checks.serialPort = 5;
-  mnuUseDTMFRTS_Click(link, checks);
-  EXPECT_EQ(link.settings.WhichSend, 2);
+  KeyByRts(link, checks);
+  EXPECT_EQ(link.settings().WhichSend, 2);
   EXPECT_EQ(stored("WhichSend"), "2");
   EXPECT_EQ(checks, (LinkMenuChecks{0, 2, false, true}));
   EXPECT_TRUE(ui.messages().empty()) << "no port is tried";
@@ -120,11 +120,11 @@ class SerialDelayCases : public LinkMenuTest, public ::testing::WithParamInterfa
 
 TEST_P(SerialDelayCases, AsksUntilAtMostOne) {
   const auto& c = GetParam();
-  link.settings.SerialDelay = 1;
+  link.setSerialDelay(1);
   for (const auto& a : c.answers) ui.inputs.push_back(a);
-  mnuSerialDelay_Click(link);
+  AskSerialDelay(link);
   EXPECT_TRUE(ui.inputs.empty()) << "every answer was asked for";
-  EXPECT_EQ(link.settings.SerialDelay, c.delay);
+  EXPECT_EQ(link.settings().SerialDelay, c.delay);
   EXPECT_EQ(stored("SerialDelay"), c.stored);
   ASSERT_EQ(ui.messages().size(), static_cast<size_t>(c.refusals));
   for (const auto& box : ui.messages()) {
@@ -154,11 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
 // A delay belongs to the tone link but chooses no link: the cable stays in force, as the
 // menus show it.
 TEST_F(LinkMenuTest, InterdigitDelayKeepsTheLinkInForce) {
-  checks = InitialLinkMenuChecks(link.settings);
+  checks = InitialLinkMenuChecks(link.settings());
   ui.inputs.push_back("40");
-  mnuDTMFDelay_Click(link);
-  EXPECT_EQ(link.settings.DTMFDelay, 40);
-  EXPECT_EQ(link.settings.ComPort, 1);
+  AskToneDelay(link);
+  EXPECT_EQ(link.settings().DTMFDelay, 40);
+  EXPECT_EQ(link.settings().ComPort, 1);
   EXPECT_TRUE(link.SerialMode());
   EXPECT_EQ(checks, (LinkMenuChecks{1, 0, false, false})) << "the menus still show the cable, which is in force";
   EXPECT_EQ(stored("DTMFDelay"), "40");
@@ -193,10 +193,10 @@ TEST_F(LinkMenuTest, InterdigitDelayTakesOnlyWholeMilliseconds) {
     ui.inputPresets.clear();
     for (const auto& a : c.answers) ui.inputs.push_back(a);
     const std::string before = stored("DTMFDelay");
-    mnuDTMFDelay_Click(link);
+    AskToneDelay(link);
     const std::string label = c.answers.front().value_or("(cancelled)");
     EXPECT_TRUE(ui.inputs.empty()) << label;
-    EXPECT_EQ(link.settings.DTMFDelay, c.delay) << label;
+    EXPECT_EQ(link.settings().DTMFDelay, c.delay) << label;
     EXPECT_EQ(stored("DTMFDelay"), c.stored) << label;
     auto boxes = ui.messages();
     ASSERT_EQ(boxes.size(), static_cast<size_t>(c.refusals + (c.warned ? 1 : 0))) << label;
@@ -217,24 +217,24 @@ TEST_F(LinkMenuTest, InterdigitDelayTakesOnlyWholeMilliseconds) {
   // The key-up delay has no lower limit: a short one asks nothing more.
   ui.events.clear();
   ui.inputs.push_back("10");
-  mnuConfigureTXDelay_Click(link);
-  EXPECT_EQ(link.settings.TxTemp, 10);
+  AskKeyUpDelay(link);
+  EXPECT_EQ(link.settings().TxTemp, 10);
   EXPECT_TRUE(ui.messages().empty());
 }
 
 TEST_F(LinkMenuTest, KeyUpDelayAsksUnderTheSameTitle) {
   ui.inputs.push_back(" 450 ");
-  mnuConfigureTXDelay_Click(link);
-  EXPECT_EQ(link.settings.TxTemp, 450);
-  EXPECT_EQ(link.settings.ComPort, 1) << "the link in force stays";
+  AskKeyUpDelay(link);
+  EXPECT_EQ(link.settings().TxTemp, 450);
+  EXPECT_EQ(link.settings().ComPort, 1) << "the link in force stays";
   EXPECT_EQ(ui.inputPresets, std::vector<std::string>{"300"});
   EXPECT_EQ(ui.events[0].title, "DTMF Interdigit Delay");
   EXPECT_EQ(stored("TxTemp"), "450");
 
   ui.inputs.push_back("abc");
   ui.inputs.push_back(std::nullopt);  // refused, then cancelled: nothing changes
-  mnuConfigureTXDelay_Click(link);
-  EXPECT_EQ(link.settings.TxTemp, 450);
+  AskKeyUpDelay(link);
+  EXPECT_EQ(link.settings().TxTemp, 450);
   EXPECT_EQ(stored("TxTemp"), "450");
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].text, DelayRefusedText());

@@ -46,9 +46,9 @@ class ManualSendTest : public ::testing::Test {
   std::string heard;  // everything the controller received
 
   void SetUp() override {
-    link.settings.ComPort = 1;
-    link.pollWaitMs = 0;
-    link.portDevice = [this](int) { return pty.slavePath(); };
+    link.setComPort(1);
+    link.setPollWaitMs(0);
+    link.setPortDevice([this](int) { return pty.slavePath(); });
     record.Lock = "999";
     record.Terminator = "D";
   }
@@ -69,13 +69,16 @@ class ManualSendTest : public ::testing::Test {
 TEST_F(ManualSendTest, SerialLineIsWrittenAsTypedAwaitedAndThePortClosed) {
   answerLine("1*21999", "+");
   std::string line = "1*21999";
-  EXPECT_TRUE(SendManualLine(link, line));
+  std::optional<LinkFailure> failure;
+  EXPECT_TRUE(SendManualLine(link, line, &failure));
   heard += pty.read();
   EXPECT_EQ(heard, "\r1*21999\r") << "the priming CR, then the line and CR, nothing added in front";
   EXPECT_EQ(line, "");
-  EXPECT_EQ(link.lastCommandText, "1*21999");
+  EXPECT_FALSE(failure);
+  EXPECT_EQ(ManualSendReport(link, "1*21999", true, failure),
+            "Sent 1*21999: the controller answered \"+\" (accepted).");
   EXPECT_FALSE(realPort.isOpen());
-  EXPECT_FALSE(link.commandError);
+  EXPECT_FALSE(link.commandError());
   EXPECT_TRUE(ui.messages().empty());
   EXPECT_GE(clock.sleptMs, 100);
 }
@@ -94,12 +97,18 @@ TEST_F(ManualSendTest, TheResetLineIsWrittenButNotAwaited) {
 TEST_F(ManualSendTest, ARefusedLineIsToldAndTheBoxStillEmptied) {
   answerLine("2*1000", "-");
   std::string line = "2*1000";
-  EXPECT_FALSE(SendManualLine(link, line));
+  std::optional<LinkFailure> failure;
+  EXPECT_FALSE(SendManualLine(link, line, &failure));
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].title, "Quell Communications Error");
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->kind, LinkFailureKind::Refused);
+  EXPECT_EQ(failure->command, "2*1000") << "the box names the line as typed";
+  EXPECT_EQ(ManualSendReport(link, "2*1000", false, failure),
+            "Not accepted: the controller answered 2*1000 with \"-\" (refused).");
   EXPECT_EQ(line, "");
   EXPECT_FALSE(realPort.isOpen());
-  EXPECT_FALSE(link.commandError) << "cleared when the send is over";
+  EXPECT_FALSE(link.commandError()) << "cleared when the send is over";
 }
 
 TEST_F(ManualSendTest, AnEmptyLineWritesNothing) {
@@ -111,21 +120,21 @@ TEST_F(ManualSendTest, AnEmptyLineWritesNothing) {
 }
 
 TEST_F(ManualSendTest, APortThatWillNotOpenSendsNothing) {
-  link.portDevice = [](int) { return std::string("/dev/ttyKORVO-missing"); };
+  link.setPortDevice([](int) { return std::string("/dev/ttyKORVO-missing"); });
   std::string line = "1*21999";
   EXPECT_FALSE(SendManualLine(link, line));
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].title, "Serial Port Error");
-  EXPECT_FALSE(link.portOpenFailed) << "cleared once its message was shown";
+  EXPECT_FALSE(link.portOpenFailed()) << "cleared once its message was shown";
   EXPECT_EQ(clock.sleptMs, 0);
 }
 
 TEST_F(ManualSendTest, DtmfLineIsPlayedWhileKeyedAndNothingElse) {
-  link.settings.ComPort = 0;
-  link.settings.DTMFComPort = 3;
-  link.settings.WhichSend = 1;
-  link.settings.DTMFDelay = 50;
-  link.settings.TxTemp = 300;
+  link.setComPort(0);
+  link.setDTMFComPort(3);
+  link.setWhichSend(1);
+  link.setDTMFDelay(50);
+  link.setTxTemp(300);
   std::string line = "1*a";
   EXPECT_TRUE(SendManualLine(link, line));
   EXPECT_EQ(test::playedDigits(sound), "1*A") << "no lock sequence once the transmitter is released";
@@ -141,15 +150,15 @@ TEST_F(ManualSendTest, DtmfLineIsPlayedWhileKeyedAndNothingElse) {
 }
 
 TEST_F(ManualSendTest, DtmfKeyingFailurePlaysNothing) {
-  link.settings.ComPort = 0;
-  link.settings.DTMFComPort = 4;
-  link.portDevice = [](int) { return std::string("/dev/ttyKORVO-missing"); };
+  link.setComPort(0);
+  link.setDTMFComPort(4);
+  link.setPortDevice([](int) { return std::string("/dev/ttyKORVO-missing"); });
   std::string line = "123";
   EXPECT_FALSE(SendManualLine(link, line));
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].title, "Com Port for PTT Port Error");
   EXPECT_TRUE(sound.segments.empty());
-  EXPECT_FALSE(link.portOpenFailed);
+  EXPECT_FALSE(link.portOpenFailed());
 }
 
 }  // namespace

@@ -48,9 +48,9 @@ TEST_F(CancelledUpload, SerialWaitForASilentControllerEndsAtOnceAndClosesThePort
   sim.options().silentAfter = 3;
   RecordingPort recording(port);
   ControllerLink cut(ui, clock, recording, sound, cfg);
-  cut.settings.ComPort = 1;
-  cut.portDevice = [this](int) { return device; };
-  cut.cancel = &token;
+  cut.setComPort(1);
+  cut.setPortDevice([this](int) { return device; });
+  cut.setCancelToken(&token);
   // Ctrl-C a few polls into the wait for the fourth answer.
   int polls = 0;
   ui.onProcessEvents = [&] {
@@ -76,11 +76,11 @@ TEST_F(CancelledUpload, SerialWaitForASilentControllerEndsAtOnceAndClosesThePort
 // then the lock sequence: never a command cut short, and never a terminator after a cut.
 TEST_F(CancelledUpload, AToneUploadStoppedAnywhereSendsWholeCommandsThenTheLock) {
   cfg.HangTime[1] = "20";  // a command whose cut form would mean something else
-  link.settings.ComPort = 0;
-  link.settings.DTMFDelay = 60;
-  link.settings.TxTemp = 300;
+  link.setComPort(0);
+  link.setDTMFDelay(60);
+  link.setTxTemp(300);
   std::vector<std::string> planned;
-  for (const auto& g : PreviewUpload(cfg, link.settings, true, false).groups)
+  for (const auto& g : PreviewUpload(cfg, link.settings(), true, false).groups)
     planned.insert(planned.end(), g.lines.begin(), g.lines.end());
   const std::string lock = cfg.Lock + cfg.Terminator;
   for (int cancelAt = 1; cancelAt <= 120; ++cancelAt) {
@@ -91,10 +91,10 @@ TEST_F(CancelledUpload, AToneUploadStoppedAnywhereSendsWholeCommandsThenTheLock)
     CancellingRecorder recorder(dir / ("stop" + std::to_string(cancelAt) + ".wav"), stop, cancelAt);
     RecordingPort recording(port);
     ControllerLink tones(ui, clock, recording, recorder, record);
-    tones.settings = link.settings;
-    tones.settings.DTMFComPort = 2;
-    tones.portDevice = [&](int) { return keyingLine.slavePath(); };
-    tones.cancel = &stop;
+    tones.setSettings(link.settings());
+    tones.setDTMFComPort(2);
+    tones.setPortDevice([&](int) { return keyingLine.slavePath(); });
+    tones.setCancelToken(&stop);
     ui.events.clear();
     Uploader up(record, tones, ui);
     ASSERT_FALSE(up.CompleteUpload(false, true));

@@ -45,7 +45,7 @@ TEST_F(SimClockTest, SetClockSendsDateThenTimeAndSaysDone) {
   EXPECT_EQ(boxes[0].text, "Clock and Calendar have been successfully set");
   EXPECT_EQ(boxes[0].buttons, Buttons::Ok);
   EXPECT_FALSE(port.isOpen());
-  EXPECT_FALSE(link.commandError || link.portOpenFailed);
+  EXPECT_FALSE(link.commandError() || link.portOpenFailed());
   // The record is not touched.
   EXPECT_TRUE(static_cast<const Settings&>(cfg) == static_cast<const Settings&>(before));
 }
@@ -74,7 +74,7 @@ TEST_F(SimClockTest, AFailedCommandIsNeverFollowedByDone) {
     device = freshServer.devicePath();
     ui.events.clear();
     // A silent peer: let nine virtual seconds pass at once instead of waiting for it.
-    link.pollWaitMs = c.silentAfter >= 0 ? 0 : 10;
+    link.setPollWaitMs(c.silentAfter >= 0 ? 0 : 10);
     EXPECT_FALSE(SetClock(link));
     // The unanswered line may still be on its way to the far end.
     for (int k = 0; k < 200 && fresh.lines().size() < c.lines.size(); ++k)
@@ -87,7 +87,7 @@ TEST_F(SimClockTest, AFailedCommandIsNeverFollowedByDone) {
     EXPECT_EQ(boxes[1].text, c.told);
     EXPECT_EQ(boxes[1].icon, Icon::Exclamation);
     EXPECT_FALSE(port.isOpen());
-    EXPECT_FALSE(link.commandError || link.portOpenFailed);
+    EXPECT_FALSE(link.commandError() || link.portOpenFailed());
   }
 }
 
@@ -95,7 +95,7 @@ TEST_F(SimClockTest, APortThatDoesNotOpenShowsOnlyItsOwnMessage) {
   device = (dir / "no-such-tty").string();
   EXPECT_FALSE(SetClock(link));
   EXPECT_EQ(titles(), std::vector<std::string>{"Serial Port Error"});
-  EXPECT_FALSE(link.portOpenFailed);  // cleared at the end
+  EXPECT_FALSE(link.portOpenFailed());  // cleared at the end
   EXPECT_TRUE(sim.lines().empty());
 }
 
@@ -124,10 +124,10 @@ TEST(SetClockDtmf, PlaysDateAndTimeUnderPortOnesUnlockAndLocks) {
   FillDefaults(cfg);
   cfg.CurrentPortUnlock[1] = "1*#";
   ControllerLink link(ui, clock, port, recorder, cfg);
-  link.settings.ComPort = 0;
-  link.settings.DTMFDelay = 40;
-  link.settings.TxTemp = 200;
-  link.keyingEnabled = false;
+  link.setComPort(0);
+  link.setDTMFDelay(40);
+  link.setTxTemp(200);
+  link.setKeyingEnabled(false);
   EXPECT_TRUE(SetClock(link));
   const std::string digits = "1*#D" "*5101030726D" "*5100210409D" "CD";
   EXPECT_EQ(test::playedDigits(recorder), digits);
@@ -145,10 +145,10 @@ TEST(SetClockDtmf, ATransmitterThatCannotBeKeyedPlaysNothing) {
   Configuration cfg;
   FillDefaults(cfg);
   ControllerLink link(ui, clock, port, recorder, cfg);
-  link.settings.ComPort = 0;
-  link.settings.DTMFComPort = 5;
+  link.setComPort(0);
+  link.setDTMFComPort(5);
   const std::string missing = (dir / "no-such-tty").string();
-  link.portDevice = [&](int) { return missing; };
+  link.setPortDevice([&](int) { return missing; });
   EXPECT_FALSE(SetClock(link));
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].title, "Com Port for PTT Port Error");

@@ -130,14 +130,14 @@ TEST_F(ConversationEnd, OverTheCableEveryEndingClosesThePort) {
       CancelToken token;
       TriggerPort recording(port);
       ControllerLink cut(ui, clock, recording, sound, cfg);
-      cut.settings.ComPort = 1;
-      cut.portDevice = [this](int) { return device; };
-      cut.cancel = &token;
+      cut.setComPort(1);
+      cut.setPortDevice([this](int) { return device; });
+      cut.setCancelToken(&token);
       const long seenBefore = sim.commandsSeen();
       if (ending == Ending::Refusal) sim.options().nackAfter = seenBefore;
       if (ending == Ending::Silence) {
         sim.options().silentAfter = seenBefore;
-        cut.pollWaitMs = 0;
+        cut.setPollWaitMs(0);
       }
       // Ctrl-C as the first command goes out (the CR that opens the port is none).
       recording.onWrite = [&](const std::string& data) {
@@ -175,11 +175,11 @@ TEST_F(ConversationEnd, ByTonesEveryEndingLocksWhereItUnlockedAndReleasesTheTran
       CancellingRecorder recorder(dir / "tones.wav", token, ending == Ending::Cancel ? 3 : -1, limit);
       RecordingPort recording(port);
       ControllerLink cut(ui, clock, recording, recorder, cfg);
-      cut.settings.ComPort = 0;
-      cut.settings.DTMFComPort = 2;
-      cut.settings.WhichSend = 1;
-      cut.portDevice = [&](int) { return keyingLine.slavePath(); };
-      cut.cancel = &token;
+      cut.setComPort(0);
+      cut.setDTMFComPort(2);
+      cut.setWhichSend(1);
+      cut.setPortDevice([&](int) { return keyingLine.slavePath(); });
+      cut.setCancelToken(&token);
       op.run(cfg, cut, ui);
       EXPECT_FALSE(port.isOpen());
       ASSERT_FALSE(recording.log.empty());

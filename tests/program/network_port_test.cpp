@@ -216,7 +216,7 @@ TEST_F(NetworkLinkTest, AConnectionLostMidDownloadEndsItSayingWhere) {
 // it, and the box says where the silence may lie.
 TEST_F(NetworkLinkTest, AServerThatStopsAnsweringFailsWithinTheAnswerTimeOut) {
   serveThrough({false, {}, {}});
-  link.pollWaitMs = 1;  // nine virtual seconds in a few real ones
+  link.setPollWaitMs(1);  // nine virtual seconds in a few real ones
   ui.onProcessEvents = [this] {
     if (sim.commandsSeen() >= 20) ser2net->pause();
   };
@@ -272,9 +272,9 @@ TEST_F(NetworkLinkTest, APortThatCannotConfirmItsModemLinesDoesNotKey) {
     SCOPED_TRACE(rfc2217 ? "rfc2217" : "tcp");
     serveThrough({rfc2217, {}, {}});
     port.options.confirmTimeoutMs = 300;
-    link.settings.ComPort = 0;
-    link.settings.DTMFComPort = 2;
-    link.settings.WhichSend = 2;
+    link.setComPort(0);
+    link.setDTMFComPort(2);
+    link.setWhichSend(2);
     ui.events.clear();
     std::string line = "2*100020";
     EXPECT_FALSE(SendManualLine(link, line));
@@ -287,7 +287,7 @@ TEST_F(NetworkLinkTest, APortThatCannotConfirmItsModemLinesDoesNotKey) {
     EXPECT_FALSE(port.isOpen());
 
     // The same server still serves the cable link.
-    link.settings.ComPort = 1;
+    link.setComPort(1);
     line = "2*100021";
     EXPECT_TRUE(SendManualLine(link, line)) << lastBoxText();
     EXPECT_EQ(sim.record().HangTime[2], "21");

@@ -37,9 +37,9 @@ class SimLinkTest : public ::testing::Test {
     FillDefaults(cfg);
     cfg.ConfigurationLoaded = true;
     cfg.FirmwareVersion = "552";
-    link.settings.ComPort = 1;
+    link.setComPort(1);
     device = server->devicePath();
-    link.portDevice = [this](int) { return device; };
+    link.setPortDevice([this](int) { return device; });
   }
 
   // Saves the record as the DAT file that accepted codes are written into.

@@ -38,10 +38,10 @@ TEST(ToneUploadSoundFailure, ARecordingThatCannotGrowFailsTheUpload) {
     cfg.ConfigurationLoaded = true;
     cfg.FirmwareVersion = "552";
     ControllerLink link(ui, clock, port, recorder, cfg);
-    link.settings.ComPort = 0;
-    link.settings.DTMFDelay = 40;
-    link.settings.TxTemp = 100;
-    link.keyingEnabled = false;
+    link.setComPort(0);
+    link.setDTMFDelay(40);
+    link.setTxTemp(100);
+    link.setKeyingEnabled(false);
     UploadOptions opts;
     opts.persistCodes = false;
     Uploader up(cfg, link, ui, opts);

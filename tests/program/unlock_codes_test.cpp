@@ -314,7 +314,7 @@ TEST_F(UnlockFormTest, SerialSendRecordsExactlyTheCodesTheControllerTook) {
                 std::string::npos);
     }
     EXPECT_FALSE(port.isOpen());
-    EXPECT_FALSE(link.commandError);
+    EXPECT_FALSE(link.commandError());
     EXPECT_EQ(form.changeMarker, -1);
   }
 }
@@ -438,10 +438,10 @@ TEST(UnlockCodesDtmf, CodeChangesPlayUnderTheOldCodesAndLockWithTheNewOnes) {
     cfg.DatFilePath = (dir / "codes.dat").string();
     ASSERT_TRUE(FileWrite(cfg, ui));
     ControllerLink link(ui, clock, port, recorder, cfg);
-    link.settings.ComPort = 0;
-    link.settings.DTMFDelay = 40;
-    link.settings.TxTemp = 200;
-    link.keyingEnabled = false;
+    link.setComPort(0);
+    link.setDTMFDelay(40);
+    link.setTxTemp(200);
+    link.setKeyingEnabled(false);
     UnlockCodesForm form(cfg, link, ui);
     Typing typing{form};
     form.load();

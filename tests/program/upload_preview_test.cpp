@@ -55,7 +55,7 @@ TEST_F(PreviewSerialTest, SelectiveUpdateShowsExactlyTheLineSentAndTouchesNothin
   cfg.HangTimePending[2] = true;
   const Configuration before = cfg;
   const std::string fileBefore = test::readFile(cfg.DatFilePath);
-  const UploadPreview p = PreviewUpload(cfg, link.settings, false, false);
+  const UploadPreview p = PreviewUpload(cfg, link.settings(), false, false);
   EXPECT_TRUE(sameRecord(cfg, before)) << "the preview walks a copy";
   EXPECT_EQ(test::readFile(cfg.DatFilePath), fileBefore);
   EXPECT_TRUE(sim.lines().empty()) << "nothing reached the controller";
@@ -78,7 +78,7 @@ TEST_F(PreviewSerialTest, CompleteUploadShowsEveryLineInTheOrderSent) {
   cfg.NewPortUnlock[3] = "3579";
   cfg.MessageMacro[2] = kNoneStored;
   const Configuration before = cfg;
-  const UploadPreview p = PreviewUpload(cfg, link.settings, true, true);
+  const UploadPreview p = PreviewUpload(cfg, link.settings(), true, true);
   EXPECT_TRUE(sameRecord(cfg, before)) << "codes stay waiting, messages stay as they are";
   const auto shown = flatten(p);
   EXPECT_EQ(p.commands, static_cast<long>(shown.size()));
@@ -126,8 +126,8 @@ TEST(PreviewTones, DigitsAndLengthAreThoseOfTheRecording) {
     PosixSerialPort port;
     WavRecorder recorder(dir / "up.wav");
     ControllerLink link(ui, clock, port, recorder, cfg);
-    link.settings = s;
-    link.keyingEnabled = false;
+    link.setSettings(s);
+    link.setKeyingEnabled(false);
     Uploader up(cfg, link, ui, UploadOptions{false, {}});
     ASSERT_TRUE(c.complete ? up.CompleteUpload(false, true) : up.SelectiveUpdate());
     std::string shown;

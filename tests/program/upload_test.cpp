@@ -170,8 +170,8 @@ TEST_F(SimUploadTest, RefusalStopsTheWalkAndTheNextUpdateSendsExactlyTheRest) {
     Configuration copy = cfg;
     ScriptedUi quiet;
     ControllerLink l2(quiet, clock, port, sound, copy);
-    l2.settings = link.settings;
-    l2.portDevice = link.portDevice;
+    l2.setSettings(link.settings());
+    l2.setPortDevice(link.portDevice());
     Uploader counter(copy, l2, quiet, UploadOptions{false, {}});
     ASSERT_TRUE(counter.SelectiveUpdate());
   }
@@ -221,7 +221,7 @@ TEST_F(SimUploadTest, AStoppedCompleteUploadLeavesTheRestToTheSelectiveUpdate) {
   // Where the code lines and the tables stand among the lines of a complete upload.
   auto lineOf = [&](const std::string& title) {
     long n = 0;
-    for (const auto& g : PreviewUpload(cfg, link.settings, true, false).groups) {
+    for (const auto& g : PreviewUpload(cfg, link.settings(), true, false).groups) {
       if (g.title == title) return n;
       n += static_cast<long>(g.lines.size());
     }
@@ -268,12 +268,12 @@ TEST_F(SimUploadTest, AStoppedCompleteUploadLeavesTheRestToTheSelectiveUpdate) {
     TakeDvrChoice(cfg);
     const long before = sim.commandsSeen() + 1;  // the CR that opens the port counts
     CancelToken ctrlC;
-    link.cancel = &ctrlC;
+    link.setCancelToken(&ctrlC);
     switch (c.how) {
       case Stop::Refusal: sim.options().nackAfter = before + c.atLine; break;
       case Stop::Silence:
         sim.options().silentAfter = before + c.atLine;
-        link.pollWaitMs = 0;
+        link.setPollWaitMs(0);
         break;
       case Stop::Interrupt: ui.cancelAfterPolls = c.atLine; break;
       default: break;
@@ -298,16 +298,16 @@ TEST_F(SimUploadTest, AStoppedCompleteUploadLeavesTheRestToTheSelectiveUpdate) {
       server = std::make_unique<SimulatorServer>(sim);
       device = server->devicePath();
     }
-    link.pollWaitMs = 10;
+    link.setPollWaitMs(10);
     CancelToken never;
-    link.cancel = &never;
+    link.setCancelToken(&never);
     ui.cancelAfterPolls = -1;
     ui.progressShow({});  // a fresh window: Interrupt no longer pressed
     cfg = Configuration{};
     cfg.DatFilePath = (dir / "up.dat").string();
     ASSERT_EQ(FileLoad(cfg, ui, clock, dir / "error.log"), LoadResult::Loaded);
     TakeDvrChoice(cfg);
-    const long expected = PreviewUpload(cfg, link.settings, false, false).commands;
+    const long expected = PreviewUpload(cfg, link.settings(), false, false).commands;
     const size_t linesBefore = sim.lines().size();
     Uploader resume(cfg, link, ui);
     ASSERT_TRUE(resume.SelectiveUpdate()) << ui.messages()[ui.messages().size() - 2].text;
@@ -331,7 +331,7 @@ TEST_F(SimUploadTest, AStoppedCompleteUploadLeavesTheRestToTheSelectiveUpdate) {
     ASSERT_TRUE(resume.SelectiveUpdate());
     EXPECT_EQ(sim.lines().size(), mark);
   }
-  link.cancel = &processCancelToken();
+  link.setCancelToken(&processCancelToken());
 }
 
 TEST_F(SimUploadTest, ProgressReachesItsEndWithTheLastItem) {
@@ -405,7 +405,7 @@ TEST_F(SimUploadTest, ARecordHoldingARefusedValueSendsNothing) {
 }
 
 TEST_F(SimUploadTest, SilenceFailsTheUpdateAndKeepsTheFlag) {
-  link.pollWaitMs = 0;
+  link.setPollWaitMs(0);
   sim.options().silentAfter = 0;
   cfg.FanTime = "9";
   cfg.FanTimePending = true;
@@ -469,10 +469,10 @@ TEST(UploadDtmf, RecordedTonesDecodeToTheDryRunDigits) {
   cfg.TxEnable[3] = "0";
   cfg.TxEnablePending[3] = true;
   ControllerLink link(ui, clock, port, recorder, cfg);
-  link.settings.ComPort = 0;
-  link.settings.DTMFDelay = 40;
-  link.settings.TxTemp = 200;
-  link.keyingEnabled = false;
+  link.setComPort(0);
+  link.setDTMFDelay(40);
+  link.setTxTemp(200);
+  link.setKeyingEnabled(false);
   std::string traced;
   UploadOptions opts;
   opts.persistCodes = false;
