@@ -738,7 +738,8 @@ bool KorvoMain::saveAs() {
   }
   if (fileExists(path) &&
       ui_.message({Icon::Exclamation, Buttons::YesNo, std::nullopt, "Save Database",
-                   "File Already Exists! Are you sure you want to overwrite?", QuestionId::SaveAsOverwrite}) != Answer::Yes)
+                   "File Already Exists! Are you sure you want to overwrite?",
+                   QuestionId::SaveAsOverwrite}) != Answer::Yes)
     return false;  // the file in use stays the one the record came from
   const std::string previous = cfg_.DatFilePath;
   cfg_.DatFilePath = path;
@@ -798,7 +799,8 @@ void KorvoMain::mnuExportSheet_Click() {
   if (std::filesystem::path(path).extension().empty()) path += ".pdf";
   if (fileExists(path) &&
       ui_.message({Icon::Exclamation, Buttons::YesNo, std::nullopt, kExportSheetTitle,
-                   "File Already Exists! Are you sure you want to overwrite?", QuestionId::SheetOverwrite}) != Answer::Yes)
+                   "File Already Exists! Are you sure you want to overwrite?",
+                   QuestionId::SheetOverwrite}) != Answer::Yes)
     return;
   SheetOptions options;
   options.showCodes = mnuSheetCodes_->isChecked();
