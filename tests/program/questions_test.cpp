@@ -109,22 +109,22 @@ const std::vector<Site>& sites() {
       {"unlock codes: send", Q::UnlockUpdateController, nullptr,
        [](QuestionSite& t) {
          UnlockCodesForm form(t.cfg, t.link, t.ui);
-         form.Form_Load();
-         form.NewLockSet_Change("44");
-         form.NewLockSet_Validate();
-         form.cmdSend_Click();
+         form.load();
+         form.editLock("44");
+         form.checkLock();
+         form.send();
        }},
       {"unlock codes: cancel", Q::UnlockCancelUpdate, "This will cancel all changes",
        [](QuestionSite& t) {
          UnlockCodesForm form(t.cfg, t.link, t.ui);
-         form.Form_Load();
-         form.cmdCancel_Click();
+         form.load();
+         form.cancel();
        }},
       {"erase macros", Q::MacroEraseAll, "erase all macros and all port restrictions",
        [](QuestionSite& t) { EraseAllMacros(t.cfg, t.link); }},
       {"erase macros by tones", Q::MacroEraseSend, "Is your computer connected to the radio",
        [](QuestionSite& t) {
-         t.link.settings.ComPort = 0;
+         t.link.setComPort(0);
          t.ui.answers = {Answer::Yes, Answer::No};
          EraseAllMacros(t.cfg, t.link);
        }},
