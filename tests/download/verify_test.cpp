@@ -14,6 +14,7 @@
 #include "link/link_test_helpers.h"
 #include "model/setting_specs.h"
 #include "platform/clock.h"
+#include "platform/error_report.h"
 #include "platform/posix_serial.h"
 #include "support/scripted_ui.h"
 #include "platform/sound_output.h"
@@ -253,11 +254,11 @@ TEST_F(VerifyWithController, AReadBackBrokenOffHalfWaySaysHowAndKeepsNothing) {
     const char* name;
     bool cut;  // else silent
     LinkFailureKind kind;
-    const char* told;  // in the box the user saw about it
+    const char* box;  // the title of the box the user saw about it
   };
   const Case cases[] = {
       {"silent after 2048 lines", false, LinkFailureKind::NoAnswer, "Serial Timeout"},
-      {"line cut after about 2048 lines", true, LinkFailureKind::DeviceLost, "stopped working (was it unplugged?)"},
+      {"line cut after about 2048 lines", true, LinkFailureKind::DeviceLost, kSystemErrorTitle},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,9 +290,10 @@ TEST_F(VerifyWithController, AReadBackBrokenOffHalfWaySaysHowAndKeepsNothing) {
       EXPECT_EQ(FailureKindText(*out.failure), "no answer after line 2048");
     }
     // Told once, in the box that saw it.
+    EXPECT_EQ(out.failure->link.title, c.box);
     int told = 0;
-    for (const auto& box : ui.messages()) told += (box.title + box.text).find(c.told) != std::string::npos;
-    EXPECT_EQ(told, 1) << c.told;
+    for (const auto& box : ui.messages()) told += box.title == c.box;
+    EXPECT_EQ(told, 1) << c.box;
     EXPECT_TRUE(out.backupPath.empty());
     EXPECT_TRUE(out.comparison.differences.empty());
     for (const auto& e : std::filesystem::directory_iterator(home)) {
