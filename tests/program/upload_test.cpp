@@ -427,6 +427,12 @@ TEST_F(SimUploadTest, InterruptStopsAfterTheCommandUnderWay) {
   EXPECT_EQ(sim.lines().size(), 4u);
   EXPECT_TRUE(up.stoppedByUser());  // stopped, not failed
   EXPECT_EQ(ui.messages().back().title, "Upload Interrupted");  // a stop is no error
+  // The stop was cleared at the end: with the Interrupt button up again, the same uploader
+  // walks to its end.
+  ui.progressShow({});
+  ui.cancelAfterPolls = -1;
+  EXPECT_TRUE(up.SelectiveUpdate());
+  EXPECT_FALSE(up.stoppedByUser());
 }
 
 TEST_F(SimUploadTest, UnpluggedDeviceFailsWithAClearMessage) {
