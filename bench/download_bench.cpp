@@ -75,7 +75,7 @@ void runCapture(benchmark::State& state, bool paced) {
   double totalMs = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    if (transfers.QuellDownload() != 0) state.SkipWithError("the capture failed");
+    if (!transfers.QuellDownload().ok()) state.SkipWithError("the capture failed");
     totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
   std::filesystem::remove_all(folder);

@@ -78,7 +78,7 @@ Run upload(bool selective, Reach reach) {
   run.roundTripMs = MeasureRoundTrip(link);
   const UploadPreview estimate = PreviewUpload(cfg, link.settings(), !selective, false, run.roundTripMs);
   Uploader up(cfg, link, ui, UploadOptions{false, {}});
-  if (!selective) up.totalSteps = Uploader::CompleteUploadSteps(cfg);
+  if (!selective) up.countProgress(Uploader::CompleteUploadSteps(cfg));
   const auto start = std::chrono::steady_clock::now();
   run.ok = selective ? up.SelectiveUpdate() : up.fSendUpdate(true);
   run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

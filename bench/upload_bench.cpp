@@ -44,7 +44,7 @@ void BM_CompleteUploadPaced(benchmark::State& state) {
     link.setPortDevice([device](int) { return device; });
     const UploadPreview estimate = PreviewUpload(cfg, link.settings(), true, false);
     Uploader up(cfg, link, ui, UploadOptions{false, {}});
-    up.totalSteps = Uploader::CompleteUploadSteps(cfg);
+    up.countProgress(Uploader::CompleteUploadSteps(cfg));
     auto start = std::chrono::steady_clock::now();
     bool ok = up.fSendUpdate(true);
     auto end = std::chrono::steady_clock::now();

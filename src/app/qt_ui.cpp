@@ -244,10 +244,6 @@ void QtUi::hidePleaseWait() {
 }
 
 void QtUi::progressShow(const ProgressSpec& spec) {
-  if (target_) {
-    target_->progressShow(spec);
-    return;
-  }
   delete progress_;
   progress_ = new QProgressDialog(progressText(spec.label), QString(), static_cast<int>(spec.minimum),
                                   static_cast<int>(spec.maximum), dialogParent());
@@ -276,26 +272,14 @@ void QtUi::progressShow(const ProgressSpec& spec) {
 }
 
 void QtUi::progressSetValue(long value) {
-  if (target_) {
-    target_->progressSetValue(value);
-    return;
-  }
   if (progress_ && value <= progress_->maximum()) progress_->setValue(static_cast<int>(value));
 }
 
 void QtUi::progressSetLabel(const std::string& label) {
-  if (target_) {
-    target_->progressSetLabel(label);
-    return;
-  }
   if (progress_) progress_->setLabelText(progressText(label));
 }
 
 void QtUi::progressHide() {
-  if (target_) {
-    target_->progressHide();
-    return;
-  }
   if (progress_) {
     progress_->hide();
     progress_->deleteLater();
@@ -303,10 +287,7 @@ void QtUi::progressHide() {
   }
 }
 
-bool QtUi::progressCancelled() {
-  if (target_) return target_->progressCancelled();
-  return progressCancelled_;
-}
+bool QtUi::progressCancelled() { return progressCancelled_; }
 
 void QtUi::processEvents() { QApplication::processEvents(); }
 

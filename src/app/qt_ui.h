@@ -33,18 +33,6 @@ QString filterToQ(const std::string& filter);
 // The program's name, used as the title of boxes that have none of their own.
 inline constexpr const char* kProgramTitle = "Korvo";
 
-// A window that shows the core's progress in place of the progress dialog (the upload
-// window has its own bar, label and Interrupt button).
-class ProgressTarget {
- public:
-  virtual ~ProgressTarget() = default;
-  virtual void progressShow(const ProgressSpec& spec) = 0;
-  virtual void progressSetValue(long value) = 0;
-  virtual void progressSetLabel(const std::string& label) = 0;
-  virtual void progressHide() = 0;
-  virtual bool progressCancelled() = 0;
-};
-
 class QtUi : public Ui {
  public:
   QtUi();
@@ -77,9 +65,6 @@ class QtUi : public Ui {
   void processEvents() override;
   void openInEditor(const std::string& path) override;
 
-  // The window whose bar shows the core's progress; null: the progress dialog.
-  void setProgressTarget(ProgressTarget* target) { target_ = target; }
-  ProgressTarget* progressTarget() const { return target_; }
   // The progress dialog while it exists (download, decoding).
   QProgressDialog* progressDialog() const { return progress_; }
   QDialog* pleaseWaitWindow() const { return pleaseWait_; }
@@ -104,7 +89,6 @@ class QtUi : public Ui {
   void handToHook(QDialog* dialog);
   static void prepareForKeyboard(QDialog* dialog);
 
-  ProgressTarget* target_ = nullptr;
   // Guarded: a window parented to the main window goes with it, before this Ui does.
   QPointer<QProgressDialog> progress_;
   bool progressCancelled_ = false;

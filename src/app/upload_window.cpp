@@ -121,9 +121,7 @@ UploadWindow::UploadWindow(Configuration& cfg, ControllerLink& link, QtUi& ui, s
   RestoreWindowGeometry(*this, settingsFile_, "Update");
 }
 
-UploadWindow::~UploadWindow() {
-  if (ui_.progressTarget() == this) ui_.setProgressTarget(nullptr);
-}
+UploadWindow::~UploadWindow() = default;
 
 void UploadWindow::setButtonsForRun(bool running) {
   // Only Interrupt may act while the walk runs: a second walk on the same link would mix
@@ -146,10 +144,12 @@ void UploadWindow::Preview_Click() {
 
 template <class Run>
 void UploadWindow::runUpload(const char* procedure, Run run) {
-  Uploader uploader(cfg_, link_, ui_);
+  UploadOptions options;
+  options.progress = [this](const ProgressReport& r) { showProgress(r); };
+  options.stopRequested = [this] { return interrupted_; };
+  Uploader uploader(cfg_, link_, ui_, options);
   uploader_ = &uploader;
   interrupted_ = false;
-  ui_.setProgressTarget(this);
   setButtonsForRun(true);
   // The window stays up, modal, until the walk has ended: the main window takes no
   // commands meanwhile, and Interrupt stays within reach.
@@ -162,7 +162,6 @@ void UploadWindow::runUpload(const char* procedure, Run run) {
   const bool verify = ok && !interrupted_ && verifyAfterUpload() && OverCable(link_);
   delete question_;  // a question still open has nothing left to stop
   setButtonsForRun(false);
-  ui_.setProgressTarget(nullptr);
   uploader_ = nullptr;
   interrupted_ = false;
   hide();
@@ -219,8 +218,8 @@ void UploadWindow::interruptRunning() {
 void UploadWindow::confirmInterrupt() {
   // No box of its own meanwhile: the line below the bar says what happens, and the walk
   // ends with the one box that tells what was sent and what is left.
+  // The walk asks for it after the command under way.
   interrupted_ = true;
-  uploader_->interruptFlag = true;
   // The window stays until the command under way is done, saying so.
   Interrupt->setEnabled(false);
   Status->show();
@@ -251,6 +250,22 @@ void UploadWindow::reject() {
     Interrupt_Click();
   else
     Close_Click();
+}
+
+void UploadWindow::showProgress(const ProgressReport& r) {
+  switch (r.stage) {
+    case ProgressReport::Stage::Begin:
+      progressShow(r.window);
+      if (!r.label.empty()) progressSetLabel(r.label);
+      break;
+    case ProgressReport::Stage::Step:
+      progressSetValue(r.value);
+      if (!r.label.empty()) progressSetLabel(r.label);
+      break;
+    case ProgressReport::Stage::End:
+      progressHide();
+      break;
+  }
 }
 
 void UploadWindow::progressShow(const ProgressSpec& spec) {

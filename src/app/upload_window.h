@@ -1,12 +1,14 @@
 #pragma once
 // The upload window ("Send To Quell"): the complete upload with its progress bar, the
-// selective update, Interrupt and Close. It shows the core's progress in its own bar.
+// selective update, Interrupt and Close. It shows the upload's progress reports in its own
+// bar, and its Interrupt button is the upload's stop request.
 #include <QDialog>
 #include <QPointer>
 
 #include <filesystem>
 
 #include "app/qt_ui.h"
+#include "platform/progress.h"
 
 class QCheckBox;
 class QLabel;
@@ -20,7 +22,7 @@ class ControllerLink;
 class Uploader;
 struct Configuration;
 
-class UploadWindow : public QDialog, public ProgressTarget {
+class UploadWindow : public QDialog {
   Q_OBJECT
 
  public:
@@ -38,12 +40,12 @@ class UploadWindow : public QDialog, public ProgressTarget {
   bool running() const { return uploader_ != nullptr; }
   bool verifyAfterUpload() const;
 
-  // ProgressTarget
-  void progressShow(const ProgressSpec& spec) override;
-  void progressSetValue(long value) override;
-  void progressSetLabel(const std::string& label) override;
-  void progressHide() override;
-  bool progressCancelled() override { return interrupted_; }
+  // What the upload's progress reports do to the window.
+  void progressShow(const ProgressSpec& spec);
+  void progressSetValue(long value);
+  void progressSetLabel(const std::string& label);
+  void progressHide();
+  void showProgress(const ProgressReport& report);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

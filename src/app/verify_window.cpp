@@ -175,10 +175,13 @@ void VerifyAgainstControllerCommand(Configuration& cfg, ControllerLink& link, Qt
   const VerifyOutcome outcome = VerifyAgainstController(cfg, link, appDir, choices);
   switch (outcome.end) {
     case VerifyEnd::Cancelled: return;  // the read-back has said so
-    case VerifyEnd::Failed:
-      ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, kVerifyErrorTitle,
-                  joinLines({outcome.problem, "", "Nothing was compared."})});
+    case VerifyEnd::Failed: {
+      // What the line did, in one line under the box's own words.
+      std::vector<std::string> lines{outcome.problem, "", "Nothing was compared."};
+      if (outcome.failure) lines.insert(lines.end(), {"", FailureReasonLine(*outcome.failure)});
+      ui.message({Icon::Exclamation, Buttons::Ok, std::nullopt, kVerifyErrorTitle, joinLines(lines)});
       return;
+    }
     case VerifyEnd::Agree:
     case VerifyEnd::Differ: break;
   }

@@ -80,12 +80,14 @@ int runDownload(const DownloadCliOptions& o, CliContext& ctx) {
   const CommandOutcome outcome = DownloadFromController(cfg, link, appDir, choices);
   switch (outcome.end) {
     case CommandEnd::Stopped:
+    case CommandEnd::Failed:
+      // What the line did: "no answer after line 2048", "device lost", "cancelled".
+      if (outcome.failure)
+        std::fprintf(stderr, "download: %s\n", PrintableText(FailureKindText(*outcome.failure)).c_str());
       if (outcome.stoppedByUser) {
         std::fprintf(stderr, "download: stopped; %s\n", kNothingWrittenText);
         return kExitFailed;
       }
-      [[fallthrough]];
-    case CommandEnd::Failed:
       if (outcome.addressesRefused)
         std::fprintf(stderr, "download: a line of the capture is out of place; --ignore-addresses loads it anyway\n");
       std::fprintf(stderr, "download: nothing was written\n");

@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/network_options.h"
 #include "link/controller_link.h"
+#include "link/conversation_failure.h"
 #include "link/link_settings.h"
 #include "link/manual_send.h"
 #include "model/configuration.h"
@@ -109,7 +110,12 @@ int runSend(const SendOptions& opts, CliContext& ctx) {
   link.setPortDevice([device](int) { return device; });
   link.setPortName([device](int) { return device; });
 
-  if (!SendManualLine(link, line)) return kExitFailed;
+  if (!SendManualLine(link, line)) {
+    // What the line did: "refused", "no answer", "port not opened", "cancelled".
+    if (link.lastFailure())
+      std::fprintf(stderr, "send: %s\n", PrintableText(FailureKindText({*link.lastFailure()})).c_str());
+    return kExitFailed;
+  }
   std::fprintf(stderr, opts.dtmf ? "The line was played as tones.\n" : "The controller accepted the line.\n");
   return kExitOk;
 }

@@ -206,6 +206,8 @@ int runUpload(const UploadCliOptions& o, CliContext& ctx) {
   const bool ok = complete ? up.CompleteUpload(false, reset) : up.SelectiveUpdate();
   std::fflush(stdout);
   if (!ok) {
+    // What the line did: "no answer after line 25", "refused after line 25", "cancelled".
+    if (up.failure()) std::fprintf(stderr, "upload: %s\n", PrintableText(FailureKindText(*up.failure())).c_str());
     if (CountUploadMarks(cfg) > 0)
       std::fprintf(stderr, "upload: \"korvo-cli upload %s --changes-only\" sends what the controller has not taken\n",
                    PrintableText(o.file).c_str());

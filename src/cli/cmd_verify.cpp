@@ -132,6 +132,8 @@ int runVerify(const VerifyCliOptions& o, CliContext& ctx) {
   const VerifyOutcome outcome = VerifyAgainstController(record, link, appDir, choices);
   if (outcome.end == VerifyEnd::Failed || outcome.end == VerifyEnd::Cancelled) {
     std::fprintf(stderr, "verify: %s\n", PrintableText(outcome.problem).c_str());
+    // What the line did: "no answer after line 2048", "device lost", "cancelled".
+    if (outcome.failure) std::fprintf(stderr, "verify: %s\n", PrintableText(FailureKindText(*outcome.failure)).c_str());
     return outcome.end == VerifyEnd::Cancelled && ctx.ui.progressCancelled() ? kExitInterrupted : kExitFailed;
   }
   const auto& rows = outcome.comparison.differences;

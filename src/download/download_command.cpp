@@ -245,7 +245,6 @@ CommandOutcome DownloadFromController(Configuration& cfg, ControllerLink& link, 
     TransferOptions held = options;
     held.holdCaptures = true;
     DownloadTransfers transfers(link, cfg, CapturePaths::in(appDir), held);
-    transfers.cancelFlag = false;
     const CapturePaths& paths = transfers.paths();
     // A stop (Escape, Ctrl-C) ends the command where it is: no further question, no DAT
     // file. The capture that was stopped has said so in its own box.
@@ -253,6 +252,8 @@ CommandOutcome DownloadFromController(Configuration& cfg, ControllerLink& link, 
       if (!transfers.stopped() && !link.cancelled()) return false;
       out.end = CommandEnd::Stopped;
       out.stoppedByUser = true;
+      if (!out.failure || out.failure->link.kind != LinkFailureKind::Cancelled)
+        out.failure = ConversationFailure{LinkFailure{LinkFailureKind::Cancelled}, -1, {}};
       return true;
     };
     const std::string stamp = DownloadTimeStamp(clock.localNow());
@@ -260,13 +261,16 @@ CommandOutcome DownloadFromController(Configuration& cfg, ControllerLink& link, 
     out.datPath = cfg.DatFilePath;
     out.end = CommandEnd::Failed;
 
-    const int mainResult = transfers.QuellDownload();
+    const TransferResult mainResult = transfers.QuellDownload();
+    out.failure = mainResult.failure;
     if (stopped()) return out;
-    if (mainResult != kTransferOk) {
+    if (!mainResult.ok()) {
+      // The box says why under its own words, once: the capture's own box told the details.
       exclamation(ui, "Download Error",
                   joinLines({"An error occurred during the download", "",
                              "The download is not complete and is not useable", "",
-                             "Please check your cables and connection to the controller and try again"}));
+                             "Please check your cables and connection to the controller and try again", "",
+                             FailureReasonLine(*mainResult.failure)}));
       return out;
     }
     WriteSetting(ui, "Main", "MemFile", paths.main.string(), settingsFilePath(appDir));
@@ -280,9 +284,9 @@ CommandOutcome DownloadFromController(Configuration& cfg, ControllerLink& link, 
     if (choices.hasRtc && choices.hasRtc()) {
       cfg.HasRTC = true;
       std::string problem;
-      const int rtcResult = transfers.RTCDownload();
+      const TransferResult rtcResult = transfers.RTCDownload();
       if (stopped()) return out;
-      if (rtcResult != kTransferOk)
+      if (!rtcResult.ok())
         problem = joinLines({"The RTC Option data could NOT be downloaded", "",
                              "The program will proceed without the RTC Option data"});
       else if (LoadRTCEram(cfg, ui, transfers.captured(paths.rtc)) != kTransferOk)
@@ -298,9 +302,9 @@ CommandOutcome DownloadFromController(Configuration& cfg, ControllerLink& link, 
 
     if (choices.hasAutopatch && choices.hasAutopatch()) {
       std::string problem;
-      const int apResult = transfers.APDownload();
+      const TransferResult apResult = transfers.APDownload();
       if (stopped()) return out;
-      if (apResult != kTransferOk)
+      if (!apResult.ok())
         problem = "The Autopatch Option data could NOT be downloaded";
       else if (LoadAPEram(cfg, ui, transfers.captured(paths.ap)) != kTransferOk)
         problem = "An error occurred while decoding the autopatch data";

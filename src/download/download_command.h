@@ -53,6 +53,8 @@ struct CommandOutcome {
   std::vector<std::string> optionsWithoutRecords;
   bool addressesRefused = false;  // the user stopped at a memory line out of place
   bool stoppedByUser = false;     // Escape or Ctrl-C: nothing was written
+  // Why the main memory's capture failed, or where it was stopped.
+  std::optional<ConversationFailure> failure;
 };
 
 // "yyyymmdd_hhmm", and the DAT file "Dwnld_" + stamp + ".dat" in the program's folder;

@@ -53,12 +53,10 @@ Plan planFor(const Configuration& rec, const ReadBackChoices& choices) {
   return p;
 }
 
-// Keeps the estimate of the time left and tells it: on the progress window's label and to
-// the caller's hook.
+// Keeps the estimate of the time left and tells it beside the bar of the captures' reports.
 class TimeLeft {
  public:
-  TimeLeft(Ui& ui, Clock& clock, Plan plan, const ReadBackHooks& hooks)
-      : ui_(ui), clock_(clock), plan_(plan), hooks_(hooks) {}
+  TimeLeft(Clock& clock, Plan plan, ProgressCallback outer) : clock_(clock), plan_(plan), outer_(std::move(outer)) {}
 
   void begin(Stage s) {
     stage_ = s;
@@ -66,7 +64,19 @@ class TimeLeft {
     shown_.clear();
   }
 
-  void step(long done) {
+  void report(const ProgressReport& r) {
+    if (r.stage != ProgressReport::Stage::Step) {
+      tell(outer_, r);
+      return;
+    }
+    ProgressReport told = r;
+    told.label = step(r.value);
+    tell(outer_, told);
+  }
+
+ private:
+  // The label beside the bar when it changes; empty when it stays.
+  std::string step(long done) {
     const long total = std::max(1L, plan_.pieces[stage_]);
     done = std::min(done, total);
     const double elapsed = static_cast<double>(clock_.monotonicMs() - start_) / 1000.0;
@@ -76,18 +86,14 @@ class TimeLeft {
                                                   static_cast<double>(total);
     for (int later = stage_ + 1; later < kStages; ++later) left += plan_.seconds[later];
     const std::string text = TimeLeftText(left);
-    if (text != shown_) {
-      shown_ = text;
-      ui_.progressSetLabel("Downloading Data, " + text);
-    }
-    if (hooks_.progress) hooks_.progress({kStageNames[stage_], done, total, left});
+    if (text == shown_) return {};
+    shown_ = text;
+    return "Downloading Data, " + text;
   }
 
- private:
-  Ui& ui_;
   Clock& clock_;
   Plan plan_;
-  const ReadBackHooks& hooks_;
+  ProgressCallback outer_;
   Stage stage_ = Main;
   int64_t start_ = 0;
   std::string shown_;
@@ -129,7 +135,7 @@ double ReadBackWireSeconds(const Configuration& rec, const ReadBackChoices& choi
 }
 
 ReadBackResult readBack(ControllerLink& link, const ReadBackChoices& choices, const CapturePaths& paths,
-                        const ReadBackHooks& hooks, TransferOptions options) {
+                        TransferOptions options) {
   ReadBackResult out;
   Configuration& rec = out.decoded;
   rec.HasRTC = choices.rtc;
@@ -137,16 +143,18 @@ ReadBackResult readBack(ControllerLink& link, const ReadBackChoices& choices, co
   Ui& ui = link.ui();
   const Configuration& known = link.record();
 
-  TimeLeft timeLeft(ui, link.clock(), planFor(known, choices), hooks);
-  options.onProgress = [&timeLeft](long value, long) { timeLeft.step(value); };
-  options.cancelRequested = [&hooks] { return hooks.cancel && hooks.cancel(); };
+  TimeLeft timeLeft(link.clock(), planFor(known, choices), options.progress ? options.progress : ProgressOnUi(ui));
+  options.progress = [&timeLeft](const ProgressReport& r) { timeLeft.report(r); };
   // The last download's capture files stay as they were unless this read-back ends unstopped.
   options.holdCaptures = true;
   DownloadTransfers transfers(link, rec, paths, options);
 
-  auto brokenOff = [&](const std::string& problem, bool lockNeeded) {
-    out.end = transfers.wasCancelled ? ReadBackEnd::Cancelled : ReadBackEnd::Failed;
-    out.problem = transfers.wasCancelled ? std::string("The read-back was cancelled. ") + kNothingWrittenText : problem;
+  auto brokenOff = [&](const std::string& problem, bool lockNeeded, const TransferResult& transfer = {}) {
+    out.end = transfers.stopped() ? ReadBackEnd::Cancelled : ReadBackEnd::Failed;
+    out.problem = transfers.stopped() ? std::string("The read-back was cancelled. ") + kNothingWrittenText : problem;
+    out.failure = transfer.failure;
+    if (transfers.stopped() && (!out.failure || out.failure->link.kind != LinkFailureKind::Cancelled))
+      out.failure = ConversationFailure{LinkFailure{LinkFailureKind::Cancelled}, -1, {}};
     // Before the main memory is decoded the controller's lock code is not known: the
     // record's is the best guess. Once decoded, the controller's own closes the line.
     if (lockNeeded) lockQuietly(link, rec.Lock.empty() ? known.Lock : rec.Lock,
@@ -159,29 +167,29 @@ ReadBackResult readBack(ControllerLink& link, const ReadBackChoices& choices, co
     // hold unread answers or a failure state of its own.
     link.ClosePort();
     timeLeft.begin(Main);
-    if (transfers.QuellDownload() != kTransferOk)
-      return brokenOff("The controller's memory could not be read.", true);
+    if (const TransferResult r = transfers.QuellDownload(); !r.ok())
+      return brokenOff("The controller's memory could not be read.", true, r);
     if (LoadEram(rec, ui, transfers.captured(paths.main)) != kTransferOk) {
       ClearConfiguration(rec);  // the lock code read may be garbage as well
       return brokenOff("The controller's memory could not be decoded.", true);
     }
     if (choices.rtc) {
       timeLeft.begin(Rtc);
-      if (transfers.RTCDownload() != kTransferOk)
-        return brokenOff("The RTC (clock) board's memory could not be read.", false);
+      if (const TransferResult r = transfers.RTCDownload(); !r.ok())
+        return brokenOff("The RTC (clock) board's memory could not be read.", false, r);
       if (LoadRTCEram(rec, ui, transfers.captured(paths.rtc)) != kTransferOk)
         return brokenOff("The RTC (clock) board's memory could not be decoded.", false);
     }
     if (choices.ap) {
       timeLeft.begin(Ap);
-      if (transfers.APDownload() != kTransferOk)
-        return brokenOff("The autopatch (Ovix) board's memory could not be read.", false);
+      if (const TransferResult r = transfers.APDownload(); !r.ok())
+        return brokenOff("The autopatch (Ovix) board's memory could not be read.", false, r);
       if (LoadAPEram(rec, ui, transfers.captured(paths.ap)) != kTransferOk)
         return brokenOff("The autopatch (Ovix) board's memory could not be decoded.", false);
     }
     timeLeft.begin(Version);
-    transfers.VersionDownload();  // without an answer the read-back simply has no version
-    if (transfers.stopped()) return brokenOff("", false);
+    // Without an answer the read-back simply has no version.
+    if (const TransferResult r = transfers.VersionDownload(); transfers.stopped()) return brokenOff("", false, r);
     out.end = ReadBackEnd::Complete;
   } catch (const std::exception& e) {
     return brokenOff(std::string("The read-back stopped: ") + e.what(), true);

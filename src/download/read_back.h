@@ -3,7 +3,7 @@
 // main memory, and the clock and autopatch boards' memories when asked, decoded into a
 // record of their own. One conversation; it always ends with the lock sequence written
 // and the port closed, also when it fails or the user cancels.
-#include <functional>
+#include <optional>
 #include <string>
 
 #include "download/transfers.h"
@@ -18,21 +18,6 @@ struct ReadBackChoices {
   bool ap = false;   // the autopatch board's memory too
 };
 
-// Where the read-back is: the memory under way ("Quell", "RTC", "Ovix"), its pieces done
-// of about how many, and the seconds probably left for the whole read-back.
-struct ReadBackStatus {
-  std::string memory;
-  long done = 0;
-  long total = 0;
-  double secondsLeft = 0;
-};
-
-struct ReadBackHooks {
-  std::function<void(const ReadBackStatus&)> progress;
-  // True: stop now (besides the progress window's own Escape).
-  std::function<bool()> cancel;
-};
-
 enum class ReadBackEnd { Complete, Failed, Cancelled };
 
 struct ReadBackResult {
@@ -41,13 +26,17 @@ struct ReadBackResult {
   // left as ClearConfiguration leaves them.
   Configuration decoded;
   std::string problem;  // why it did not complete
+  // What the line did when a capture failed or was stopped; none when the capture came in
+  // whole and only its decode or file failed.
+  std::optional<ConversationFailure> failure;
 };
 
 // `link` is open or openable in serial port mode; its record supplies the lock code that
 // closes a conversation broken off before the controller's own code was read. The
-// captures go to `paths`.
+// captures go to `paths`. Every step's report carries, beside the bar, the time probably
+// left for the whole read-back ("Downloading Data, about 42 s left") when that changes.
 ReadBackResult readBack(ControllerLink& link, const ReadBackChoices& choices, const CapturePaths& paths,
-                        const ReadBackHooks& hooks = {}, TransferOptions options = {});
+                        TransferOptions options = {});
 
 // Seconds the read-back of a controller holding `rec` takes on the wire at 9600 baud,
 // with the pauses of the option captures.

@@ -54,6 +54,21 @@ bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 std::string canceledText() { return joinLines({kDownloadCanceledText, "", kNothingWrittenText}); }
 
+// The serial device went away (or no longer takes what is written): the link's failure,
+// told apart from a fault of this computer's own (a capture file that cannot be written).
+class DeviceLostError : public KorvoError {
+ public:
+  using KorvoError::KorvoError;
+};
+
+LinkFailure linkFailure(LinkFailureKind kind, const std::string& title = {}, const std::string& text = {}) {
+  LinkFailure f;
+  f.kind = kind;
+  f.title = title;
+  f.text = text;
+  return f;
+}
+
 }  // namespace
 
 std::string TransferTimeoutText(const std::string& board) {
@@ -97,11 +112,13 @@ DownloadTransfers::DownloadTransfers(ControllerLink& link, Configuration& cfg, C
       clock_(link.clock()),
       port_(link.port()),
       paths_(std::move(paths)),
-      options_(options) {}
+      options_(std::move(options)) {
+  if (!options_.progress) options_.progress = ProgressOnUi(ui_);
+}
 
 DownloadTransfers::~DownloadTransfers() {
   // A stop between the captures (Ctrl-C during a decode) counts as much as one inside them.
-  const bool stopped = wasCancelled || link_.cancelled();
+  const bool stopped = stopped_ || link_.cancelled();
   for (const auto& file : held_) {
     std::error_code ec;
     if (stopped)
@@ -126,7 +143,7 @@ void DownloadTransfers::endCapture(std::ofstream& out, const std::filesystem::pa
   if (!out.is_open()) return;
   out.close();
   std::error_code ec;
-  if (wasCancelled) {
+  if (stopped_) {
     std::filesystem::remove(partPath(file), ec);
   } else if (options_.holdCaptures) {
     held_.push_back(file);
@@ -137,14 +154,15 @@ void DownloadTransfers::endCapture(std::ofstream& out, const std::filesystem::pa
 }
 
 bool DownloadTransfers::stopAsked() {
-  if (link_.cancelled() || (options_.cancelRequested && options_.cancelRequested())) wasCancelled = true;
-  return wasCancelled;
+  if (link_.cancelled() || (options_.stopRequested && options_.stopRequested())) stopped_ = true;
+  return stopped_;
 }
 
 // A device that went away; a network port says what its connection did.
-static KorvoError deviceLost(const SerialPort& port) {
+static DeviceLostError deviceLost(const SerialPort& port) {
   const std::string why = port.failureDetail();
-  return KorvoError(EIO, why.empty() ? "The serial device " + port.device() + " stopped working (was it unplugged?)" : why);
+  return DeviceLostError(EIO,
+                         why.empty() ? "The serial device " + port.device() + " stopped working (was it unplugged?)" : why);
 }
 
 // The clean-up every capture ends with: each step runs whatever happened before it.
@@ -156,7 +174,7 @@ void DownloadTransfers::cleanUp(LinkSession& session, std::ofstream& capture, co
     ReportError(ui_, kModule, "Capture", "", "", e);
   }
   try {
-    if (progressShown) ui_.progressHide();
+    if (progressShown) tell(options_.progress, {ProgressReport::Stage::End});
   } catch (const std::exception&) {
   }
   ticks.zeroBoth();
@@ -188,7 +206,7 @@ std::string DownloadTransfers::readChunk() {
 void DownloadTransfers::write(const std::string& text) {
   if (port_.write(text)) return;
   if (!port_.failureDetail().empty()) throw deviceLost(port_);
-  throw KorvoError(EIO, "Writing to the serial port " + port_.device() + " failed");
+  throw DeviceLostError(EIO, "Writing to the serial port " + port_.device() + " failed");
 }
 
 void DownloadTransfers::writeLockSequence() {
@@ -200,15 +218,41 @@ void DownloadTransfers::writeLockSequence() {
 }
 
 bool DownloadTransfers::cancelled() {
-  if (ui_.progressCancelled() || (options_.cancelRequested && options_.cancelRequested())) cancelFlag = true;
-  if (cancelFlag) wasCancelled = true;
-  return cancelFlag;
+  const bool asked = options_.stopRequested ? options_.stopRequested() : ui_.progressCancelled();
+  if (asked) stopped_ = true;
+  return asked;
+}
+
+void DownloadTransfers::begin(const char* caption, long maximum) {
+  ProgressReport r;
+  r.stage = ProgressReport::Stage::Begin;
+  r.maximum = maximum;
+  r.window = transferProgress(caption, maximum);
+  tell(options_.progress, r);
 }
 
 void DownloadTransfers::setBar(long value, long maximum) {
-  // The bar stops at its maximum; whoever estimates the time left hears every step.
-  if (maximum > value) ui_.progressSetValue(value);
-  if (options_.onProgress) options_.onProgress(value, maximum);
+  // Whoever estimates the time left hears every step; the bar stops at its maximum.
+  tell(options_.progress, {ProgressReport::Stage::Step, value, maximum});
+}
+
+TransferResult DownloadTransfers::failed(const LinkSession& session, long lines) {
+  TransferResult r;
+  if (failure_)
+    r.failure = std::move(failure_);
+  else if (session.failure())
+    r.failure = ConversationFailure{*session.failure(), -1, {}};
+  else  // ended without the end of the data and without a known cause: nothing came
+    r.failure = ConversationFailure{linkFailure(LinkFailureKind::NoAnswer), lines, {}};
+  failure_.reset();
+  return r;
+}
+
+// What ended a transfer by an exception: the device, or a fault of this computer.
+static ConversationFailure thrownFailure(const std::exception& e, long lines) {
+  if (dynamic_cast<const DeviceLostError*>(&e))
+    return ConversationFailure{linkFailure(LinkFailureKind::DeviceLost, kSystemErrorTitle, e.what()), lines, {}};
+  return ConversationFailure{linkFailure(LinkFailureKind::NoAnswer), lines, e.what()};
 }
 
 bool DownloadTransfers::timedOut(Ticks& ticks, long overallLimit, const std::string& board, std::string* step) {
@@ -221,19 +265,22 @@ bool DownloadTransfers::timedOut(Ticks& ticks, long overallLimit, const std::str
   }
   if (title.empty()) return false;
   ui_.message({Icon::None, Buttons::Ok, std::nullopt, title, TransferTimeoutText(board)});
+  failure_ = ConversationFailure{linkFailure(LinkFailureKind::NoAnswer, title, TransferTimeoutText(board)), -1, {}};
   return true;
 }
 
-int DownloadTransfers::QuellDownload() {
+TransferResult DownloadTransfers::QuellDownload() {
   LinkSession session(link_);
-  int result = kTransferFailed;
+  bool ok = false;
+  failure_.reset();
   Ticks ticks(clock_);
   std::ofstream capture;
   bool progressShown = false;
+  long lineCounter = -1;
   try {
     if (session.open()) {
       beginCapture(capture, paths_.main);
-      ui_.progressShow(transferProgress("Downloading From Quell", kEramSize));
+      begin("Downloading From Quell", kEramSize);
       progressShown = true;
       ui_.processEvents();
       ticks.enable();
@@ -242,7 +289,6 @@ int DownloadTransfers::QuellDownload() {
       clock_.sleepMs(50);
       port_.readAll();
 
-      long lineCounter = -1;
       std::string buffer;
       write("1SendEram\r");
       clock_.sleepMs(100);
@@ -254,7 +300,7 @@ int DownloadTransfers::QuellDownload() {
         if (buffer.find("Complete") != std::string::npos || buffer.find('+') != std::string::npos ||
             lineCounter >= kMainLineLimit) {
           ticks.zeroBoth();
-          result = kTransferOk;
+          ok = true;
           break;
         }
         ui_.processEvents();
@@ -280,7 +326,8 @@ int DownloadTransfers::QuellDownload() {
         if (cancelled()) {
           clock_.sleepMs(100);
           ui_.message({Icon::None, Buttons::Ok, std::nullopt, kApplicationTitle, canceledText()});
-          cancelFlag = false;
+          failure_ = ConversationFailure{
+              linkFailure(LinkFailureKind::Cancelled, kApplicationTitle, canceledText()), -1, {}};
           break;
         }
         if (fresh.empty()) pollWait();
@@ -288,23 +335,30 @@ int DownloadTransfers::QuellDownload() {
     }
   } catch (const std::exception& e) {
     ReportError(ui_, kModule, "QuellDownload", "", "Error downloading settings from controller:", e);
-    result = kTransferFailed;
+    ok = false;
+    failure_ = thrownFailure(e, lineCounter + 1);
   }
   // Clean-up: every step runs whatever happened before it.
   cleanUp(session, capture, paths_.main, progressShown, ticks);
-  return result;
+  if (ok) return {};
+  // The lines written to the capture before it stopped.
+  if (failure_ && failure_->afterLine < 0 && failure_->link.kind != LinkFailureKind::Cancelled)
+    failure_->afterLine = lineCounter + 1;
+  return failed(session, lineCounter + 1);
 }
 
-int DownloadTransfers::APDownload() {
+TransferResult DownloadTransfers::APDownload() {
   LinkSession session(link_);
-  int result = kTransferFailed;
+  bool ok = false;
+  failure_.reset();
   Ticks ticks(clock_);
   std::ofstream capture;
   bool progressShown = false;
+  long count = 0;
   try {
     if (session.open()) {
       beginCapture(capture, paths_.ap);
-      ui_.progressShow(transferProgress("Downloading From Autopatch", kAutopatchBoard.captureBar));
+      begin("Downloading From Autopatch", kAutopatchBoard.captureBar);
       progressShown = true;
       ui_.processEvents();
       ticks.enable();
@@ -316,14 +370,13 @@ int DownloadTransfers::APDownload() {
       }
       write("1SendAPEram\r");
       clock_.sleepMs(100);
-      long count = 0;
       for (;;) {
         const std::string chunk = readChunk();
         if (startsWith(chunk, "RICom")) {
           capture << "Complete\r\n";
           checkWritten(capture, partPath(paths_.ap));
           ticks.zeroBoth();
-          result = kTransferOk;
+          ok = true;
           break;
         }
         ui_.processEvents();
@@ -339,7 +392,8 @@ int DownloadTransfers::APDownload() {
         if (cancelled()) {
           clock_.sleepMs(100);
           ui_.message({Icon::None, Buttons::Ok, std::nullopt, kApplicationTitle, canceledText()});
-          cancelFlag = false;
+          failure_ = ConversationFailure{
+              linkFailure(LinkFailureKind::Cancelled, kApplicationTitle, canceledText()), -1, {}};
           break;
         }
         if (chunk.empty()) pollWait();
@@ -347,32 +401,37 @@ int DownloadTransfers::APDownload() {
     }
   } catch (const std::exception& e) {
     ReportError(ui_, kModule, "APDownload", "", "Error in downloading Autopatch data from controller", e);
-    result = kTransferFailed;
+    ok = false;
+    failure_ = thrownFailure(e, count);
   }
   writeLockSequence();
   cleanUp(session, capture, paths_.ap, progressShown, ticks);
-  return result;
+  if (ok) return {};
+  if (failure_ && failure_->afterLine < 0 && failure_->link.kind != LinkFailureKind::Cancelled)
+    failure_->afterLine = count;
+  return failed(session, count);
 }
 
-int DownloadTransfers::RTCDownload() {
+TransferResult DownloadTransfers::RTCDownload() {
   LinkSession session(link_);
-  int result = kTransferFailed;
+  bool ok = false;
+  failure_.reset();
   Ticks ticks(clock_);
   std::ofstream capture;
   bool progressShown = false;
+  long records = 0;
   std::string step = "open port";
   try {
     if (session.open()) {
       step = "open output file and set progress bar";
       beginCapture(capture, paths_.rtc);
-      ui_.progressShow(transferProgress("Downloading From RTC", kClockBoard.captureBar));
+      begin("Downloading From RTC", kClockBoard.captureBar);
       progressShown = true;
       ui_.processEvents();
       step = "set timers";
       ticks.enable();
       step = "Send RTC eram query command";
       write("1SendRTCEram\r");
-      long barValue = 0, records = 0;
       for (;;) {
         step = "Get buffer contents";
         const std::string chunk = readChunk();
@@ -382,7 +441,7 @@ int DownloadTransfers::RTCDownload() {
           capture << "Complete\r\n";
           checkWritten(capture, partPath(paths_.rtc));
           ticks.zeroBoth();
-          result = kTransferOk;
+          ok = true;
           break;
         }
         ui_.processEvents();
@@ -394,8 +453,7 @@ int DownloadTransfers::RTCDownload() {
           checkWritten(capture, partPath(paths_.rtc));
           ticks.zeroIdle();
           write("r\r");
-          if (kClockBoard.captureBar > barValue) ui_.progressSetValue(++barValue);
-          if (options_.onProgress) options_.onProgress(++records, kClockBoard.captureBar);
+          setBar(++records, kClockBoard.captureBar);
         }
         step = "test for - or timeout";
         if (!chunk.empty() && (chunk[0] == '-' || chunk == "Timeout")) write("1SendRTCEram\r");
@@ -403,7 +461,8 @@ int DownloadTransfers::RTCDownload() {
         if (cancelled()) {
           clock_.sleepMs(100);
           ui_.message({Icon::None, Buttons::Ok, std::nullopt, kApplicationTitle, canceledText()});
-          cancelFlag = false;
+          failure_ = ConversationFailure{
+              linkFailure(LinkFailureKind::Cancelled, kApplicationTitle, canceledText()), -1, {}};
           break;
         }
         step = "loop end";
@@ -413,16 +472,21 @@ int DownloadTransfers::RTCDownload() {
     }
   } catch (const std::exception& e) {
     ReportError(ui_, kModule, "RTCDownload", step, "Error in downloading RTC data from controller", e);
-    result = kTransferFailed;
+    ok = false;
+    failure_ = thrownFailure(e, records);
   }
   writeLockSequence();
   cleanUp(session, capture, paths_.rtc, progressShown, ticks);
-  return result;
+  if (ok) return {};
+  if (failure_ && failure_->afterLine < 0 && failure_->link.kind != LinkFailureKind::Cancelled)
+    failure_->afterLine = records;
+  return failed(session, records);
 }
 
-int DownloadTransfers::VersionDownload() {
+TransferResult DownloadTransfers::VersionDownload() {
   LinkSession session(link_);
-  int result = kTransferFailed;
+  bool ok = false;
+  failure_.reset();
   Ticks ticks(clock_);
   std::string step = "Proc Begin";
   try {
@@ -443,14 +507,18 @@ int DownloadTransfers::VersionDownload() {
           for (char c : chunk.substr(0, plus))
             if (c != '\r' && c != '\n') version += c;
           cfg_.FirmwareVersion = version;
-          result = kTransferOk;
+          ok = true;
           break;
         }
         ui_.processEvents();
-        if (stopAsked()) break;  // the version is the last question of a download: no answer is kept
+        if (stopAsked()) {  // the version is the last question of a download: no answer is kept
+          failure_ = ConversationFailure{linkFailure(LinkFailureKind::Cancelled), -1, {}};
+          break;
+        }
         step = "Test download timer";
         if (ticks.idle() >= kVersionIdleTicks) {
           ticks.zeroIdle();
+          failure_ = ConversationFailure{linkFailure(LinkFailureKind::NoAnswer), -1, {}};
           break;
         }
         step = "ACK to controller";
@@ -461,7 +529,8 @@ int DownloadTransfers::VersionDownload() {
     }
   } catch (const std::exception& e) {
     ReportError(ui_, kModule, "VersionDownload", step, "Error in downloading version number", e);
-    result = kTransferFailed;
+    ok = false;
+    failure_ = thrownFailure(e, -1);
   }
   writeLockSequence();
   try {
@@ -470,7 +539,8 @@ int DownloadTransfers::VersionDownload() {
   }
   ticks.zeroIdle();
   ticks.disable();
-  return result;
+  if (ok) return {};
+  return failed(session, -1);
 }
 
 }  // namespace korvo

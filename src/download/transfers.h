@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "link/conversation_failure.h"
+#include "platform/progress.h"
 
 namespace korvo {
 
@@ -34,11 +38,12 @@ struct TransferOptions {
   // An option board's record is taken once the line has been quiet this long (about ten
   // character times at 9600 baud), so that a record arriving in two reads stays whole.
   int quietMs = 11;
-  // Told every value a capture's bar takes, with the bar's maximum (an estimate of the time
-  // left is made from it).
-  std::function<void(long value, long maximum)> onProgress;
-  // Asked together with the Escape button: a stop requested from elsewhere.
-  std::function<bool()> cancelRequested;
+  // Told where each capture is: its window when it begins, every value its bar takes with
+  // the bar's maximum (an estimate of the time left is made from it), its end. Unset: the
+  // Ui's progress window.
+  ProgressCallback progress;
+  // Asked between reads: a stop. Unset: the progress window's Escape button.
+  StopRequest stopRequested;
   // Every capture is written into a temporary file beside its capture file ("download.mem
   // .part"), so that a capture the user stopped leaves the last download's file as it was.
   // false: each capture replaces its file as it ends, unless it was stopped. true: the
@@ -47,8 +52,15 @@ struct TransferOptions {
   bool holdCaptures = false;
 };
 
+// How a transfer ended: nothing on success, else why (no answer, device lost, cancelled,
+// the port not opened) and after how many lines or records.
+struct TransferResult {
+  std::optional<ConversationFailure> failure;
+  bool ok() const { return !failure.has_value(); }
+};
+
 // The four transfers. Each opens the port if needed, closes it at its end, and answers
-// 0 (success) or 8 (failure).
+// how it ended.
 class DownloadTransfers {
  public:
   // `cfg` is the record the link was made with: its Lock and Terminator end the option
@@ -60,21 +72,16 @@ class DownloadTransfers {
   DownloadTransfers& operator=(const DownloadTransfers&) = delete;
   DownloadTransfers(DownloadTransfers&&) = default;
 
-  // Set by the progress window's Escape button (polled through the Ui as well).
-  bool cancelFlag = false;
-  // Set once a capture stopped because the user asked it to.
-  bool wasCancelled = false;
-
-  int QuellDownload();
-  int APDownload();
-  int RTCDownload();
-  int VersionDownload();
+  TransferResult QuellDownload();
+  TransferResult APDownload();
+  TransferResult RTCDownload();
+  TransferResult VersionDownload();
 
   const CapturePaths& paths() const { return paths_; }
   // Where the text of the capture meant for `file` is now: its temporary file while held.
   std::filesystem::path captured(const std::filesystem::path& file) const;
   // Whether the user stopped (Escape, Ctrl-C) any of these transfers.
-  bool stopped() const { return wasCancelled; }
+  bool stopped() const { return stopped_; }
 
  private:
   class Ticks;
@@ -86,10 +93,14 @@ class DownloadTransfers {
   void endCapture(std::ofstream& out, const std::filesystem::path& file);
   void cleanUp(LinkSession& session, std::ofstream& capture, const std::filesystem::path& file, bool progressShown,
                Ticks& ticks);
-  // A stop asked from outside a capture's loop (Ctrl-C, the caller's hook).
+  // A stop asked from outside a capture's loop (Ctrl-C, the caller's request).
   bool stopAsked();
+  // The capture's own test: the Escape button (or the caller's request).
   bool cancelled();
+  void begin(const char* caption, long maximum);
   void setBar(long value, long maximum);
+  // The failure of a transfer that ended without success, `lines` taken before it.
+  TransferResult failed(const LinkSession& session, long lines);
   // The idle and overall time-outs: shows the box and answers true when one has run out.
   bool timedOut(Ticks& ticks, long overallLimit, const std::string& board, std::string* step = nullptr);
 
@@ -100,6 +111,9 @@ class DownloadTransfers {
   SerialPort& port_;
   CapturePaths paths_;
   TransferOptions options_;
+  bool stopped_ = false;  // a capture stopped because the user asked it to
+  // How the transfer under way failed, when it is known where it failed.
+  std::optional<ConversationFailure> failure_;
   std::vector<std::filesystem::path> held_;  // captures ended, waiting in their temporary files
 };
 

@@ -171,7 +171,7 @@ std::string NotComparedLine(const std::vector<NotCompared>& notCompared) {
 
 VerifyOutcome VerifyAgainstController(const Configuration& record, ControllerLink& link,
                                       const std::filesystem::path& appDir, ReadBackChoices choices,
-                                      const ReadBackHooks& hooks, const TransferOptions& options) {
+                                      const TransferOptions& options) {
   VerifyOutcome out;
   choices.rtc = choices.rtc || record.HasRTC;
   out.choices = choices;
@@ -179,10 +179,11 @@ VerifyOutcome VerifyAgainstController(const Configuration& record, ControllerLin
   Clock& clock = link.clock();
   const std::string stamp = DownloadTimeStamp(clock.localNow());
 
-  ReadBackResult rb = readBack(link, choices, CapturePaths::in(appDir), hooks, options);
+  ReadBackResult rb = readBack(link, choices, CapturePaths::in(appDir), options);
   if (rb.end != ReadBackEnd::Complete) {
     out.end = rb.end == ReadBackEnd::Cancelled ? VerifyEnd::Cancelled : VerifyEnd::Failed;
     out.problem = rb.problem;
+    out.failure = rb.failure;
     return out;
   }
 

@@ -3,6 +3,7 @@
 // setting, for every setting its memories hold; names the settings that cannot be compared.
 // The read-back is kept as a "Dwnld_" DAT file in the program's folder, as a backup.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct VerifyOutcome {
   VerifyComparison comparison;
   std::string backupPath;  // the read-back as a DAT file; empty when none was written
   std::string problem;     // why it failed
+  // What the line did, when the read-back failed or was stopped in a capture.
+  std::optional<ConversationFailure> failure;
   ReadBackChoices choices;  // the memories that were read
 };
 
@@ -60,7 +63,7 @@ struct VerifyOutcome {
 // read-back's load are answered here: it is the controller's data, shown as it is.
 VerifyOutcome VerifyAgainstController(const Configuration& record, ControllerLink& link,
                                       const std::filesystem::path& appDir, ReadBackChoices choices,
-                                      const ReadBackHooks& hooks = {}, const TransferOptions& options = {});
+                                      const TransferOptions& options = {});
 
 // Sets the upload-pending flag of every differing element, so that the selective update
 // sends exactly them; answers how many elements had a flag to set.

@@ -82,9 +82,12 @@ struct Uploader::Walk {
     if (!marking) up.AdvanceProgress();
   }
 
-  bool interrupted() {
-    if (up.ui_.progressCancelled()) up.interruptFlag = true;
-    return up.interruptFlag;
+  bool interrupted() { return up.stopAsked(); }
+  // Before an item begins: a stop asked already, or the caller's own request (the Ui's
+  // button is asked only once a command went out, as it always was).
+  bool stopBeforeItem() {
+    if (!up.stopped_ && up.ownStop_ && up.options_.stopRequested()) up.stopped_ = true;
+    return up.stopped_;
   }
 
   // Sends one command on the link in force; false when it failed.
@@ -108,12 +111,12 @@ struct Uploader::Walk {
     if (due) {
       std::vector<Command> cmds = it.commands();
       if (carriesAnything(cmds)) {
-        if (up.interruptFlag) return false;  // asked to stop before this item began
+        if (stopBeforeItem()) return false;  // asked to stop before this item began
         if (!session.unlocked()) session.unlock(port);
         if (session.failed()) return false;
         for (const auto& c : cmds) {
           if (!send(c)) return false;
-          ++up.commandsSent;
+          ++up.commandsSent_;
         }
         if (it.pauseAfterMs)
           session.pause(it.pauseAfterMs, it.pauseSerialOnly ? LinkSession::PauseOn::Cable : LinkSession::PauseOn::Both);
@@ -153,13 +156,13 @@ struct Uploader::Walk {
       return true;
     }
     if (!complete && !resumeMark) return true;
-    if (up.interruptFlag) return false;
+    if (stopBeforeItem()) return false;
     // Its own unlock and lock on the tone link; the cable has neither.
     session.unlock(port);
     bool ok = !session.failed() && send(c);
     if (session.unlocked()) session.lock();
     if (!ok || session.failed()) return false;
-    ++up.commandsSent;
+    ++up.commandsSent_;
     ++position;
     pendingFlag = false;
     resumeMark = false;
@@ -182,21 +185,35 @@ struct Uploader::Walk {
 };
 
 Uploader::Uploader(Configuration& cfg, ControllerLink& link, Ui& ui, UploadOptions options)
-    : cfg_(cfg), link_(link), ui_(ui), options_(std::move(options)) {}
+    : cfg_(cfg), link_(link), ui_(ui), options_(std::move(options)) {
+  if (!options_.progress) options_.progress = ProgressOnUi(ui_);
+  ownStop_ = static_cast<bool>(options_.stopRequested);
+  if (!ownStop_) options_.stopRequested = StopFromUi(ui_);
+}
+
+bool Uploader::stopAsked() {
+  if (options_.stopRequested()) stopped_ = true;
+  return stopped_;
+}
+
+void Uploader::countProgress(long totalSteps) {
+  totalSteps_ = totalSteps;
+  progressValue_ = 0;
+}
 
 void Uploader::AdvanceProgress() {
-  if (totalSteps == 0) return;
-  if (progressValue < totalSteps) ++progressValue;
-  ui_.progressSetValue(progressValue);
-  ui_.progressSetLabel(percentText());
+  if (totalSteps_ == 0) return;
+  if (progressValue_ < totalSteps_) ++progressValue_;
+  tell(options_.progress, {ProgressReport::Stage::Step, progressValue_, totalSteps_, percentText()});
 }
 
 std::string Uploader::percentText() const {
-  if (totalSteps == 0) return "0% Complete";
+  if (totalSteps_ == 0) return "0% Complete";
   // Rounded to the nearest whole number, ties to even.
-  double percent = std::nearbyint(static_cast<double>(progressValue) / (static_cast<double>(totalSteps) / 100.0));
+  double percent =
+      std::nearbyint(static_cast<double>(progressValue_) / (static_cast<double>(totalSteps_) / 100.0));
   // Rounding would show 100 % with the last items still to go.
-  if (progressValue < totalSteps && percent > 99) percent = 99;
+  if (progressValue_ < totalSteps_ && percent > 99) percent = 99;
   return std::to_string(static_cast<long>(percent)) + "% Complete";
 }
 
@@ -571,8 +588,10 @@ bool Uploader::fSendUpdate(bool complete) {
   session.trace = options_.trace;
   Walk w{*this, complete, session};
   bool result = false;
-  commandsSent = 0;
-  stoppedByUser = false;
+  commandsSent_ = 0;
+  stoppedByUser_ = false;
+  failure_.reset();
+  std::string fault;  // an error of this computer's own that ended the walk
   const bool keepMarks = options_.persistCodes && !cfg_.DatFilePath.empty();
   auto markNotTaken = [&](long from) {
     try {
@@ -600,9 +619,19 @@ bool Uploader::fSendUpdate(bool complete) {
   } catch (const std::exception& e) {
     ReportError(ui_, "Update", "fSendUpdate", "", "", e);
     result = false;
+    fault = e.what();
   }
-  stoppedByUser = !result && (interruptFlag || link_.cancelled() ||
-                              (session.failure() && session.failure()->kind == LinkFailureKind::Cancelled));
+  stoppedByUser_ = !result && (stopped_ || link_.cancelled() ||
+                               (session.failure() && session.failure()->kind == LinkFailureKind::Cancelled));
+  // Why it did not end, counted in the commands the controller took before it.
+  if (!result) {
+    if (stoppedByUser_)
+      failure_ = ConversationFailure{LinkFailure{LinkFailureKind::Cancelled}, commandsSent_, {}};
+    else if (session.failure())
+      failure_ = ConversationFailure{*session.failure(), commandsSent_, {}};
+    else if (!fault.empty())
+      failure_ = ConversationFailure{LinkFailure{}, commandsSent_, fault};
+  }
   // A complete upload that stopped (refusal, silence, interrupt, a lost device) leaves
   // the controller half programmed: whatever it did not take becomes pending, the code
   // lines and the voice recorder's tables included, so that "Update Changes Only"
@@ -620,7 +649,7 @@ bool Uploader::fSendUpdate(bool complete) {
     ReportError(ui_, "Update", "fSendUpdate", "", "", e);
   }
   if (keepMarks) KeepUploadMarks(cfg_, ui_);
-  interruptFlag = false;
+  stopped_ = false;
   return result;
 }
 
@@ -657,14 +686,16 @@ std::string Uploader::whatChangesOnlySends() const {
 
 void Uploader::tellStopped() {
   const std::string rest = whatChangesOnlySends();
-  if (!stoppedByUser) {
+  if (!stoppedByUser_) {
+    // Why, in one line under the box's own words (the link's box told the details).
+    const std::string why = failure_ ? "\r\n\r\n" + FailureReasonLine(*failure_) : std::string();
     ui_.message({Icon::Exclamation, Buttons::Ok, std::nullopt, "Update Error",
-                 std::string(kUpdateErrorText) + "\r\n\r\n" + rest});
+                 std::string(kUpdateErrorText) + why + "\r\n\r\n" + rest});
     return;
   }
   const bool tones = !link_.SerialMode();
   const std::string sent =
-      std::to_string(commandsSent) + (commandsSent == 1 ? " command was " : " commands were ") +
+      std::to_string(commandsSent_) + (commandsSent_ == 1 ? " command was " : " commands were ") +
       (tones ? "played whole before it." : "sent and taken before it.");
   ui_.message({Icon::Information, Buttons::Ok, std::nullopt, kUploadInterruptedTitle,
                joinLines({std::string("The upload was interrupted: the command under way was finished and nothing "
@@ -708,28 +739,30 @@ bool recordSendable(const Configuration& cfg, Ui& ui) {
 bool Uploader::CompleteUpload(bool askFirst, bool resetAfter) {
   try {
     if (!recordSendable(cfg_, ui_)) return false;
-    interruptFlag = false;
+    stopped_ = false;
     // Counted from the walk itself, so that the bar ends with the last item.
-    totalSteps = CompleteUploadSteps(cfg_);
-    progressValue = 0;
+    countProgress(CompleteUploadSteps(cfg_));
     if (askFirst) {
       MessageBoxSpec q{Icon::Question, Buttons::YesNo, std::nullopt, "Send Complete Configuration",
                        "Are you sure you want to update your complete configuration? It could take some time",
                        QuestionId::UploadConfirmComplete};
       if (ui_.message(q) != Answer::Yes) return false;
     }
-    ProgressSpec spec{"Send To Quell", "Upload Progress", 0, totalSteps, true, "&Interrupt Upload"};
-    ui_.progressShow(spec);
-    ui_.progressSetLabel(percentText());
+    ProgressReport begin;
+    begin.stage = ProgressReport::Stage::Begin;
+    begin.maximum = totalSteps_;
+    begin.window = ProgressSpec{"Send To Quell", "Upload Progress", 0, totalSteps_, true, "&Interrupt Upload"};
+    begin.label = percentText();
+    tell(options_.progress, begin);
     bool ok = fSendUpdate(true);
-    ui_.progressHide();
+    tell(options_.progress, {ProgressReport::Stage::End});
     if (!ok) {
       tellStopped();
       return false;
     }
     ui_.message({Icon::Information, Buttons::Ok, std::nullopt, "Complete Upload",
                  "Complete Upload Is Done. The Quell will now reset.\r\n\r\nPLEASE WAIT UNTIL THE RESET IS COMPLETE"});
-    progressValue = 0;
+    progressValue_ = 0;
     if (resetAfter) sendReset();
     return true;
   } catch (const std::exception& e) {
@@ -741,9 +774,8 @@ bool Uploader::CompleteUpload(bool askFirst, bool resetAfter) {
 bool Uploader::SelectiveUpdate() {
   try {
     if (!recordSendable(cfg_, ui_)) return false;
-    interruptFlag = false;
-    totalSteps = 0;
-    progressValue = 0;
+    stopped_ = false;
+    countProgress(0);
     bool ok = fSendUpdate(false);
     if (!ok) {
       tellStopped();

@@ -4,7 +4,11 @@
 // walk the same fixed groups of commands, stop at the first command that is refused or not
 // answered, and clear an item's pending flag only once the controller took it.
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "link/conversation_failure.h"
+#include "platform/progress.h"
 
 namespace korvo {
 
@@ -19,23 +23,32 @@ struct UploadOptions {
   // digit codes of a command, "unlock"/"lock" with the port or nothing; and "group" with
   // its title where a group of the walk begins (whether or not it sends anything).
   std::function<void(const std::string& kind, const std::string& text)> trace;
+  // Told where a complete upload is: its window, every step with the percentage beside the
+  // bar, its end. Unset: the Ui's progress window.
+  ProgressCallback progress;
+  // Asked after every command that was sent (and, when set, before each item begins): the
+  // Interrupt button. Unset: the Ui's progress window's button (Ctrl-C on a terminal).
+  StopRequest stopRequested;
 };
 
 class Uploader {
  public:
   Uploader(Configuration& cfg, ControllerLink& link, Ui& ui, UploadOptions options = {});
 
-  // Set by the Interrupt button; the walk stops after the command under way.
-  bool interruptFlag = false;
-  // Of the last walk: the commands the controller took (by tones: played whole), and
-  // whether it ended because the user stopped it (Interrupt, Ctrl-C) rather than failed.
-  long commandsSent = 0;
-  bool stoppedByUser = false;
-  long totalSteps = 0;
-  long progressValue = 0;
+  // Of the last walk: the commands the controller took (by tones: played whole), whether
+  // it ended because the user stopped it (Interrupt, Ctrl-C) rather than failed, and why
+  // it did not end (none when it ran to its end).
+  long commandsSent() const { return commandsSent_; }
+  bool stoppedByUser() const { return stoppedByUser_; }
+  const std::optional<ConversationFailure>& failure() const { return failure_; }
+  // The progress of a complete upload: its steps, and how many are done.
+  long totalSteps() const { return totalSteps_; }
+  long progressValue() const { return progressValue_; }
 
   // Walks the groups; true only when every group was walked to its end.
   bool fSendUpdate(bool complete);
+  // Counts the progress of a complete upload from here (CompleteUpload does it itself).
+  void countProgress(long totalSteps);
   void AdvanceProgress();
   // The percentage shown beside the bar.
   std::string percentText() const;
@@ -59,10 +72,20 @@ class Uploader {
   // The one box after a walk that did not end: interrupted, or failed.
   void tellStopped();
 
+  // The stop request, asked after a command; it stays asked until the walk ends.
+  bool stopAsked();
+
   Configuration& cfg_;
   ControllerLink& link_;
   Ui& ui_;
   UploadOptions options_;
+  bool ownStop_ = false;  // the caller gave a stop request of its own
+  bool stopped_ = false;  // the stop was asked during this walk
+  long commandsSent_ = 0;
+  bool stoppedByUser_ = false;
+  std::optional<ConversationFailure> failure_;
+  long totalSteps_ = 0;
+  long progressValue_ = 0;
 };
 
 inline constexpr const char* kUploadInterruptedTitle = "Upload Interrupted";

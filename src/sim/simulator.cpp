@@ -412,6 +412,7 @@ std::vector<std::string> ControllerSimulator::recorderLog() const {
 }
 
 std::string ControllerSimulator::nextTransferPiece() {
+  if (options_.transferSilentAfter >= 0 && static_cast<long>(next_) >= options_.transferSilentAfter) return {};
   if (next_ >= transfer_.size()) {
     serving_ = Serving::Nothing;
     return {};

@@ -35,6 +35,9 @@ struct SimulatorOptions {
   // Command lines (counted from 1 as commandsSeen counts them) that are answered "+" but
   // not stored: a controller that lost what it was told, for the verify to find.
   std::set<long> forget;
+  // Pieces of a memory transfer (memory lines, option records) sent before the controller
+  // falls silent in the middle of it; -1: never.
+  long transferSilentAfter = -1;
 };
 
 class ControllerSimulator {

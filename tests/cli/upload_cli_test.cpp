@@ -66,9 +66,17 @@ TEST_F(UploadCli, RefusalAndMissingFile) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("Korvo receive a NACK from the Quell"), std::string::npos);
   EXPECT_NE(r.err.find("Update Error"), std::string::npos);
+  // Why, under the box's own words, and in the command line's own line: ten commands taken.
+  EXPECT_NE(r.err.find("download from the controller (if possible) to determine which updates were received.\n\n"
+                       "Reason: refused after line 10.\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("\nupload: refused after line 10\n"), std::string::npos) << r.err;
   EXPECT_EQ(runProgram({KORVO_CLI_PATH, "upload", (dir / "none.dat").string(), "--dry-run"}, {home}).exitCode, 2);
   EXPECT_EQ(runProgram({KORVO_CLI_PATH, "upload", dat}, {home}).exitCode, 2);
-  EXPECT_EQ(runProgram({KORVO_CLI_PATH, "upload", dat, "--port", "/dev/no-such-tty"}, {home}).exitCode, 2);
+  auto noPort = runProgram({KORVO_CLI_PATH, "upload", dat, "--port", "/dev/no-such-tty"}, {home});
+  EXPECT_EQ(noPort.exitCode, 2);
+  EXPECT_NE(noPort.err.find("\nupload: port not opened\n"), std::string::npos) << noPort.err;
 }
 
 // The load's and the upload's questions are answered by their ids: --any-firmware answers
@@ -282,6 +290,7 @@ TEST_F(UploadCli, ChangesOnlyFinishesAStoppedUploadAndLeavesTheFileAsItWas) {
   run.interrupt();
   EXPECT_EQ(run.wait(), 130) << run.err();
   EXPECT_NE(run.err().find("Upload Interrupted"), std::string::npos) << run.err();
+  EXPECT_NE(run.err().find("\nupload: cancelled\n"), std::string::npos) << run.err();
   ASSERT_TRUE(std::filesystem::exists(marks));
   const long taken = static_cast<long>(sim.lines().size());
 

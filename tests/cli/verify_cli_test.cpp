@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <sstream>
@@ -137,6 +138,51 @@ TEST_F(VerifyCli, ListsWhatDiffFindsAmongTheHeldSettings) {
   auto clean = cli({"verify", b, "--port", "2"});
   EXPECT_EQ(clean.exitCode, 0) << clean.out << clean.err;
   EXPECT_EQ(clean.out.rfind("Not compared", 0), 0u) << "no table when nothing differs";
+}
+
+// The read-back broken off: a controller that falls silent half-way through its memory, one
+// whose line is cut there, a port that does not open. The command line says which, in a
+// line of its own, exits with 2, and marks and writes nothing: the DAT file as it was, no
+// marks beside it, no read-back file.
+TEST_F(VerifyCli, AReadBackBrokenOffSaysWhichAndMarksNothing) {
+  enum How { Silent, Cut, NoPort };
+  struct Case {
+    const char* name;
+    How how;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"silent half-way", Silent, "verify: no answer after line 2048\n"},
+      {"line cut half-way", Cut, "verify: device lost after line "},
+      {"no such port", NoPort, "verify: port not opened\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = test::readFile(a);
+    ControllerSimulator sim;
+    if (c.how == Silent) sim.options().transferSilentAfter = 2048;
+    auto server = std::make_unique<SimulatorServer>(sim);
+    const std::string device = c.how == NoPort ? (dir / "no-such-device").string() : server->devicePath();
+    // The flush, the request, then one acknowledgement per line: cut after about 2048 lines.
+    std::atomic<bool> ended{false};
+    std::thread cutter;
+    if (c.how == Cut)
+      cutter = std::thread([&] {
+        while (!ended && sim.lines().size() < 2050) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        server.reset();
+      });
+    const auto v = cli({"verify", a, "--port", device});
+    ended = true;
+    if (cutter.joinable()) cutter.join();
+    EXPECT_EQ(v.exitCode, 2) << v.err;
+    EXPECT_NE(v.err.find(c.said), std::string::npos) << v.err;
+    EXPECT_TRUE(v.out.empty()) << v.out;
+    EXPECT_EQ(test::readFile(a), before) << "the DAT file is not changed";
+    EXPECT_FALSE(std::filesystem::exists(a + ".pending")) << "nothing is marked";
+    if (std::filesystem::exists(dir / "home"))
+      for (const auto& e : std::filesystem::directory_iterator(dir / "home"))
+        EXPECT_NE(e.path().filename().string().rfind("Dwnld_", 0), 0u) << e.path();
+  }
 }
 
 TEST_F(VerifyCli, Failures) {

@@ -189,6 +189,7 @@ TEST_F(DownloadCli, AStoppedReadWritesNothingAndKeepsTheLastCaptures) {
     run.interrupt();
     EXPECT_EQ(run.wait(), 130) << run.err();
     const std::string err = run.err();
+    EXPECT_NE(("\n" + err).find(p.verify ? "\nverify: cancelled\n" : "\ndownload: cancelled\n"), std::string::npos) << err;
     EXPECT_NE(err.find("No DAT file was written, and the capture files of the last download were left as they were."),
               std::string::npos)
         << err;

@@ -279,9 +279,13 @@ TEST_F(DownloadCommandTest, AFailedCaptureLeavesNoDatFile) {
   EXPECT_EQ(out.end, CommandEnd::Failed);
   EXPECT_EQ(titles(ui, UiEvent::Kind::Message),
             (std::vector<std::string>{"Confirm Download", "Serial Port Error", "Download Error"}));
+  // The box's own words, then why, in a line of its own.
   EXPECT_EQ(ui.messages()[2].text,
             "An error occurred during the download\r\n\r\nThe download is not complete and is not useable\r\n\r\n"
-            "Please check your cables and connection to the controller and try again");
+            "Please check your cables and connection to the controller and try again\r\n\r\n"
+            "Reason: port not opened.");
+  ASSERT_TRUE(out.failure);
+  EXPECT_EQ(out.failure->link.kind, LinkFailureKind::CouldNotOpen);
   EXPECT_FALSE(fs::exists(out.datPath));
   EXPECT_EQ(cfg.DatFilePath, out.datPath);
   EXPECT_EQ(cfg.HangTime[1], "");  // cleared for the download

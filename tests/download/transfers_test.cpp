@@ -133,7 +133,7 @@ TEST_F(TransferTest, MainMemoryCaptureWritesEveryLineAndEndsOnTheMarker) {
   script.pieces.push_back("Complete");
   serve();
   auto t = transfers();
-  ASSERT_EQ(t.QuellDownload(), 0);
+  ASSERT_TRUE(t.QuellDownload().ok());
   EXPECT_EQ(test::readFile(dir / "download.mem"), joined(script.pieces, 0, 4096));
   EXPECT_TRUE(ui.messages().empty());
   EXPECT_FALSE(port.isOpen());
@@ -160,7 +160,7 @@ TEST_F(TransferTest, TwoLinesInOneReadAreBothTaken) {
   script.pieces = {lines[0] + lines[1], lines[2], lines[3], lines[4], lines[5] + "+SendE"};
   serve();
   auto t = transfers();
-  ASSERT_EQ(t.QuellDownload(), 0);
+  ASSERT_TRUE(t.QuellDownload().ok());
   EXPECT_EQ(test::readFile(dir / "download.mem"), joined(lines));
   // One "OK" per read that completed lines, never one for a read that did not.
   const size_t oks = countOf(peerLines(), "OK");
@@ -176,7 +176,7 @@ TEST_F(TransferTest, LinesArrivingInPiecesAreAcknowledgedOnlyWhenWhole) {
   script.splitPieces = true;
   serve();
   auto t = transfers();
-  ASSERT_EQ(t.QuellDownload(), 0);
+  ASSERT_TRUE(t.QuellDownload().ok());
   EXPECT_EQ(test::readFile(dir / "download.mem"), joined(script.pieces, 0, 40));
   EXPECT_EQ(countOf(peerLines(), "OK"), 1u + 40u);
 }
@@ -187,7 +187,7 @@ TEST_F(TransferTest, AnEarlyPlusEndsTheCaptureShort) {
   script.pieces = {"0,48\r\n+"};
   serve();
   auto t = transfers();
-  ASSERT_EQ(t.QuellDownload(), 0);
+  ASSERT_TRUE(t.QuellDownload().ok());
   EXPECT_EQ(test::readFile(dir / "download.mem"), "0,48\r\n");
   Configuration decoded;
   EXPECT_TRUE(DecodeEram(test::readFile(dir / "download.mem"), decoded));
@@ -199,7 +199,7 @@ TEST_F(TransferTest, WithoutAnEndMarkerTheCaptureStopsAfter4097Lines) {
   script.pieces = memoryLines(4200);
   serve();
   auto t = transfers();
-  ASSERT_EQ(t.QuellDownload(), 0);
+  ASSERT_TRUE(t.QuellDownload().ok());
   EXPECT_EQ(test::readFile(dir / "download.mem"), joined(script.pieces, 0, 4097));
 }
 
@@ -210,7 +210,13 @@ TEST_F(TransferTest, SilenceTimesOutAndKeepsTheLinesReceived) {
   serve();
   auto t = transfers();
   const int64_t before = virtualClock.nowMs;
-  EXPECT_EQ(t.QuellDownload(), 8);
+  const TransferResult r = t.QuellDownload();
+  ASSERT_FALSE(r.ok());
+  // The caller learns what the line did, and where: the box's own title, the lines taken.
+  EXPECT_EQ(r.failure->link.kind, LinkFailureKind::NoAnswer);
+  EXPECT_EQ(r.failure->link.title, "Serial Timeout");
+  EXPECT_EQ(r.failure->afterLine, 10);
+  EXPECT_EQ(FailureKindText(*r.failure), "no answer after line 10");
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].title, "Serial Timeout");
   EXPECT_EQ(ui.messages()[0].text,
@@ -234,7 +240,7 @@ TEST_F(TransferTest, AnEndlessStreamMeetsTheOverallLimit) {
   script.pieces = memoryLines(4097);
   serve();
   DownloadTransfers t(slowLink, cfg, CapturePaths::in(dir.path()), options);
-  EXPECT_EQ(t.QuellDownload(), 8);
+  EXPECT_FALSE(t.QuellDownload().ok());
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].title, "Serial 2 Timeout");
 }
@@ -247,13 +253,15 @@ TEST_F(TransferTest, EscapeIsHonouredAtTheNextPoll) {
   test::writeFile(dir / "download.mem", "0,1\r\nthe last download\r\n");
   ui.cancelAfterPolls = 20;
   auto t = transfers();
-  EXPECT_EQ(t.QuellDownload(), 8);
+  const TransferResult r = t.QuellDownload();
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.failure->link.kind, LinkFailureKind::Cancelled);
+  EXPECT_EQ(FailureKindText(*r.failure), "cancelled");
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].title, "Korvo");
   EXPECT_EQ(ui.messages()[0].text,
             "Download Canceled. Click OK to return to Korvo\r\n\r\nNo DAT file was written, and the capture files "
             "of the last download were left as they were.");
-  EXPECT_FALSE(t.cancelFlag);
   EXPECT_TRUE(t.stopped());
   // A stopped capture leaves the last download's file as it was, and no part of its own.
   EXPECT_EQ(test::readFile(dir / "download.mem"), "0,1\r\nthe last download\r\n");
@@ -263,8 +271,12 @@ TEST_F(TransferTest, EscapeIsHonouredAtTheNextPoll) {
 TEST_F(TransferTest, APortThatCannotOpenFailsWithOnlyItsOwnMessage) {
   link.setPortDevice([](int) { return std::string("/dev/no-such-serial-port"); });
   auto t = transfers();
-  EXPECT_EQ(t.QuellDownload(), 8);
-  EXPECT_EQ(t.APDownload(), 8);
+  const TransferResult r = t.QuellDownload();
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.failure->link.kind, LinkFailureKind::CouldNotOpen);
+  EXPECT_EQ(r.failure->link.title, "Serial Port Error");
+  EXPECT_FALSE(t.stopped());
+  EXPECT_FALSE(t.APDownload().ok());
   auto boxes = ui.messages();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].title, "Serial Port Error");
@@ -287,7 +299,7 @@ TEST_F(TransferTest, AutopatchRecordsAreTakenWholeAndTheNoiseIsPassedOver) {
     return script.answer(line);
   });
   auto t = transfers();
-  ASSERT_EQ(t.APDownload(), 0);
+  ASSERT_TRUE(t.APDownload().ok());
   EXPECT_EQ(test::readFile(dir / "apdownload.mem"), "RA01,5551234\r\n\r\nRT02,1900\r\n\r\nRS1234\r\n\r\nComplete\r\n");
   auto lines = peerLines();
   EXPECT_EQ(countOf(lines, "o"), 3u);
@@ -307,7 +319,7 @@ TEST_F(TransferTest, ClockBoardRecordsWithARetryAfterARefusal) {
     return script.answer(line);
   });
   auto t = transfers();
-  ASSERT_EQ(t.RTCDownload(), 0);
+  ASSERT_TRUE(t.RTCDownload().ok());
   // The refusal counts as a chunk of the board (written and acknowledged) and asks again.
   EXPECT_EQ(test::readFile(dir / "rtcdownload.mem"),
             std::string("-\r\nT1011470003052431\r\n\r\nT201\x01\x02\r\n\r\nComplete\r\n"));
@@ -322,7 +334,7 @@ TEST_F(TransferTest, ClockBoardSilenceTimesOutWithItsOwnText) {
   options.pollWaitMs = 50;
   serve();
   auto t = transfers();
-  EXPECT_EQ(t.RTCDownload(), 8);
+  EXPECT_FALSE(t.RTCDownload().ok());
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].title, "Serial Timeout");
   EXPECT_EQ(ui.messages()[0].text,
@@ -336,14 +348,14 @@ TEST_F(TransferTest, VersionQuery) {
   });
   cfg.FirmwareVersion = "old";
   auto t = transfers();
-  EXPECT_EQ(t.VersionDownload(), 0);
+  EXPECT_TRUE(t.VersionDownload().ok());
   EXPECT_EQ(cfg.FirmwareVersion, "552");
   EXPECT_EQ(peerLines().back(), "CD");
 
   // A controller that never answers with "+": no version, no message.
   peer = std::make_unique<PtyLinePeer>(pty, [](const std::string&) { return std::string("552\r\n"); });
   cfg.FirmwareVersion = "old";
-  EXPECT_EQ(t.VersionDownload(), 8);
+  EXPECT_FALSE(t.VersionDownload().ok());
   EXPECT_EQ(cfg.FirmwareVersion, "");
   EXPECT_TRUE(ui.messages().empty());
 }

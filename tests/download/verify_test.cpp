@@ -11,8 +11,10 @@
 #include "datfile/dat_load.h"
 #include "datfile/dat_writer.h"
 #include "link/controller_link.h"
+#include "link/link_test_helpers.h"
 #include "model/setting_specs.h"
 #include "platform/clock.h"
+#include "platform/error_report.h"
 #include "platform/posix_serial.h"
 #include "support/scripted_ui.h"
 #include "platform/sound_output.h"
@@ -130,7 +132,7 @@ class VerifyWithController : public ::testing::Test {
   }
 
   test::TempDir dir;
-  ScriptedUi ui;
+  test::PeerUi ui;
   VirtualClock clock;
   PosixSerialPort port;
   NoSound sound;
@@ -216,18 +218,24 @@ TEST_F(VerifyWithController, CancelEndsLockedAndClosed) {
   sim.setRecord(record);
   SimulatorServer server(sim);
   auto link = linkTo(server);
-  ReadBackHooks hooks;
+  TransferOptions options;
   long seen = 0;
-  std::string lastLeft;
-  hooks.progress = [&](const ReadBackStatus& s) {
-    seen = s.done;
-    EXPECT_GT(s.secondsLeft, 0);
+  const ProgressCallback window = ProgressOnUi(ui);
+  options.progress = [&](const ProgressReport& r) {
+    if (r.stage == ProgressReport::Stage::Step) {
+      seen = r.value;
+      // The time left goes beside the bar whenever it changes.
+      if (!r.label.empty()) EXPECT_NE(r.label.find(" left"), std::string::npos) << r.label;
+    }
+    window(r);
   };
-  hooks.cancel = [&] { return seen >= 100; };
+  options.stopRequested = [&] { return seen >= 100; };
   const std::filesystem::path home = dir / "home";
   std::filesystem::create_directories(home);
-  VerifyOutcome out = VerifyAgainstController(record, *link, home, {}, hooks);
+  VerifyOutcome out = VerifyAgainstController(record, *link, home, {}, options);
   EXPECT_EQ(out.end, VerifyEnd::Cancelled);
+  ASSERT_TRUE(out.failure);
+  EXPECT_EQ(out.failure->link.kind, LinkFailureKind::Cancelled);
   EXPECT_TRUE(out.backupPath.empty());
   EXPECT_FALSE(port.isOpen());
   EXPECT_EQ(lastLineHeard(sim), record.Lock + record.Terminator) << "the file's lock code closes the line";
@@ -236,6 +244,65 @@ TEST_F(VerifyWithController, CancelEndsLockedAndClosed) {
   for (const UiEvent& e : ui.events)
     if (e.text.find("s left") != std::string::npos) timeLeftShown = true;
   EXPECT_TRUE(timeLeftShown);
+}
+
+// A controller that falls silent half-way through its memory, and one whose line is cut
+// there: the verify fails, says which and after how many lines, and leaves nothing behind:
+// no read-back file, no capture part, the port closed.
+TEST_F(VerifyWithController, AReadBackBrokenOffHalfWaySaysHowAndKeepsNothing) {
+  struct Case {
+    const char* name;
+    bool cut;  // else silent
+    LinkFailureKind kind;
+    const char* box;  // the title of the box the user saw about it
+  };
+  const Case cases[] = {
+      {"silent after 2048 lines", false, LinkFailureKind::NoAnswer, "Serial Timeout"},
+      {"line cut after about 2048 lines", true, LinkFailureKind::DeviceLost, kSystemErrorTitle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.events.clear();
+    ControllerSimulator sim;
+    sim.setRecord(record);
+    if (!c.cut) sim.options().transferSilentAfter = 2048;
+    auto server = std::make_unique<SimulatorServer>(sim);
+    auto link = linkTo(*server);
+    // The flush, the request, then one acknowledgement per line.
+    if (c.cut)
+      ui.onProcessEvents = [&] {
+        if (server && sim.lines().size() >= 2050) server.reset();
+      };
+    const std::filesystem::path home = dir / (c.cut ? "home-cut" : "home-silent");
+    std::filesystem::create_directories(home);
+    const VerifyOutcome out = VerifyAgainstController(record, *link, home, {});
+    ui.onProcessEvents = nullptr;
+    EXPECT_EQ(out.end, VerifyEnd::Failed);
+    EXPECT_EQ(out.problem, "The controller's memory could not be read.");
+    ASSERT_TRUE(out.failure);
+    EXPECT_EQ(out.failure->link.kind, c.kind);
+    if (c.cut) {
+      EXPECT_GT(out.failure->afterLine, 2000);
+      EXPECT_LT(out.failure->afterLine, 2100);
+      EXPECT_EQ(FailureKindText(*out.failure), "device lost after line " + std::to_string(out.failure->afterLine));
+    } else {
+      EXPECT_EQ(out.failure->afterLine, 2048);
+      EXPECT_EQ(FailureKindText(*out.failure), "no answer after line 2048");
+    }
+    // Told once, in the box that saw it.
+    EXPECT_EQ(out.failure->link.title, c.box);
+    int told = 0;
+    for (const auto& box : ui.messages()) told += box.title == c.box;
+    EXPECT_EQ(told, 1) << c.box;
+    EXPECT_TRUE(out.backupPath.empty());
+    EXPECT_TRUE(out.comparison.differences.empty());
+    for (const auto& e : std::filesystem::directory_iterator(home)) {
+      const std::string name = e.path().filename().string();
+      EXPECT_NE(name.rfind("Dwnld_", 0), 0u) << name;
+      EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    }
+    EXPECT_FALSE(port.isOpen());
+  }
 }
 
 // About 48 s for the main memory at 9600 baud.

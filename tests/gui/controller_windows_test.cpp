@@ -415,7 +415,11 @@ TEST_F(ControllerWindowTest, AFailedDownloadLeavesACaptionThatNamesNoFile) {
   device = (dir.path() / "no-such-tty").string();
   script->answers = {Answer::Yes};
   trigger("mnuQuellDownload");
-  EXPECT_EQ(script->withTitle("Download Error").size(), 1u) << script->titles();
+  const auto failed = script->withTitle("Download Error");
+  ASSERT_EQ(failed.size(), 1u) << script->titles();
+  // Why, in a line of its own under the box's words.
+  const std::string why = "\n\nReason: port not opened.";
+  EXPECT_EQ(failed[0].text.rfind(why), failed[0].text.size() - why.size()) << failed[0].text;
   EXPECT_FALSE(window->cfg().ConfigurationLoaded);
   EXPECT_EQ(window->windowTitle().toStdString(), KorvoVersion()) << "no file is loaded any more";
   EXPECT_FALSE(window->tabBar()->isEnabled());

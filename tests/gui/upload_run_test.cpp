@@ -247,6 +247,13 @@ TEST_F(UploadRunTest, ToneUploadOntoAFullDiskFailsAndSaysSo) {
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].text,
             "Cannot write the sound file /dev/full: No space left on device\n\nThe DTMF tones could not be played.");
+  // The update's own words, then why, before what is left to send.
+  const auto failed = script->withTitle("Update Error");
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_NE(failed[0].text.find("to determine which updates were received.\n\nReason: sound output failed after line 0."
+                                "\n\n\"Update Changes Only\" will send"),
+            std::string::npos)
+      << failed[0].text;
   EXPECT_TRUE(window->cfg().HangTimePending[1]) << "nothing was taken";
 }
 

@@ -184,6 +184,24 @@ TEST_F(VerifyWindowTest, CancelFromTheProgressWindowEndsTheConversation) {
   EXPECT_EQ(sim.lines().back(), window->cfg().Lock + window->cfg().Terminator) << "ended locked";
 }
 
+// A controller that falls silent half-way through its memory: the time-out's own box, then
+// the verify's, which says why under its own words; nothing else tells it again.
+TEST_F(VerifyWindowTest, AControllerSilentHalfWayIsToldOnceWithTheReason) {
+  openChangedFile();
+  sim.options().transferSilentAfter = 2048;
+  // Ovix? No. Go on? Yes. Then the time-out and the verify's failure.
+  script->answers = {Answer::No, Answer::Yes, Answer::Ok, Answer::Ok};
+  trigger("mnuQuellVerify");
+  ASSERT_EQ(script->withTitle("Serial Timeout").size(), 1u) << script->titles();
+  const auto failed = script->withTitle(kVerifyErrorTitle);
+  ASSERT_EQ(failed.size(), 1u) << script->titles();
+  EXPECT_EQ(failed[0].text,
+            "The controller's memory could not be read.\n\nNothing was compared.\n\n"
+            "Reason: no answer after line 2048.");
+  EXPECT_TRUE(script->windows.empty()) << "no result window";
+  EXPECT_FALSE(port.isOpen());
+}
+
 // The columns say what they show: the program's record, saved or not; with unsaved changes
 // the window says they were compared. Differences that no flag can carry leave "Mark for
 // Update" disabled.

@@ -62,6 +62,7 @@ TEST_F(CliLinkTest, SendReportsARefusalWithTheBox) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("Quell Communications Error"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Korvo receive a NACK from the Quell after sending it a command string"), std::string::npos);
+  EXPECT_NE(r.err.find("\nsend: refused\n"), std::string::npos) << r.err;
 }
 
 TEST_F(CliLinkTest, SendToAMissingDeviceNamesIt) {
@@ -70,6 +71,7 @@ TEST_F(CliLinkTest, SendToAMissingDeviceNamesIt) {
   EXPECT_NE(r.err.find("Serial Port Error"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("/dev/ttyKORVO-missing could not be opened\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Device /dev/ttyKORVO-missing: no such device"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\nsend: port not opened\n"), std::string::npos) << r.err;
 }
 
 TEST_F(CliLinkTest, SendByTonesIntoAFileKeyingAPort) {

@@ -67,7 +67,7 @@ TEST_F(CancelledUpload, SerialWaitForASilentControllerEndsAtOnceAndClosesThePort
   EXPECT_EQ(titles(), std::vector<std::string>{"Upload Interrupted"});
   EXPECT_NE(ui.messages()[0].text.find("3 commands were sent and taken before it."), std::string::npos)
       << ui.messages()[0].text;
-  EXPECT_TRUE(up.stoppedByUser);
+  EXPECT_TRUE(up.stoppedByUser());
 }
 
 // Ctrl-C at every point of the first groups of a tone upload: in the key-up delay, inside

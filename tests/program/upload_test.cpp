@@ -114,7 +114,7 @@ TEST_F(SimUploadTest, CompleteUploadCarriesEverySettingAndResets) {
   EXPECT_EQ(boxes[0].title, "Send Complete Configuration");
   EXPECT_EQ(boxes[1].title, "Complete Upload");
   EXPECT_FALSE(port.isOpen());
-  EXPECT_EQ(up.progressValue, 0);
+  EXPECT_EQ(up.progressValue(), 0);
 }
 
 TEST_F(SimUploadTest, SelectiveUpdateSendsExactlyTheChangedLine) {
@@ -425,8 +425,14 @@ TEST_F(SimUploadTest, InterruptStopsAfterTheCommandUnderWay) {
   ui.progressShow({"Send To Quell", "", 0, 10});
   EXPECT_FALSE(up.SelectiveUpdate());
   EXPECT_EQ(sim.lines().size(), 4u);
-  EXPECT_FALSE(up.interruptFlag);  // cleared at the end
+  EXPECT_TRUE(up.stoppedByUser());  // stopped, not failed
   EXPECT_EQ(ui.messages().back().title, "Upload Interrupted");  // a stop is no error
+  // The stop was cleared at the end: with the Interrupt button up again, the same uploader
+  // walks to its end.
+  ui.progressShow({});
+  ui.cancelAfterPolls = -1;
+  EXPECT_TRUE(up.SelectiveUpdate());
+  EXPECT_FALSE(up.stoppedByUser());
 }
 
 TEST_F(SimUploadTest, UnpluggedDeviceFailsWithAClearMessage) {
