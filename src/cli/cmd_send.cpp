@@ -110,10 +110,10 @@ int runSend(const SendOptions& opts, CliContext& ctx) {
   link.setPortDevice([device](int) { return device; });
   link.setPortName([device](int) { return device; });
 
-  if (!SendManualLine(link, line)) {
+  std::optional<LinkFailure> failure;
+  if (!SendManualLine(link, line, &failure)) {
     // What the line did: "refused", "no answer", "port not opened", "cancelled".
-    if (link.lastFailure())
-      std::fprintf(stderr, "send: %s\n", PrintableText(FailureKindText({*link.lastFailure()})).c_str());
+    if (failure) std::fprintf(stderr, "send: %s\n", PrintableText(FailureKindText({*failure})).c_str());
     return kExitFailed;
   }
   std::fprintf(stderr, opts.dtmf ? "The line was played as tones.\n" : "The controller accepted the line.\n");
