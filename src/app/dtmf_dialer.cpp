@@ -7,9 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/qt_ui.h"
+#include "datfile/app_settings.h"
 #include "link/controller_link.h"
 #include "link/link_session.h"
+#include "pages/qt_text.h"
 
 namespace korvo {
 

@@ -38,7 +38,6 @@
 #include "app/verify_window.h"
 #include "datfile/dat_load.h"
 #include "datfile/dat_writer.h"
-#include "datfile/error_log.h"
 #include "datfile/ini_file.h"
 #include "download/download_command.h"
 #include "link/link_session.h"
@@ -48,12 +47,10 @@
 #include "platform/clock.h"
 #include "platform/error_report.h"
 #include "platform/printable.h"
-#include "platform/serial_port.h"
 #include "print/sheet_pdf.h"
 #include "sheet/sheet.h"
 #include "platform/ui.h"
 #include "program/clock_setting.h"
-#include "program/commands.h"
 #include "program/upload.h"
 
 namespace korvo {

@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/qt_ui.h"
 #include "app/window_geometry.h"
 #include "link/controller_link.h"
 #include "link/manual_send.h"
+#include "pages/qt_text.h"
 #include "platform/ui.h"
 
 namespace korvo {

@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "platform/network_address.h"
+
 namespace korvo {
 
 NetworkPortDialog::NetworkPortDialog(const std::string& current, bool forKeying, QWidget* parent) : QDialog(parent) {

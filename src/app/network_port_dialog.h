@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "platform/network_address.h"
 
 class QCheckBox;
 class QComboBox;

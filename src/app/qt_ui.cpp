@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "pages/accessible.h"
+#include "pages/qt_text.h"
 
 namespace korvo {
 

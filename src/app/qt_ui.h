@@ -12,7 +12,6 @@
 #include <string>
 
 #include "platform/ui.h"
-#include "pages/qt_text.h"
 
 class QDialog;
 class QMessageBox;

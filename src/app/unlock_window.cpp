@@ -11,7 +11,8 @@
 #include <QVBoxLayout>
 
 #include "pages/focus_guard.h"
-#include "app/qt_ui.h"
+#include "pages/qt_text.h"
+#include "platform/ui.h"
 
 namespace korvo {
 

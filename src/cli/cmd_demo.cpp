@@ -1,7 +1,6 @@
 // korvo-cli demo: the whole round trip without a controller. A simulated controller is
 // programmed with the sample DAT file (a complete upload), read back (a download into a
 // new DAT file), and the two configurations are compared setting by setting.
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
-#include <thread>
 
 #include "cli/commands.h"
 #include "datfile/dat_load.h"

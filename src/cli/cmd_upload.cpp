@@ -2,7 +2,6 @@
 // marks say the controller has not taken yet (--changes-only), over the cable or by tones,
 // or shows what would be sent.
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <memory>
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "model/setting_specs.h"
 #include "sheet/sheet.h"
 
 namespace korvo::cli::json {

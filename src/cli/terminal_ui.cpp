@@ -6,7 +6,6 @@
 
 #include "cli/commands.h"
 #include "datfile/app_settings.h"
-#include "datfile/dat_load.h"
 #include "link/link_menu.h"
 #include "platform/cancel.h"
 #include "platform/printable.h"

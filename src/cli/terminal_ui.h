@@ -2,7 +2,6 @@
 // The command line's Ui: every box is printed to standard error; questions are answered
 // from the command's options, and a question nobody answered takes the safe choice and
 // says so.
-#include <cstdio>
 #include <deque>
 #include <map>
 #include <string>

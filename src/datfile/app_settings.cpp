@@ -1,6 +1,5 @@
 #include "datfile/app_settings.h"
 
-#include <cerrno>
 
 #include "platform/errors.h"
 

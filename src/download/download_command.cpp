@@ -1,6 +1,5 @@
 #include "download/download_command.h"
 
-#include <cerrno>
 #include <cstdio>
 
 #include "datfile/app_settings.h"
@@ -13,7 +12,6 @@
 #include "model/configuration.h"
 #include "platform/clock.h"
 #include "platform/error_report.h"
-#include "platform/errors.h"
 #include "platform/ui.h"
 
 namespace korvo {

@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "download/memory_map.h"
-#include "download/option_memories.h"
 #include "link/controller_link.h"
 #include "link/link_session.h"
 #include "model/configuration.h"

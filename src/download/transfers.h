@@ -2,10 +2,8 @@
 // Reading the controller over the serial cable: the main memory, the two option boards'
 // memories and the firmware version, each into its capture file (or the record), with the
 // controller's acknowledgements, the idle and overall time-outs and the Escape button.
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>

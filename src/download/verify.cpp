@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <set>
 #include <tuple>
 
-#include "datfile/app_settings.h"
 #include "datfile/dat_load.h"
 #include "datfile/dat_writer.h"
 #include "download/download_command.h"

@@ -9,7 +9,6 @@
 
 #include "download/read_back.h"
 #include "model/settings.h"
-#include "platform/printable.h"
 
 namespace korvo {
 

@@ -6,8 +6,6 @@
 #include "link/controller_link.h"
 #include "link/link_session.h"
 #include "model/checks.h"
-#include "platform/clock.h"
-#include "platform/serial_port.h"
 
 namespace korvo {
 

@@ -5,7 +5,6 @@
 
 #include "model/checks.h"
 #include "model/configuration.h"
-#include "model/vocabulary.h"
 #include "pages/page_decls.h"
 #include "platform/ui.h"
 

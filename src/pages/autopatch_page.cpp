@@ -13,7 +13,6 @@
 #include <cstdio>
 
 #include "datfile/app_settings.h"
-#include "model/checks.h"
 #include "model/configuration.h"
 #include "model/option_boards.h"
 #include "model/setting_specs.h"

@@ -13,7 +13,6 @@
 #include "pages/page_decls.h"
 #include "pages/pick_list.h"
 #include "pages/qt_text.h"
-#include "platform/ui.h"
 
 namespace korvo {
 

@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "model/configuration.h"
 #include "model/macro_functions.h"
 #include "model/vocabulary.h"
 #include "pages/page_decls.h"

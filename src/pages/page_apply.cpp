@@ -1,6 +1,5 @@
 #include "pages/page.h"
 
-#include <algorithm>
 
 #include "model/configuration.h"
 #include "platform/ui.h"

@@ -6,7 +6,6 @@
 #include <QPushButton>
 
 #include "pages/page_decls.h"
-#include "platform/ui.h"
 #include "program/clock_setting.h"
 
 namespace korvo {

@@ -4,7 +4,6 @@
 
 #include <alsa/asoundlib.h>
 
-#include <cstdarg>
 #include <mutex>
 
 #include "platform/wav_recorder.h"

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/network_address.h"
+
 namespace korvo {
 
 namespace {

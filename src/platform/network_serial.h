@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/network_address.h"
 #include "platform/serial_port.h"
 
 namespace korvo {

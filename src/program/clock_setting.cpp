@@ -5,10 +5,8 @@
 
 #include "link/controller_link.h"
 #include "link/link_session.h"
-#include "model/configuration.h"
 #include "platform/clock.h"
 #include "platform/error_report.h"
-#include "platform/serial_port.h"
 #include "platform/ui.h"
 #include "program/commands.h"
 

@@ -11,7 +11,6 @@
 #include "model/setting_specs.h"
 #include "model/vocabulary.h"
 #include "platform/error_report.h"
-#include "platform/serial_port.h"
 #include "platform/ui.h"
 #include "program/commands.h"
 

@@ -12,7 +12,6 @@
 #include "platform/serial_port.h"
 #include "platform/silent_ui.h"
 #include "platform/sound_output.h"
-#include "platform/ui.h"
 #include "program/upload.h"
 
 namespace korvo {

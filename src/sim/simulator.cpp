@@ -1,6 +1,5 @@
 #include "sim/simulator.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>

@@ -10,6 +10,7 @@
 
 #include "datfile/dat_writer.h"
 #include "model/settings.h"
+#include "pages/qt_text.h"
 #include "support/scripted_ui.h"
 
 namespace korvo::test {

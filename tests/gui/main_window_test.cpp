@@ -27,6 +27,7 @@
 #include "gui/gui_support.h"
 #include "model/version.h"
 #include "pages/page.h"
+#include "pages/qt_text.h"
 
 extern char** environ;
 
