@@ -68,6 +68,13 @@ LinkFailure linkFailure(LinkFailureKind kind, const std::string& title = {}, con
   return f;
 }
 
+// A capture's own box (a time-out, the Escape button): shown without an icon, as always.
+LinkFailure captureFailure(LinkFailureKind kind, const std::string& title, const std::string& text) {
+  LinkFailure f = linkFailure(kind, title, text);
+  f.icon = Icon::None;
+  return f;
+}
+
 }  // namespace
 
 std::string TransferTimeoutText(const std::string& board) {
@@ -254,7 +261,7 @@ static ConversationFailure thrownFailure(const std::exception& e, long lines) {
   return ConversationFailure{linkFailure(LinkFailureKind::NoAnswer), lines, e.what()};
 }
 
-bool DownloadTransfers::timedOut(Ticks& ticks, long overallLimit, const std::string& board, std::string* step) {
+bool DownloadTransfers::timedOut(LinkSession& session, Ticks& ticks, long overallLimit, const std::string& board, std::string* step) {
   std::string title;
   if (ticks.idle() >= kIdleTicks) {
     title = kSerialTimeoutTitle;
@@ -263,8 +270,9 @@ bool DownloadTransfers::timedOut(Ticks& ticks, long overallLimit, const std::str
     if (ticks.overall() > overallLimit) title = kSerial2TimeoutTitle;
   }
   if (title.empty()) return false;
-  ui_.message({Icon::None, Buttons::Ok, std::nullopt, title, TransferTimeoutText(board)});
-  failure_ = ConversationFailure{linkFailure(LinkFailureKind::NoAnswer, title, TransferTimeoutText(board)), -1, {}};
+  const LinkFailure f = captureFailure(LinkFailureKind::NoAnswer, title, TransferTimeoutText(board));
+  session.fail(f);
+  failure_ = ConversationFailure{f, -1, {}};
   return true;
 }
 
@@ -303,7 +311,7 @@ TransferResult DownloadTransfers::QuellDownload() {
           break;
         }
         ui_.processEvents();
-        if (timedOut(ticks, kMainOverallTicks, "Quell")) break;
+        if (timedOut(session, ticks, kMainOverallTicks, "Quell")) break;
         if (!fresh.empty()) {
           buffer += fresh;
           // Every complete line that waits is taken, so none is left behind when the end
@@ -324,9 +332,9 @@ TransferResult DownloadTransfers::QuellDownload() {
         }
         if (cancelled()) {
           clock_.sleepMs(100);
-          ui_.message({Icon::None, Buttons::Ok, std::nullopt, kApplicationTitle, canceledText()});
-          failure_ = ConversationFailure{
-              linkFailure(LinkFailureKind::Cancelled, kApplicationTitle, canceledText()), -1, {}};
+          const LinkFailure f = captureFailure(LinkFailureKind::Cancelled, kApplicationTitle, canceledText());
+          session.fail(f);
+          failure_ = ConversationFailure{f, -1, {}};
           break;
         }
         if (fresh.empty()) pollWait();
@@ -379,7 +387,7 @@ TransferResult DownloadTransfers::APDownload() {
           break;
         }
         ui_.processEvents();
-        if (timedOut(ticks, kOptionOverallTicks, "Ovix")) break;
+        if (timedOut(session, ticks, kOptionOverallTicks, "Ovix")) break;
         if (!chunk.empty() && !startsWith(chunk, "+SendA") && chunk[0] != '-') {
           capture << chunk << "\r\n";
           checkWritten(capture, partPath(paths_.ap));
@@ -390,9 +398,9 @@ TransferResult DownloadTransfers::APDownload() {
         }
         if (cancelled()) {
           clock_.sleepMs(100);
-          ui_.message({Icon::None, Buttons::Ok, std::nullopt, kApplicationTitle, canceledText()});
-          failure_ = ConversationFailure{
-              linkFailure(LinkFailureKind::Cancelled, kApplicationTitle, canceledText()), -1, {}};
+          const LinkFailure f = captureFailure(LinkFailureKind::Cancelled, kApplicationTitle, canceledText());
+          session.fail(f);
+          failure_ = ConversationFailure{f, -1, {}};
           break;
         }
         if (chunk.empty()) pollWait();
@@ -445,7 +453,7 @@ TransferResult DownloadTransfers::RTCDownload() {
         }
         ui_.processEvents();
         step = "test download timer";
-        if (timedOut(ticks, kOptionOverallTicks, "RTC", &step)) break;
+        if (timedOut(session, ticks, kOptionOverallTicks, "RTC", &step)) break;
         step = "test buffer contents for data";
         if (!chunk.empty() && !startsWith(chunk, "+SendR") && !startsWith(chunk, "T3C")) {
           capture << chunk << "\r\n";
@@ -459,9 +467,9 @@ TransferResult DownloadTransfers::RTCDownload() {
         step = "test for cancel operation";
         if (cancelled()) {
           clock_.sleepMs(100);
-          ui_.message({Icon::None, Buttons::Ok, std::nullopt, kApplicationTitle, canceledText()});
-          failure_ = ConversationFailure{
-              linkFailure(LinkFailureKind::Cancelled, kApplicationTitle, canceledText()), -1, {}};
+          const LinkFailure f = captureFailure(LinkFailureKind::Cancelled, kApplicationTitle, canceledText());
+          session.fail(f);
+          failure_ = ConversationFailure{f, -1, {}};
           break;
         }
         step = "loop end";

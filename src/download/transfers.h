@@ -100,7 +100,7 @@ class DownloadTransfers {
   // The failure of a transfer that ended without success, `lines` taken before it.
   TransferResult failed(const LinkSession& session, long lines);
   // The idle and overall time-outs: shows the box and answers true when one has run out.
-  bool timedOut(Ticks& ticks, long overallLimit, const std::string& board, std::string* step = nullptr);
+  bool timedOut(LinkSession& session, Ticks& ticks, long overallLimit, const std::string& board, std::string* step = nullptr);
 
   ControllerLink& link_;
   Configuration& cfg_;

@@ -118,6 +118,8 @@ bool LinkSession::take(LinkResult result) {
   return false;
 }
 
+bool LinkSession::fail(LinkFailure failure) { return take(std::move(failure)); }
+
 bool LinkSession::channelWorks() const {
   if (!open_ || closed_) return false;
   if (!failure_) return true;

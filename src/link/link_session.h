@@ -92,6 +92,11 @@ class LinkSession {
   // in force; a port that is not there is told.
   bool tryPort();
 
+  // A failure the caller met on the open link itself (a capture that heard nothing in time,
+  // the Escape button during a capture): told here like the link's own, and kept as the
+  // conversation's failure unless an earlier one is. Answers false.
+  bool fail(LinkFailure failure);
+
   // Ends the conversation (see above); the destructor does it too. Idempotent.
   void close();
 
