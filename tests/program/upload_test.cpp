@@ -287,6 +287,15 @@ TEST_F(SimUploadTest, AStoppedCompleteUploadLeavesTheRestToTheSelectiveUpdate) {
     ui.answersById = {{QuestionId::UploadConfirmComplete, Answer::Yes}};
     ASSERT_FALSE(up.CompleteUpload());
     ui.onProcessEvents = nullptr;
+    if (c.how == Stop::Silence) {
+      // The wait for the unanswered line ends at once on the virtual clock, so on a busy
+      // machine the line may still be on its way to the controller. Let it arrive while the
+      // controller is still silent, or it would be answered and counted after the resume's
+      // starting point.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (sim.commandsSeen() <= before + c.atLine && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     const MessageBoxSpec told = ui.messages().back();
     EXPECT_EQ(told.title, c.how == Stop::Interrupt || c.how == Stop::CtrlC ? "Upload Interrupted" : "Update Error");
     EXPECT_NE(told.text.find("\"Update Changes Only\" will send the "), std::string::npos) << told.text;
