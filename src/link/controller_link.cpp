@@ -405,30 +405,6 @@ LinkResult ControllerLink::PlayDigit(const std::string& code) {
   }
 }
 
-LinkResult ControllerLink::PlayDigits(const std::string& text) {
-  for (char c : text) {
-    char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    if (LinkResult r = PlayDigit(std::string(1, upper))) return r;
-  }
-  return std::nullopt;
-}
-
-LinkResult ControllerLink::SendUnlock(int port) {
-  if (SerialMode()) return std::nullopt;
-  if (port < 1 || port > 3) return std::nullopt;
-  for (char c : trimSpaceTab(record_.CurrentPortUnlock[port]))
-    if (LinkResult r = PlayDigit(std::string(1, c))) return r;
-  if (LinkResult r = PlayDigit(record_.Terminator)) return r;
-  ui_.processEvents();
-  return std::nullopt;
-}
-
-LinkResult ControllerLink::SendLock() {
-  for (char c : record_.Lock)
-    if (LinkResult r = PlayDigit(std::string(1, c))) return r;
-  return PlayDigit(record_.Terminator);
-}
-
 LinkResult ControllerLink::CheckComPort() {
   std::string detail;
   bool ok = true;

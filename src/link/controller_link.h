@@ -1,8 +1,9 @@
 #pragma once
 // The link to the controller: the one serial port (data line in serial port mode, keying
-// line in DTMF mode), the acknowledgement of every serial command, and the DTMF digits
-// with the unlock and lock sequences. The program holds one ControllerLink; the upload,
-// the download, the manual send and the desktop menus talk through a LinkSession on it.
+// line in DTMF mode), the acknowledgement of every serial command, and the DTMF digits.
+// The program holds one ControllerLink; the upload, the download, the manual send and the
+// desktop menus talk through a LinkSession on it, which also plays the unlock and lock
+// sequences.
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -123,12 +124,6 @@ class ControllerLink {
   [[nodiscard]] LinkResult CheckInput(const std::string& commandText);
   // Waits DTMFDelay, then plays one digit code ("0".."9", "*", "#", "A".."D", "11".."16").
   [[nodiscard]] LinkResult PlayDigit(const std::string& code);
-  // Plays every character, upper-cased, up to the first failure.
-  [[nodiscard]] LinkResult PlayDigits(const std::string& text);
-  // DTMF mode: the port's unlock code and the terminator. Nothing in serial port mode.
-  [[nodiscard]] LinkResult SendUnlock(int port);
-  // The lock code and the terminator.
-  [[nodiscard]] LinkResult SendLock();
   // Opens and closes the port of the current mode; fails when it is missing.
   [[nodiscard]] LinkResult CheckComPort();
   // Closes the port if it is open.

@@ -381,28 +381,40 @@ TEST_F(ToneLinkTest, DigitCodesAndWhatTheyPlay) {
 }
 
 TEST_F(ToneLinkTest, PlayDigitsUpperCasesEveryCharacter) {
-  EXPECT_FALSE(link.PlayDigits("a*#b10"));
+  LinkSession pad(link);
+  EXPECT_TRUE(pad.playDigits("a*#b10"));
   EXPECT_EQ(test::playedDigits(sound), "A*#B10");
-  EXPECT_FALSE(link.PlayDigits(""));
+  EXPECT_TRUE(pad.playDigits(""));
   EXPECT_EQ(sound.segments.size(), 12u);
 }
 
 TEST_F(ToneLinkTest, UnlockPlaysTheTrimmedCodeAndTheTerminator) {
   record.CurrentPortUnlock[2] = " *#12 ";
   record.CurrentPortUnlock[1] = "999";
-  EXPECT_FALSE(link.SendUnlock(2));
-  EXPECT_EQ(test::playedDigits(sound), "*#12D") << "star and hash keep their own tones";
-  EXPECT_EQ(clock.sleptMs, 5 * 40);
+  link.setKeyingEnabled(false);
+  {
+    LinkSession session(link);
+    ASSERT_TRUE(session.open());
+    const int64_t before = clock.sleptMs;
+    session.unlock(2);
+    EXPECT_EQ(test::playedDigits(sound), "*#12D") << "star and hash keep their own tones";
+    EXPECT_EQ(clock.sleptMs - before, 5 * 40);
+    session.forgetUnlock();
+  }
 
   link.setComPort(1);  // serial port mode: nothing
-  EXPECT_FALSE(link.SendUnlock(1));
+  LinkSession cable(link);
+  cable.unlock(1);
   EXPECT_EQ(test::playedDigits(sound), "*#12D");
 }
 
 TEST_F(ToneLinkTest, LockPlaysTheLockCodeAndTheTerminator) {
   record.Lock = "1A7";
   record.Terminator = "#";
-  EXPECT_FALSE(link.SendLock());
+  link.setKeyingEnabled(false);
+  LinkSession session(link);
+  ASSERT_TRUE(session.open());
+  session.lock();
   EXPECT_EQ(test::playedDigits(sound), "1A7#");
 }
 
@@ -419,7 +431,7 @@ TEST_F(ToneLinkTest, NoSoundIsOneBoxAndAFailedCommand) {
   ControllerLink deaf{ui, clock, port, broken, record};
   deaf.setSettings(link.settings());
   deaf.setKeyingEnabled(false);
-  const LinkResult f = deaf.PlayDigits("123");
+  const LinkResult f = deaf.PlayDigit("1");
   ASSERT_TRUE(f) << "the sender must not go on as if the tones went out";
   EXPECT_EQ(f->kind, LinkFailureKind::SoundOutputFailed);
   EXPECT_TRUE(ui.messages().empty());
@@ -447,13 +459,12 @@ TEST_F(ToneLinkTest, RecordedSequenceDecodesToExactlyTheDigitsPlayed) {
   link.setTxTemp(300);
   record.CurrentPortUnlock[3] = "*3#9";
   record.Lock = "0000";
-  ASSERT_FALSE(link.KeyTransmitter(true));
-  link.Pause(link.settings().TxTemp);
-  EXPECT_FALSE(link.SendUnlock(3));
-  for (const char* code : {"11", "1", "0", "0", "0", "5"}) EXPECT_FALSE(link.PlayDigit(code));
-  EXPECT_FALSE(link.PlayDigit(record.Terminator));
-  EXPECT_FALSE(link.SendLock());
-  EXPECT_FALSE(link.KeyTransmitter(false));
+  {
+    LinkSession session(link);
+    ASSERT_TRUE(session.open());
+    session.unlock(3);
+    EXPECT_TRUE(session.send({}, {"11", "1", "0", "0", "0", "5"}));
+  }  // closing plays the lock and releases the transmitter
   EXPECT_EQ(test::playedDigits(sound), "*3#9D*10005D0000D");
   EXPECT_EQ(test::decodeDtmf(sound.file()), "*3#9D*10005D0000D");
 }
